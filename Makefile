@@ -1,0 +1,29 @@
+# The two commands: `make test` and `make demo`. Each installs what is missing,
+# configures, builds and runs.
+BUILD := build
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all setup configure build test demo bench clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+configure: setup
+	@cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build --preset default -j $(JOBS)
+
+test: build
+	@ctest --preset default -j $(JOBS)
+
+demo: build
+	@$(BUILD)/tools/egadrv demo examples $(BUILD)/demo
+
+bench: build
+	@$(BUILD)/bench/egadrv_bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,51 @@
+// The driver's one door to the outside.
+//
+// Everything the driver does to the machine goes through these functions: port
+// output to the adapter, video memory at segment 0xA000, host memory through far
+// addresses, and the BIOS video and DOS services. The build links exactly one
+// binding: driver/realmode/ (port output with `out`, segment overrides, `int`) or
+// driver/native/ (forwarding to the PC model in pc/). Nothing else in driver/
+// knows which one it runs on.
+#pragma once
+
+#include "driver/types.h"
+
+namespace door {
+
+// Register file of a BIOS or DOS call: what goes in and what comes back.
+struct Regs {
+    uint16_t ax;
+    uint16_t bx;
+    uint16_t cx;
+    uint16_t dx;
+    uint16_t es;
+    bool carry;  // set by DOS on failure
+};
+
+void OutByte(uint16_t port, uint8_t value);
+
+// Video memory at 0xA000:offset. A read loads the adapter's four latches.
+uint8_t VideoRead(uint16_t offset);
+void VideoWrite(uint16_t offset, uint8_t value);
+
+// `count` mask writes of `mask` at offset, offset + 1, ...: each a read that loads
+// the latches, then the write. The same bus traffic as the loop of single reads and
+// writes; the native binding does it a plane row at a time.
+void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+
+uint8_t FarReadByte(uint16_t segment, uint16_t offset);
+uint16_t FarReadWord(uint16_t segment, uint16_t offset);
+void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
+
+void VideoInterrupt(Regs& regs);  // int 10h
+void DosInterrupt(Regs& regs);    // int 21h, every function but 09h
+void DosPrint(const char* text);  // int 21h function 09h: text ends with '$'
+
+// The paragraph the image was loaded at: the driver's code segment.
+uint16_t LoadSegment();
+
+// Paragraphs from the image start that the driver needs: image, data and stack.
+uint16_t MemoryNeed();
+
+}  // namespace door

@@ -1,0 +1,121 @@
+// The host side of the driver: what a drawing program does to load and call it.
+//
+// A Host owns a fresh Machine, keeps its own DOS block (LoadRecord, argument data
+// and its stack), places the driver in a DOS block of the driver's memory need,
+// far-calls the load routine with a LoadRecord and then calls slots by pushing
+// their words on its stack, first argument first. The target decides what answers
+// the far call: the native driver compiled into this program, or `egadrv.drv` on
+// the emulated CPU.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace host {
+
+enum class Target { native, realmode };
+const char* TargetName(Target target);
+
+struct Far {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+    uint32_t linear() const { return pc::Linear(segment, offset); }
+};
+
+struct CallResult {
+    uint16_t ax = 0;
+    uint16_t dx = 0;
+    uint16_t bytesRemoved = 0;
+};
+
+// A driver call that could not complete (a CPU fault, a stray interrupt, a run
+// past the instruction bound, a broken calling convention).
+struct CallError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What answers the host's far calls.
+class Binding {
+public:
+    virtual ~Binding() = default;
+    // Paragraphs the driver's block must have before the load routine runs.
+    virtual uint16_t BlockParagraphs() const = 0;
+    // Puts the driver into its block at `segment`.
+    virtual void Place(pc::Machine& machine, uint16_t segment) = 0;
+    // Far call to the load routine (segment:0) with the far pointer pushed on the
+    // host stack at ss:sp; returns AX and the bytes removed.
+    virtual CallResult CallLoad(pc::Machine& machine, uint16_t ss, uint16_t sp) = 0;
+    // Far call to segment:entryOffset, the slot's table word, with the argument
+    // words on the host stack at ss:sp (the last argument at sp).
+    virtual CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t entryOffset, uint16_t ss,
+                                uint16_t sp) = 0;
+};
+
+std::unique_ptr<Binding> MakeNativeBinding();
+// Reads and checks the driver file; throws std::runtime_error naming what is wrong.
+std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile);
+// The egadrv.drv of this build.
+std::string DefaultDriverFile();
+
+struct LoadRecord {
+    uint16_t interfaceNumber;
+    uint16_t operationsOffset;
+    uint16_t operationsSegment;
+    uint16_t magic;
+    uint16_t colourCount;
+};
+
+class Host {
+public:
+    explicit Host(Target target, const std::string& driverFile = "");
+    explicit Host(std::unique_ptr<Binding> binding);
+
+    pc::Machine& machine() { return machine_; }
+    uint16_t driverSegment() const { return driverSegment_; }
+    uint16_t hostSegment() const { return hostSegment_; }
+
+    // Fills a LoadRecord with `magic` (the word at +8 with `colourWord`), far-calls
+    // the load routine and returns its AX.
+    uint16_t Load(uint16_t magic = 0xA55A, uint16_t colourWord = 0);
+    LoadRecord loadRecord() const;
+
+    // Calls a slot with its argument words, first argument first. Host output
+    // words handed over in `words` must have been made with Output().
+    CallResult Call(uint8_t slot, std::span<const uint16_t> words);
+    CallResult Call(uint8_t slot, std::initializer_list<uint16_t> words) {
+        return Call(slot, std::span<const uint16_t>(words.begin(), words.size()));
+    }
+    CallResult Call(std::string_view name, std::initializer_list<uint16_t> words);
+
+    // Host memory for the next call; reused after that call returns.
+    Far Output(uint16_t bytes, uint16_t initial = 0);  // a window the driver may write
+    Far Place(std::span<const uint8_t> bytes);
+    Far PlaceCountedString(std::string_view text);
+    Far PlaceCString(std::string_view text);
+    Far PlaceWords(std::span<const uint16_t> words);
+
+    uint8_t ReadByte(Far at) const { return machine_.ReadByte(at.linear()); }
+    uint16_t ReadWord(Far at) const { return machine_.ReadWord(at.linear()); }
+
+private:
+    Far Reserve(uint16_t bytes);
+
+    pc::Machine machine_;
+    std::unique_ptr<Binding> binding_;
+    uint16_t hostSegment_ = 0;
+    uint16_t driverSegment_ = 0;
+    uint16_t dataTop_ = 0;
+    std::vector<Far> outputs_;
+};
+
+// Looks a slot up by its operation name; -1 when there is none.
+int SlotByName(std::string_view name);
+
+}  // namespace host

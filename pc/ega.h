@@ -1,0 +1,102 @@
+// The Enhanced Graphics Adapter: four 64 KiB planes, four latches, and the
+// Sequencer and Graphics Controller registers the CPU programs through
+// index/data port pairs.
+//
+// The write path follows the adapter's data sheet, in this order: rotate the CPU
+// byte, apply set/reset (write mode 0) or take the colour bits (write mode 2) or
+// the latches (write mode 1), combine with the latches by the selected function,
+// merge under the bit mask, store in the planes the map mask enables. A CPU read
+// loads all four latches and returns one plane (read mode 0) or the colour-compare
+// result (read mode 1). The registers are write-only on the real adapter; the
+// model keeps them as named fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+// Ports and register indices.
+constexpr uint16_t sequencerIndexPort = 0x3C4;
+constexpr uint16_t sequencerDataPort = 0x3C5;
+constexpr uint16_t graphicsIndexPort = 0x3CE;
+constexpr uint16_t graphicsDataPort = 0x3CF;
+
+enum class SequencerReg : uint8_t { reset = 0, clockingMode = 1, mapMask = 2, characterMapSelect = 3, memoryMode = 4 };
+constexpr int sequencerRegCount = 5;
+
+enum class GraphicsReg : uint8_t {
+    setReset = 0,
+    enableSetReset = 1,
+    colorCompare = 2,
+    dataRotate = 3,  // Data Rotate/Function Select: bits 0-2 rotate count, bits 3-4 function
+    readMapSelect = 4,
+    mode = 5,  // bits 0-1 write mode, bit 3 read mode
+    miscellaneous = 6,
+    colorDontCare = 7,
+    bitMask = 8,
+};
+constexpr int graphicsRegCount = 9;
+
+enum class Function : uint8_t { replace = 0, andLatch = 1, orLatch = 2, xorLatch = 3 };
+
+struct Sequencer {
+    uint8_t index = 0;
+    uint8_t reset = 0x03;
+    uint8_t clockingMode = 0x01;
+    uint8_t mapMask = 0x0F;
+    uint8_t characterMapSelect = 0x00;
+    uint8_t memoryMode = 0x06;
+};
+
+struct GraphicsController {
+    uint8_t index = 0;
+    uint8_t setReset = 0;
+    uint8_t enableSetReset = 0;
+    uint8_t colorCompare = 0;
+    uint8_t rotateCount = 0;
+    Function function = Function::replace;
+    uint8_t readMapSelect = 0;
+    uint8_t writeMode = 0;
+    uint8_t readMode = 0;
+    uint8_t miscellaneous = 0x05;
+    uint8_t colorDontCare = 0x0F;
+    uint8_t bitMask = 0xFF;
+};
+
+// Bus traffic, for tests and benchmarks.
+struct EgaCounters {
+    std::array<uint32_t, sequencerRegCount> sequencerWrites{};
+    std::array<uint32_t, graphicsRegCount> graphicsWrites{};
+    uint64_t videoReads = 0;
+    uint64_t videoWrites = 0;
+};
+
+class Ega {
+public:
+    static constexpr uint32_t planeSize = 0x10000;
+
+    // Port output: an index port selects the register the next data-port byte sets.
+    void Out(uint16_t port, uint8_t value);
+
+    uint8_t Read(uint16_t offset);
+    void Write(uint16_t offset, uint8_t value);
+
+    // `count` mask writes of `mask` at offset, offset + 1, ...: each a read, then a
+    // write of `mask`. Same result, latches and counters as the single calls.
+    void MaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+
+    // The register state and cleared planes that BIOS mode 0x0E leaves.
+    void SetGraphicsMode();
+
+    // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
+    uint8_t Pixel(int x, int y) const;
+
+    Sequencer sequencer;
+    GraphicsController graphics;
+    std::array<uint8_t, 4> latches{};
+    std::array<std::array<uint8_t, planeSize>, 4> planes{};
+    EgaCounters counters;
+};
+
+}  // namespace pc
