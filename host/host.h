@@ -106,13 +106,14 @@ public:
 
 private:
     Far Reserve(uint16_t bytes);
+    void EndCall();
 
     pc::Machine machine_;
     std::unique_ptr<Binding> binding_;
     uint16_t hostSegment_ = 0;
     uint16_t driverSegment_ = 0;
     uint16_t dataTop_ = 0;
-    std::vector<Far> outputs_;
+    bool loaded_ = false;
 };
 
 // Looks a slot up by its operation name; -1 when there is none.

@@ -1,8 +1,8 @@
 // The driver's state: one static record, as in any real driver.
 //
-// Every field starts with the value it has when the image is loaded; the load
-// routine puts the whole record back to those values, so a host that loads the
-// driver again meets it fresh. Nothing else resets it as a whole.
+// Every field starts with the value it has when the image is loaded; nothing
+// resets it as a whole afterwards. The native target, which has no image to
+// load afresh, puts the record back to these values when it places the driver.
 #pragma once
 
 #include "driver/types.h"
@@ -47,6 +47,7 @@ struct DriverState {
     int16_t originY = 0;
     SavedState saved;
     uint16_t scaleTableSegment = 0;
+    uint16_t scaleTableWords = 0;  // entries the table's block can hold within 64 KiB
     uint8_t graphicsActive = 0;
     uint8_t specialSymbolPending = 0;
     uint16_t savedAreaOffset = 0;
@@ -71,5 +72,10 @@ struct DriverState {
 };
 
 extern DriverState state;
+
+// Operations on the state as a whole.
+void GetScreenExtent(FarPtr lastColumn, FarPtr lastRow);
+void SaveState();
+void RestoreState();
 
 }  // namespace egadrv

@@ -1,0 +1,244 @@
+#include "driver/display/raster.h"
+
+#include "driver/display/planar.h"
+#include "driver/platform.h"
+#include "driver/text/font8x8.h"
+
+namespace egadrv {
+
+namespace {
+
+// Mask writes covering pixels x1..x2 of row y; `flip` 0xFF complements every mask
+// (erasing under AND).
+void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) {
+    uint16_t o = PixelAddress(x1, y);
+    uint16_t s = x1 & 7;
+    uint16_t width = static_cast<uint16_t>(x2 - x1);
+    uint16_t n;
+    if (s != 0) {
+        if (width + s <= 7) {
+            MaskWrite(o, static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip));
+            return;
+        }
+        MaskWrite(o, static_cast<uint8_t>(leftEdgeMask[s] ^ flip));
+        ++o;
+        n = static_cast<uint16_t>(x2 - (x1 - s + 8));
+    } else {
+        n = width;
+    }
+    uint16_t full = static_cast<uint16_t>(n >> 3);
+    if (full != 0) door::VideoMaskRun(o, static_cast<uint8_t>(0xFF ^ flip), full);
+    MaskWrite(static_cast<uint16_t>(o + full), static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip));
+}
+
+void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
+
+void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
+    uint16_t o = PixelAddress(x, y1);
+    for (uint16_t y = y1;; ++y, o = static_cast<uint16_t>(o + bytesPerRow)) {
+        MaskWrite(o, mask);
+        if (y >= y2) break;
+    }
+}
+
+// Rows y1, then y1 + 1 while it is still <= y2.
+template <typename Row>
+void ForEachRow(uint16_t y1, uint16_t y2, Row row) {
+    uint16_t y = y1;
+    do {
+        row(y);
+        ++y;
+    } while (y <= y2 && y != 0);
+}
+
+// Moves one row and one pixel per step; the byte changes only when the bit wraps.
+void DiagonalWalk(int16_t x, int16_t y, int16_t steps, int16_t sx) {
+    uint16_t o = PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+    uint8_t bit = pixelMask[x & 7];
+    for (int16_t i = 0;; ++i) {
+        MaskWrite(o, bit);
+        if (i >= steps) break;
+        o = static_cast<uint16_t>(o + bytesPerRow);
+        if (sx > 0) {
+            bit = static_cast<uint8_t>(bit >> 1);
+            if (bit == 0) bit = 0x80, ++o;
+        } else {
+            bit = static_cast<uint8_t>(bit << 1);
+            if (bit == 0) bit = 0x01, --o;
+        }
+    }
+}
+
+// The Bresenham walk both line rasterizers share. `dashed` masks each position
+// with the dash pattern; the index restarts at the walk's start.
+struct Walk {
+    int16_t x, y, xe, ye;
+    bool xMajor;
+};
+
+Walk PlanWalk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor) {
+    if (xMajor ? x1 <= x2 : y1 <= y2) return {x1, y1, x2, y2, xMajor};
+    return {x2, y2, x1, y1, xMajor};
+}
+
+template <typename Put>
+void RunWalk(Walk w, Put put) {
+    int16_t ax = Abs16(Sub16(w.xe, w.x));
+    int16_t ay = Abs16(Sub16(w.ye, w.y));
+    if (w.xMajor) {
+        int16_t sy = w.ye >= w.y ? 1 : -1;
+        int16_t e = Sub16(static_cast<int16_t>(2 * ay), ax);
+        for (;;) {
+            put(w.x, w.y);
+            if (w.x >= w.xe) break;
+            w.x = Add16(w.x, 1);
+            if (e > 0) {
+                w.y = Add16(w.y, sy);
+                e = Add16(e, Sub16(static_cast<int16_t>(2 * ay), static_cast<int16_t>(2 * ax)));
+            } else {
+                e = Add16(e, static_cast<int16_t>(2 * ay));
+            }
+        }
+    } else {
+        int16_t sx = w.xe >= w.x ? 1 : -1;
+        int16_t e = Sub16(static_cast<int16_t>(2 * ax), ay);
+        for (;;) {
+            put(w.x, w.y);
+            if (w.y >= w.ye) break;
+            w.y = Add16(w.y, 1);
+            if (e > 0) {
+                w.x = Add16(w.x, sx);
+                e = Add16(e, Sub16(static_cast<int16_t>(2 * ax), static_cast<int16_t>(2 * ay)));
+            } else {
+                e = Add16(e, static_cast<int16_t>(2 * ax));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void PlotPixel(uint16_t x, uint16_t y) {
+    PresetDraw();
+    Plot(x, y);
+}
+
+void BeginPixelRun() { PresetDraw(); }
+
+void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
+
+void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    PresetDraw();
+    if (y1 == y2) {
+        SpanWrite(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2), static_cast<uint16_t>(y1), 0);
+        return;
+    }
+    if (x1 == x2) {
+        ColumnWrite(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), static_cast<uint16_t>(y2), pixelMask[x1 & 7]);
+        return;
+    }
+    int16_t dx = Sub16(x2, x1);
+    int16_t dy = Sub16(y2, y1);
+    int16_t ax = Abs16(dx);
+    int16_t ay = Abs16(dy);
+    if (ax == ay) {
+        bool fromFirst = y1 < y2;
+        DiagonalWalk(fromFirst ? x1 : x2, fromFirst ? y1 : y2, ay, (dx < 0) == (dy < 0) ? 1 : -1);
+        return;
+    }
+    RunWalk(PlanWalk(x1, y1, x2, y2, ax > ay),
+            [](int16_t x, int16_t y) { Plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y)); });
+}
+
+void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    PresetDraw();
+    uint8_t i = 0;
+    bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
+    RunWalk(PlanWalk(x1, y1, x2, y2, xMajor), [&i](int16_t x, int16_t y) {
+        MaskWrite(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)),
+                  static_cast<uint8_t>(pixelMask[x & 7] & dashPattern[i]));
+        i = static_cast<uint8_t>((i + 1) & 3);
+    });
+}
+
+void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    PresetErase();
+    if (x1 == x2) {
+        ColumnWrite(x1, y1, y2, static_cast<uint8_t>(~pixelMask[x1 & 7]));
+    } else {
+        ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, 0xFF); });
+    }
+    PresetNormal();
+}
+
+void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    PresetXor();
+    PresetAllPlanes();
+    if (x1 == x2) {
+        ColumnWrite(x1, y1, y2, pixelMask[x1 & 7]);
+    } else {
+        ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, 0); });
+    }
+    PresetNormal();
+}
+
+void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (x1 == x2) {
+        RasterLine(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                   static_cast<int16_t>(y2));
+        return;
+    }
+    PresetDraw();
+    ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, 0); });
+}
+
+void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
+    PresetDraw();
+    uint8_t ch = code & 0x7F;
+    if (ch < fontFirstCode) return;
+    const uint8_t* glyph = font8x8[ch - fontFirstCode];
+    uint8_t s = x & 7;
+    uint16_t o = PixelAddress(x, static_cast<uint16_t>(y));
+    for (uint8_t k = 0; k < 8; ++k, o = static_cast<uint16_t>(o - bytesPerRow)) {
+        if (s == 0) {
+            MaskWrite(o, glyph[k]);
+        } else {
+            MaskWrite(o, static_cast<uint8_t>(glyph[k] >> s));
+            MaskWrite(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(glyph[k] << (8 - s)));
+        }
+    }
+    if ((code & 0x80) == 0) return;
+    // The bar sits a blank row above the glyph; above row 0 it is not drawn at all.
+    int16_t barRow = Sub16(y, s == 0 ? 10 : 9);
+    if (barRow < 0) return;
+    uint16_t bar = PixelAddress(x, static_cast<uint16_t>(barRow));
+    if (s == 0) {
+        MaskWrite(bar, 0xFF);
+    } else {
+        MaskWrite(bar, static_cast<uint8_t>(0xFF >> s));
+        MaskWrite(static_cast<uint16_t>(bar + 1), static_cast<uint8_t>(0xFF << (8 - s)));
+    }
+}
+
+void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t bytesPerRow_, uint16_t x, uint16_t y) {
+    PresetDraw();
+    uint8_t s = x & 7;
+    uint16_t o = PixelAddress(x, y);
+    uint16_t src = data.offset;
+    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow)) {
+        if (s == 0) {
+            for (uint16_t j = 0; j < bytesPerRow_; ++j, ++src)
+                MaskWrite(static_cast<uint16_t>(o + j), door::FarReadByte(data.segment, src));
+            continue;
+        }
+        uint8_t previous = 0;
+        for (uint16_t j = 0; j <= bytesPerRow_; ++j) {
+            uint8_t b = 0;
+            if (j < bytesPerRow_) b = door::FarReadByte(data.segment, src++);
+            MaskWrite(static_cast<uint16_t>(o + j), static_cast<uint8_t>((previous << (8 - s)) | (b >> s)));
+            previous = b;
+        }
+    }
+}
+
+}  // namespace egadrv

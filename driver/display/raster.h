@@ -1,0 +1,29 @@
+// Raster primitives: pixels, lines, rectangles, glyphs and bitmap rows in device
+// coordinates (x 0..639, y 0..199).
+//
+// Callers must clip: the primitives trust their arguments, make no range test and
+// map nothing. Each loads the registers it needs through a preset and then changes
+// video memory only by mask writes. Rectangles want x1 <= x2 and y1 <= y2; a
+// horizontal RasterLine wants x1 <= x2 and a vertical one y1 < y2.
+#pragma once
+
+#include "driver/types.h"
+
+namespace egadrv {
+
+void PlotPixel(uint16_t x, uint16_t y);
+void BeginPixelRun();
+void RunPixel(uint16_t x, uint16_t y);
+void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+
+// One 8x8 character with base row y; code bit 7 adds an overbar.
+void WriteGlyph(uint8_t code, uint16_t x, int16_t y);
+// `rows` source rows of `bytesPerRow` bytes from the host's memory, downwards from
+// device row y.
+void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t bytesPerRow, uint16_t x, uint16_t y);
+
+}  // namespace egadrv

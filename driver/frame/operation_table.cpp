@@ -1,0 +1,114 @@
+#include "driver/frame/operation_table.h"
+
+#include "driver/display/planar.h"
+#include "driver/frame/driver_state.h"
+#include "driver/frame/graphics.h"
+#include "driver/frame/load.h"
+#include "driver/vector/lines.h"
+#include "driver/vector/pipeline.h"
+
+namespace egadrv {
+
+namespace {
+
+// Argument words to the operations' own types. A far pointer is its segment
+// word followed by its offset word.
+int16_t S(const uint16_t* a, int i) { return static_cast<int16_t>(a[i]); }
+FarPtr P(const uint16_t* a, int i) { return {a[i + 1], a[i]}; }
+uint32_t Far(FarPtr p) { return (static_cast<uint32_t>(p.segment) << 16) | p.offset; }
+
+uint32_t EntryOpenGraphics(const uint16_t* a) { return OpenGraphics(P(a, 0), a[2], P(a, 3)); }
+uint32_t EntryCloseGraphics(const uint16_t*) { return CloseGraphics(), 0; }
+uint32_t EntryAllocateBuffers(const uint16_t* a) { return AllocateBuffers(P(a, 0), a[2], P(a, 3)); }
+uint32_t EntryReleaseBuffers(const uint16_t*) { return ReleaseBuffers(), 0; }
+uint32_t EntryGetScratchBuffer(const uint16_t*) { return Far(GetScratchBuffer()); }
+uint32_t EntryGetScreenExtent(const uint16_t* a) { return GetScreenExtent(P(a, 0), P(a, 2)), 0; }
+uint32_t EntryGetColour(const uint16_t*) { return GetColour(); }
+uint32_t EntrySetColour(const uint16_t* a) { return SetColour(a[0]), 0; }
+uint32_t EntryGetScale(const uint16_t*) { return GetScale(); }
+uint32_t EntrySetScale(const uint16_t* a) { return SetScale(a[0]), 0; }
+uint32_t EntrySetClipWindow(const uint16_t* a) { return SetClipWindow(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntrySetOrigin(const uint16_t* a) { return SetOrigin(S(a, 0), S(a, 1)), 0; }
+uint32_t EntrySaveState(const uint16_t*) { return SaveState(), 0; }
+uint32_t EntryRestoreState(const uint16_t*) { return RestoreState(), 0; }
+uint32_t EntryReserved18(const uint16_t*) { return Reserved18(), 0; }
+uint32_t EntryDrawDashedLine(const uint16_t* a) { return DrawDashedLine(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryDrawDashedLineRel(const uint16_t* a) { return DrawDashedLineRel(S(a, 0), S(a, 1)), 0; }
+uint32_t EntryDrawLine(const uint16_t* a) { return DrawLine(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryDrawLineRel(const uint16_t* a) { return DrawLineRel(S(a, 0), S(a, 1)), 0; }
+uint32_t EntryMoveTo(const uint16_t* a) { return MoveTo(S(a, 0), S(a, 1)), 0; }
+uint32_t EntryMoveRel(const uint16_t* a) { return MoveRel(S(a, 0), S(a, 1)), 0; }
+uint32_t EntryEraseRect(const uint16_t* a) { return EraseRect(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryFillRect(const uint16_t* a) { return FillRect(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryInvertRect(const uint16_t* a) { return InvertRect(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntrySetHighlightMode(const uint16_t*) { return SetHighlightMode(), 0; }
+uint32_t EntrySetOrMode(const uint16_t*) { return SetOrMode(), 0; }
+uint32_t EntrySetXorMode(const uint16_t*) { return SetXorMode(), 0; }
+
+using R = ResultKind;
+
+}  // namespace
+
+const Operation operationTable[operationCount] = {
+    // slot  name                  signature    result          entry
+    {0,  "OpenGraphics",       "WwB",      R::word,       EntryOpenGraphics},
+    {1,  "CloseGraphics",      "",         R::none,       EntryCloseGraphics},
+    {2,  "AllocateBuffers",    "WwB",      R::word,       EntryAllocateBuffers},
+    {3,  "ReleaseBuffers",     "",         R::none,       EntryReleaseBuffers},
+    {4,  "GetScratchBuffer",   "",         R::farPointer, EntryGetScratchBuffer},
+    {5,  "ShowBanner",         "",         R::none,       nullptr},
+    {6,  "GetScreenExtent",    "WW",       R::none,       EntryGetScreenExtent},
+    {7,  "GetColour",          "",         R::byte,       EntryGetColour},
+    {8,  "SetColour",          "b",        R::none,       EntrySetColour},
+    {9,  "GetScale",           "",         R::word,       EntryGetScale},
+    {10, "SetScale",           "w",        R::none,       EntrySetScale},
+    {11, "SetClipWindow",      "wwww",     R::none,       EntrySetClipWindow},
+    {12, "SetOrigin",          "ww",       R::none,       EntrySetOrigin},
+    {13, "PlaceCursor",        "bww",      R::none,       nullptr},
+    {14, "SetCursorStyle",     "bw",       R::none,       nullptr},
+    {15, "SaveState",          "",         R::none,       EntrySaveState},
+    {16, "RestoreState",       "",         R::none,       EntryRestoreState},
+    {17, "DrawThickArc",       "wwwwwwww", R::none,       nullptr},
+    {18, "Reserved18",         "www",      R::none,       EntryReserved18},
+    {19, "DrawBoldLine",       "wwww",     R::none,       nullptr},
+    {20, "DrawBoldLineRel",    "ww",       R::none,       nullptr},
+    {21, "DrawOval",           "wwwwb",    R::none,       nullptr},
+    {22, "DrawOvalRel",        "wwwwb",    R::none,       nullptr},
+    {23, "DrawDashedLine",     "wwww",     R::none,       EntryDrawDashedLine},
+    {24, "DrawDashedLineRel",  "ww",       R::none,       EntryDrawDashedLineRel},
+    {25, "DrawGrid",           "w",        R::none,       nullptr},
+    {26, "DrawGridOffset",     "www",      R::none,       nullptr},
+    {27, "DrawDots",           "wD",       R::none,       nullptr},
+    {28, "DrawLine",           "wwww",     R::none,       EntryDrawLine},
+    {29, "DrawLineRel",        "ww",       R::none,       EntryDrawLineRel},
+    {30, "MoveTo",             "ww",       R::none,       EntryMoveTo},
+    {31, "MoveRel",            "ww",       R::none,       EntryMoveRel},
+    {32, "DrawBitmap",         "Mwwwwwwb", R::none,       nullptr},
+    {33, "DrawTextC",          "wZww",     R::none,       nullptr},
+    {34, "DrawTextCRel",       "wZww",     R::none,       nullptr},
+    {35, "DrawStrokeTextC",    "wZwww",    R::none,       nullptr},
+    {36, "DrawStrokeTextCRel", "wZwww",    R::none,       nullptr},
+    {37, "DrawText",           "Sww",      R::none,       nullptr},
+    {38, "DrawTextRel",        "Sww",      R::none,       nullptr},
+    {39, "DrawStrokeText",     "Swww",     R::none,       nullptr},
+    {40, "DrawStrokeTextRel",  "Swww",     R::none,       nullptr},
+    {41, "DrawWideLine",       "wwwwwb",   R::none,       nullptr},
+    {42, "DrawWideLineRel",    "wwwb",     R::none,       nullptr},
+    {43, "EraseRect",          "wwww",     R::none,       EntryEraseRect},
+    {44, "FillRect",           "wwww",     R::none,       EntryFillRect},
+    {45, "InvertRect",         "wwww",     R::none,       EntryInvertRect},
+    {46, "SetHighlightMode",   "",         R::none,       EntrySetHighlightMode},
+    {47, "SetOrMode",          "",         R::none,       EntrySetOrMode},
+    {48, "SetXorMode",         "",         R::none,       EntrySetXorMode},
+    {49, "SaveScreenArea",     "wwww",     R::none,       nullptr},
+    {50, "RestoreScreenArea",  "",         R::none,       nullptr},
+    {51, "CaptureScanlines",   "wwR",      R::none,       nullptr},
+};
+
+uint32_t Dispatch(uint8_t slot, const uint16_t* args) {
+    if (slot >= operationCount) return 0;
+    Entry entry = operationTable[slot].entry;
+    return entry ? entry(args) : 0;
+}
+
+}  // namespace egadrv

@@ -1,0 +1,75 @@
+#include "driver/native/door.h"
+
+#include "driver/platform.h"
+#include "egadrv_layout.h"
+#include "pc/machine.h"
+
+#include <string_view>
+
+namespace door {
+
+namespace {
+pc::Machine* machine = nullptr;
+uint16_t loadSegment = 0;
+}  // namespace
+
+void BindMachine(pc::Machine* m, uint16_t segment) {
+    machine = m;
+    loadSegment = segment;
+}
+
+void OutByte(uint16_t port, uint8_t value) { machine->Out(port, value); }
+uint8_t VideoRead(uint16_t offset) { return machine->VideoRead(offset); }
+void VideoWrite(uint16_t offset, uint8_t value) { machine->VideoWrite(offset, value); }
+void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) { machine->VideoMaskRun(offset, mask, count); }
+
+uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->ReadByte(pc::Linear(segment, offset)); }
+uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
+    // A word at offset 0xFFFF wraps to the segment's start, as the CPU does.
+    return static_cast<uint16_t>(FarReadByte(segment, offset) |
+                                 (FarReadByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
+}
+void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    machine->WriteByte(pc::Linear(segment, offset), value);
+}
+void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    FarWriteByte(segment, offset, static_cast<uint8_t>(value));
+    FarWriteByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+namespace {
+template <typename Call>
+void Interrupt(Regs& regs, Call call) {
+    pc::Regs r;
+    r.ax = regs.ax;
+    r.bx = regs.bx;
+    r.cx = regs.cx;
+    r.dx = regs.dx;
+    r.es = regs.es;
+    r.ds = loadSegment;
+    call(r);
+    regs.ax = r.ax;
+    regs.bx = r.bx;
+    regs.cx = r.cx;
+    regs.dx = r.dx;
+    regs.es = r.es;
+    regs.carry = r.carry;
+}
+}  // namespace
+
+void VideoInterrupt(Regs& regs) {
+    Interrupt(regs, [](pc::Regs& r) { machine->Interrupt10(r); });
+}
+void DosInterrupt(Regs& regs) {
+    Interrupt(regs, [](pc::Regs& r) { machine->Interrupt21(r); });
+}
+void DosPrint(const char* text) {
+    size_t length = 0;
+    while (text[length] != '$') ++length;
+    machine->Print(std::string_view(text, length + 1));
+}
+
+uint16_t LoadSegment() { return loadSegment; }
+uint16_t MemoryNeed() { return EGADRV_MEMORY_NEED; }
+
+}  // namespace door

@@ -1,0 +1,140 @@
+#include "driver/vector/lines.h"
+
+#include "driver/display/raster.h"
+#include "driver/frame/driver_state.h"
+#include "driver/vector/pipeline.h"
+
+namespace egadrv {
+
+void MoveTo(int16_t x, int16_t y) {
+    state.penX = x;
+    state.penY = y;
+}
+
+void MoveRel(int16_t dx, int16_t dy) { MoveTo(Add16(state.penX, dx), Add16(state.penY, dy)); }
+
+namespace {
+
+constexpr uint8_t outBelow = 8;
+constexpr uint8_t outAbove = 4;
+constexpr uint8_t outRight = 2;
+constexpr uint8_t outLeft = 1;
+
+uint8_t Outcode(int16_t x, int16_t y) {
+    uint8_t code = 0;
+    if (y > state.clipBottom) code = outBelow;
+    else if (y < state.clipTop) code = outAbove;
+    if (x > state.clipRight) code |= outRight;
+    else if (x < state.clipLeft) code |= outLeft;
+    return code;
+}
+
+// a + d * (edge - a0) / (b0 - a0): the full 32-bit product, truncated toward zero.
+int16_t Intercept(int16_t a, int16_t d, int16_t toEdge, int16_t span) {
+    return Add16(a, static_cast<int16_t>(Mul16x16(d, toEdge) / span));
+}
+
+// Sorts two values so that a <= b and cuts them to [low, high]; false when they
+// miss it.
+bool ClipRange(int16_t& a, int16_t& b, int16_t low, int16_t high) {
+    if (a > b) {
+        int16_t t = a;
+        a = b;
+        b = t;
+    }
+    if (a > high || b < low) return false;
+    if (a < low) a = low;
+    if (b > high) b = high;
+    return true;
+}
+
+// Pen first, then the segment from the old pen to the new one, clipped, mapped
+// and handed to `raster` in device coordinates.
+template <typename Raster>
+void PenLine(int16_t dx, int16_t dy, bool axisFastPaths, Raster raster) {
+    Segment s = {state.penX, state.penY, Add16(state.penX, dx), Add16(state.penY, dy)};
+    MoveTo(s.x2, s.y2);
+    if (axisFastPaths && dx == 0) {
+        if (s.x1 < state.clipLeft || s.x1 > state.clipRight) return;
+        if (!ClipRange(s.y1, s.y2, state.clipTop, state.clipBottom)) return;
+    } else if (axisFastPaths && dy == 0) {
+        if (s.y1 < state.clipTop || s.y1 > state.clipBottom) return;
+        if (!ClipRange(s.x1, s.x2, state.clipLeft, state.clipRight)) return;
+    } else if (!ClipLine(s)) {
+        return;
+    }
+    if (!MappingReady()) return;
+    DevicePoint a = MapPoint(s.x1, s.y1);
+    DevicePoint b = MapPoint(s.x2, s.y2);
+    // Only a window that does not map onto the screen gets here off it.
+    if (!OnScreen(a) || !OnScreen(b)) return;
+    if (a.x == b.x && a.y == b.y) {
+        PlotPixel(static_cast<uint16_t>(a.x), static_cast<uint16_t>(a.y));
+        return;
+    }
+    raster(a, b);
+}
+
+}  // namespace
+
+// The moved point is always P1; P2 keeps its outcode. Arithmetic that overflows
+// (coordinates the host should not send) can leave P1 off the edge it was moved
+// to, so the moves are bounded: a point that still lies outside after them is
+// rejected.
+bool ClipLine(Segment& s) {
+    uint8_t c2 = Outcode(s.x2, s.y2);
+    for (int moves = 0; moves <= 8; ++moves) {
+        uint8_t c1 = Outcode(s.x1, s.y1);
+        if ((c1 & c2) != 0) return false;
+        if (c1 == 0 && c2 == 0) return true;
+        if (c1 == 0) {
+            Segment t = {s.x2, s.y2, s.x1, s.y1};
+            s = t;
+            c1 = c2;
+            c2 = 0;
+        }
+        int16_t dx = Sub16(s.x2, s.x1);
+        int16_t dy = Sub16(s.y2, s.y1);
+        if (c1 & outBelow) {
+            s.x1 = Intercept(s.x1, dx, Sub16(state.clipBottom, s.y1), dy);
+            s.y1 = state.clipBottom;
+        } else if (c1 & outAbove) {
+            s.x1 = Intercept(s.x1, dx, Sub16(state.clipTop, s.y1), dy);
+            s.y1 = state.clipTop;
+        } else if (c1 & outRight) {
+            s.y1 = Intercept(s.y1, dy, Sub16(state.clipRight, s.x1), dx);
+            s.x1 = state.clipRight;
+        } else {
+            s.y1 = Intercept(s.y1, dy, Sub16(state.clipLeft, s.x1), dx);
+            s.x1 = state.clipLeft;
+        }
+    }
+    return false;
+}
+
+void DrawLineRel(int16_t dx, int16_t dy) {
+    PenLine(dx, dy, true, [](DevicePoint a, DevicePoint b) {
+        if (a.x == b.x ? a.y > b.y : (a.y == b.y && a.x > b.x)) {
+            DevicePoint t = a;
+            a = b;
+            b = t;
+        }
+        RasterLine(a.x, a.y, b.x, b.y);
+    });
+}
+
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    MoveTo(x1, y1);
+    DrawLineRel(Sub16(x2, x1), Sub16(y2, y1));
+}
+
+void DrawDashedLineRel(int16_t dx, int16_t dy) {
+    PenLine(dx, dy, false, [](DevicePoint a, DevicePoint b) { RasterDashedLine(a.x, a.y, b.x, b.y); });
+}
+
+void DrawDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    MoveTo(x1, y1);
+    DrawDashedLineRel(Sub16(x2, x1), Sub16(y2, y1));
+}
+
+}  // namespace egadrv

@@ -1,0 +1,25 @@
+// The pen and the solid and dashed lines drawn from it.
+//
+// Every line operation moves the pen to the line's unclipped end point first,
+// visible or not; stroke text and bold lines rely on that.
+#pragma once
+
+#include "driver/types.h"
+
+namespace egadrv {
+
+void MoveTo(int16_t x, int16_t y);
+void MoveRel(int16_t dx, int16_t dy);
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawLineRel(int16_t dx, int16_t dy);
+void DrawDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawDashedLineRel(int16_t dx, int16_t dy);
+
+struct Segment {
+    int16_t x1, y1, x2, y2;
+};
+// Cohen-Sutherland in 16-bit arithmetic; false when nothing of the segment lies
+// in the window.
+bool ClipLine(Segment& s);
+
+}  // namespace egadrv

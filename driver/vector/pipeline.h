@@ -1,0 +1,41 @@
+// The coordinate pipeline: clip window, scale and origin.
+//
+// Shapes clip in logical coordinates first, then map: a logical point inside the
+// window lands on device (originX + M(x - clipLeft), originY + M(y - clipTop)),
+// where M is the identity at scale 1 and a ScaleTable look-up otherwise. The
+// divisions are paid once, when SetScale builds the table.
+#pragma once
+
+#include "driver/types.h"
+
+namespace egadrv {
+
+void SetClipWindow(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void SetOrigin(int16_t x, int16_t y);
+void SetScale(uint16_t s);
+uint16_t GetScale();
+
+void EraseRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+// Whether the mapping can be trusted: scale 1, or a ScaleTable built for the
+// scale in force. Drawing with anything else draws nothing.
+bool MappingReady();
+// M(v) for an offset from the window's left or top edge.
+uint16_t MapOffset(uint16_t v);
+
+struct DevicePoint {
+    int16_t x;
+    int16_t y;
+};
+// Offsets from the window's top-left corner, and clipped logical points, to the
+// device.
+DevicePoint MapOffsets(int16_t dx, int16_t dy);
+DevicePoint MapPoint(int16_t x, int16_t y);
+bool OnScreen(DevicePoint p);
+
+// Fills a new table for divisor s; used by SetScale and RestoreState.
+void SelectScale(uint16_t s);
+
+}  // namespace egadrv

@@ -1,0 +1,140 @@
+#include "host/host.h"
+
+#include "driver/frame/operation_table.h"
+
+namespace host {
+
+namespace {
+
+// The host's own block: the LoadRecord near its start, argument data above it,
+// and the host stack at its top.
+constexpr uint16_t hostParagraphs = 0x1000;
+constexpr uint16_t recordOffset = 0x0010;
+constexpr uint16_t dataStart = 0x0100;
+constexpr uint16_t dataEnd = 0xE000;
+constexpr uint16_t stackTop = 0xFFF0;
+
+}  // namespace
+
+const char* TargetName(Target target) { return target == Target::native ? "native" : "realmode"; }
+
+int SlotByName(std::string_view name) {
+    for (const egadrv::Operation& op : egadrv::operationTable)
+        if (name == op.name) return op.slot;
+    return -1;
+}
+
+Host::Host(Target target, const std::string& driverFile)
+    : Host(target == Target::native ? MakeNativeBinding()
+                                    : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile)) {}
+
+Host::Host(std::unique_ptr<Binding> binding) : binding_(std::move(binding)) {
+    hostSegment_ = machine_.dos.Allocate(hostParagraphs);
+    driverSegment_ = machine_.dos.Allocate(binding_->BlockParagraphs());
+    if (hostSegment_ == 0 || driverSegment_ == 0) throw std::runtime_error("no DOS memory for the host and the driver");
+    machine_.guard.AddDriverBlock(driverSegment_, binding_->BlockParagraphs());
+    binding_->Place(machine_, driverSegment_);
+    dataTop_ = dataStart;
+}
+
+uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
+    Far record{hostSegment_, recordOffset};
+    for (uint16_t i = 0; i < 10; i += 2) machine_.memory.WriteWord(record.linear() + i, 0);
+    machine_.memory.WriteWord(record.linear() + 6, magic);
+    machine_.memory.WriteWord(record.linear() + 8, colourWord);
+    machine_.guard.AllowHostWrite(record.linear(), 10);
+
+    uint16_t sp = stackTop;
+    sp = static_cast<uint16_t>(sp - 2);
+    machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), record.segment);
+    sp = static_cast<uint16_t>(sp - 2);
+    machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), record.offset);
+    CallResult r = binding_->CallLoad(machine_, hostSegment_, sp);
+    machine_.guard.ClearHostWrites();
+    loaded_ = true;
+    return r.ax;
+}
+
+LoadRecord Host::loadRecord() const {
+    uint32_t at = pc::Linear(hostSegment_, recordOffset);
+    return {machine_.ReadWord(at), machine_.ReadWord(at + 2), machine_.ReadWord(at + 4), machine_.ReadWord(at + 6),
+            machine_.ReadWord(at + 8)};
+}
+
+CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
+    if (!loaded_) throw std::logic_error("the driver is called before its load routine");
+    if (slot >= egadrv::operationCount) throw std::invalid_argument("no such slot");
+    LoadRecord record = loadRecord();
+    uint16_t entry = machine_.ReadWord(
+        pc::Linear(record.operationsSegment, static_cast<uint16_t>(record.operationsOffset + 2 * slot)));
+    uint16_t sp = stackTop;
+    for (uint16_t w : words) {
+        sp = static_cast<uint16_t>(sp - 2);
+        machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), w);
+    }
+    CallResult r;
+    try {
+        r = binding_->CallSlot(machine_, slot, entry, hostSegment_, sp);
+    } catch (...) {
+        EndCall();
+        throw;
+    }
+    EndCall();
+    return r;
+}
+
+CallResult Host::Call(std::string_view name, std::initializer_list<uint16_t> words) {
+    int slot = SlotByName(name);
+    if (slot < 0) throw std::invalid_argument("no operation " + std::string(name));
+    return Call(static_cast<uint8_t>(slot), words);
+}
+
+void Host::EndCall() {
+    machine_.guard.ClearHostWrites();
+    dataTop_ = dataStart;
+}
+
+Far Host::Reserve(uint16_t bytes) {
+    if (bytes > dataEnd - dataTop_) throw std::length_error("host data area full");
+    Far at{hostSegment_, dataTop_};
+    dataTop_ = static_cast<uint16_t>(dataTop_ + ((bytes + 1) & ~1u));
+    return at;
+}
+
+Far Host::Output(uint16_t bytes, uint16_t initial) {
+    Far at = Reserve(bytes);
+    for (uint16_t i = 0; i < bytes; ++i)
+        machine_.memory.WriteByte(at.linear() + i, static_cast<uint8_t>(i & 1 ? initial >> 8 : initial));
+    machine_.guard.AllowHostWrite(at.linear(), bytes);
+    return at;
+}
+
+Far Host::Place(std::span<const uint8_t> bytes) {
+    Far at = Reserve(static_cast<uint16_t>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) machine_.memory.WriteByte(at.linear() + static_cast<uint32_t>(i), bytes[i]);
+    return at;
+}
+
+Far Host::PlaceCountedString(std::string_view text) {
+    if (text.size() > 255) throw std::length_error("a counted string holds at most 255 characters");
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(text.size())};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return Place(bytes);
+}
+
+Far Host::PlaceCString(std::string_view text) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return Place(bytes);
+}
+
+Far Host::PlaceWords(std::span<const uint16_t> words) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return Place(bytes);
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The native target: the driver compiled into this program answers the far
+// calls. It reads its argument words from the host's stack and removes them as
+// the operation table says.
+#include "driver/frame/driver_state.h"
+#include "driver/frame/load.h"
+#include "driver/frame/operation_table.h"
+#include "driver/native/door.h"
+#include "egadrv_layout.h"
+#include "host/host.h"
+
+namespace host {
+
+namespace {
+
+class NativeBinding : public Binding {
+public:
+    uint16_t BlockParagraphs() const override { return EGADRV_MEMORY_NEED; }
+
+    // A fresh image: the driver's one record back to its initial values.
+    void Place(pc::Machine& machine, uint16_t segment) override {
+        egadrv::state = egadrv::DriverState{};
+        door::BindMachine(&machine, segment);
+    }
+
+    CallResult CallLoad(pc::Machine& machine, uint16_t ss, uint16_t sp) override {
+        FarPtr record = {machine.ReadWord(pc::Linear(ss, sp)), machine.ReadWord(pc::Linear(ss, sp + 2))};
+        return {egadrv::Load(record), 0, 4};
+    }
+
+    CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t, uint16_t ss, uint16_t sp) override {
+        const egadrv::Operation& op = egadrv::operationTable[slot];
+        uint16_t args[16] = {};
+        uint8_t n = op.words();
+        for (uint8_t i = 0; i < n; ++i) args[i] = machine.ReadWord(pc::Linear(ss, static_cast<uint16_t>(sp + 2 * (n - 1 - i))));
+        uint32_t r = egadrv::Dispatch(slot, args);
+        return {static_cast<uint16_t>(r), static_cast<uint16_t>(r >> 16), op.bytesRemoved()};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> MakeNativeBinding() { return std::make_unique<NativeBinding>(); }
+
+}  // namespace host
