@@ -1,6 +1,7 @@
 // BIOS video services (interrupt 10h): mode, active page and text cursor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     void Call(Regs& regs);
 
     uint8_t mode = 3;
+    bool memoryKept = false;  // the last mode set had AL bit 7 (do not clear) set
     uint8_t page = 0;
     struct Cursor {
         uint8_t row = 0;

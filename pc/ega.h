@@ -88,6 +88,8 @@ public:
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
+    // The register state alone (a mode set that keeps video memory).
+    void ResetRegisters();
 
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
@@ -97,6 +99,10 @@ public:
     std::array<uint8_t, 4> latches{};
     std::array<std::array<uint8_t, planeSize>, 4> planes{};
     EgaCounters counters;
+
+private:
+    void WriteSequencer(uint8_t index, uint8_t value);
+    void WriteGraphics(uint8_t index, uint8_t value);
 };
 
 }  // namespace pc

@@ -1,0 +1,185 @@
+#include "pc/ega.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+bool Bit(uint8_t value, int k) { return ((value >> k) & 1) != 0; }
+
+uint8_t Spread(bool bit) { return bit ? 0xFF : 0x00; }
+
+uint8_t Rotate(uint8_t value, uint8_t count) {
+    count &= 7;
+    return static_cast<uint8_t>((value >> count) | (value << ((8 - count) & 7)));
+}
+
+// Enable Set/Reset (GC 1) replaces the CPU byte of a plane by Set/Reset's bit (GC 0).
+uint8_t SetReset(const GraphicsController& gc, uint8_t rotated, int plane) {
+    return Bit(gc.enableSetReset, plane) ? Spread(Bit(gc.setReset, plane)) : rotated;
+}
+
+uint8_t Combine(Function function, uint8_t source, uint8_t latch) {
+    switch (function) {
+        case Function::replace: return source;
+        case Function::andLatch: return source & latch;
+        case Function::orLatch: return source | latch;
+        case Function::xorLatch: return source ^ latch;
+    }
+    return source;
+}
+
+// Bits outside Bit Mask (GC 8) come from the latch.
+uint8_t UnderBitMask(uint8_t value, uint8_t latch, uint8_t bitMask) {
+    return static_cast<uint8_t>((value & bitMask) | (latch & ~bitMask));
+}
+
+// The byte a CPU write stores in one enabled plane. Write mode 3 does not exist on
+// the EGA; it behaves as write mode 0 here.
+uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
+    if (gc.writeMode == 1) return latch;
+    const bool colourMode = gc.writeMode == 2;
+    const uint8_t rotated = colourMode ? cpu : Rotate(cpu, gc.rotateCount);
+    const uint8_t source = colourMode ? Spread(Bit(cpu, plane)) : SetReset(gc, rotated, plane);
+    const uint8_t combined = Combine(gc.function, source, latch);
+    return UnderBitMask(combined, latch, gc.bitMask);
+}
+
+// Read mode 1: a bit is set where every plane that Color Don't Care (GC 7) includes
+// matches its bit of Color Compare (GC 2).
+uint8_t ColourCompare(const std::array<uint8_t, 4>& latches, uint8_t compare, uint8_t dontCare) {
+    uint8_t differ = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        if (Bit(dontCare, plane)) differ |= latches[plane] ^ Spread(Bit(compare, plane));
+    }
+    return static_cast<uint8_t>(~differ);
+}
+
+// A mask write at the byte just read makes each new bit a function of the same old
+// bit alone: kept, inverted, set or cleared. Evaluating the write path with the
+// latch all zeros and all ones tells which, so a run can use one expression per
+// plane: new = ((old & keep) | set) ^ invert.
+struct BitTransform {
+    uint8_t keep;
+    uint8_t set;
+    uint8_t invert;
+};
+
+BitTransform TransformOf(const GraphicsController& gc, int plane, uint8_t cpu) {
+    const uint8_t fromZero = PlaneByte(gc, plane, cpu, 0x00);
+    const uint8_t fromOne = PlaneByte(gc, plane, cpu, 0xFF);
+    const uint8_t invert = fromZero & ~fromOne;
+    return {static_cast<uint8_t>((fromOne & ~fromZero) | invert), static_cast<uint8_t>(fromZero & fromOne), invert};
+}
+
+void ApplyRun(uint8_t* bytes, uint32_t count, BitTransform t) {
+    if (t.keep == 0 && t.invert == 0) {
+        std::memset(bytes, t.set, count);
+    } else if (t.keep == 0xFF && t.invert == 0) {
+        return;
+    } else {
+        for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(((bytes[i] & t.keep) | t.set) ^ t.invert);
+    }
+}
+
+}  // namespace
+
+void Ega::Out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case sequencerIndexPort: sequencer.index = value; break;
+        case graphicsIndexPort: graphics.index = value; break;
+        case sequencerDataPort: WriteSequencer(sequencer.index, value); break;
+        case graphicsDataPort: WriteGraphics(graphics.index, value); break;
+        default: break;  // not an adapter port the model decodes
+    }
+}
+
+void Ega::WriteSequencer(uint8_t index, uint8_t value) {
+    if (index >= sequencerRegCount) return;
+    ++counters.sequencerWrites[index];
+    switch (static_cast<SequencerReg>(index)) {
+        case SequencerReg::reset: sequencer.reset = value; break;
+        case SequencerReg::clockingMode: sequencer.clockingMode = value; break;
+        case SequencerReg::mapMask: sequencer.mapMask = value & 0x0F; break;
+        case SequencerReg::characterMapSelect: sequencer.characterMapSelect = value; break;
+        case SequencerReg::memoryMode: sequencer.memoryMode = value; break;
+    }
+}
+
+void Ega::WriteGraphics(uint8_t index, uint8_t value) {
+    if (index >= graphicsRegCount) return;
+    ++counters.graphicsWrites[index];
+    switch (static_cast<GraphicsReg>(index)) {
+        case GraphicsReg::setReset: graphics.setReset = value & 0x0F; break;
+        case GraphicsReg::enableSetReset: graphics.enableSetReset = value & 0x0F; break;
+        case GraphicsReg::colorCompare: graphics.colorCompare = value & 0x0F; break;
+        case GraphicsReg::dataRotate:
+            graphics.rotateCount = value & 0x07;
+            graphics.function = static_cast<Function>((value >> 3) & 0x03);
+            break;
+        case GraphicsReg::readMapSelect: graphics.readMapSelect = value & 0x03; break;
+        case GraphicsReg::mode:
+            graphics.writeMode = value & 0x03;
+            graphics.readMode = (value >> 3) & 0x01;
+            break;
+        case GraphicsReg::miscellaneous: graphics.miscellaneous = value; break;
+        case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
+        case GraphicsReg::bitMask: graphics.bitMask = value; break;
+    }
+}
+
+uint8_t Ega::Read(uint16_t offset) {
+    ++counters.videoReads;
+    for (int plane = 0; plane < 4; ++plane) latches[plane] = planes[plane][offset];
+    if (graphics.readMode == 1) return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare);
+    return latches[graphics.readMapSelect & 3];
+}
+
+void Ega::Write(uint16_t offset, uint8_t value) {
+    ++counters.videoWrites;
+    for (int plane = 0; plane < 4; ++plane) {
+        if (Bit(sequencer.mapMask, plane)) planes[plane][offset] = PlaneByte(graphics, plane, value, latches[plane]);
+    }
+}
+
+void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    if (count == 0) return;
+    counters.videoReads += count;
+    counters.videoWrites += count;
+    // count < 64 Ki, so no byte of the run is visited twice and the last read sees
+    // the byte as it was before the run.
+    const uint16_t last = static_cast<uint16_t>(offset + count - 1);
+    std::array<uint8_t, 4> lastLatches{};
+    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+
+    const uint32_t head = std::min<uint32_t>(count, planeSize - offset);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(sequencer.mapMask, plane)) continue;
+        const BitTransform t = TransformOf(graphics, plane, mask);
+        ApplyRun(planes[plane].data() + offset, head, t);
+        ApplyRun(planes[plane].data(), count - head, t);  // the part that wrapped to offset 0
+    }
+    latches = lastLatches;
+}
+
+void Ega::SetGraphicsMode() {
+    ResetRegisters();
+    for (auto& plane : planes) plane.fill(0);
+}
+
+void Ega::ResetRegisters() {
+    sequencer = Sequencer{};
+    graphics = GraphicsController{};
+    latches = {};
+}
+
+uint8_t Ega::Pixel(int x, int y) const {
+    const uint16_t offset = static_cast<uint16_t>(80 * y + x / 8);
+    const int bit = 7 - (x & 7);
+    uint8_t value = 0;
+    for (int plane = 0; plane < 4; ++plane) value |= static_cast<uint8_t>(((planes[plane][offset] >> bit) & 1) << plane);
+    return value;
+}
+
+}  // namespace pc
