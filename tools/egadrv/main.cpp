@@ -1,0 +1,36 @@
+// egadrv: runs call scripts on the driver, renders the example gallery and
+// shows what a driver file holds.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/egadrv/commands.h"
+
+namespace {
+
+const char usage[] =
+    "usage: egadrv run SCRIPT [--target native|realmode] [--driver FILE] [--png FILE] [--pixels FILE]\n"
+    "       egadrv run --list\n"
+    "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
+    "       egadrv info [FILE]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << usage;
+        return 2;
+    }
+    std::string_view command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "run") return tool::RunCommand(args);
+    if (command == "demo") return tool::DemoCommand(args);
+    if (command == "info") return tool::InfoCommand(args);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << usage;
+        return 0;
+    }
+    std::cerr << "egadrv: unknown command '" << command << "'\n" << usage;
+    return 2;
+}

@@ -1,0 +1,32 @@
+#include "tools/egadrv/png.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tool {
+
+void WritePng(const std::string& path, std::span<const uint8_t> pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw std::runtime_error(path + ": picture size does not match its pixels");
+    for (uint8_t value : pixels)
+        if (value >= defaultPalette.size()) throw std::runtime_error(path + ": pixel value above 15");
+
+    // libpng's simplified interface: an 8-bit index per pixel and an RGB colour map.
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = defaultPalette.size();
+    static_assert(sizeof(Rgb) == 3);
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width, defaultPalette.data())) {
+        std::string message = path + ": " + image.message;
+        png_image_free(&image);
+        throw std::runtime_error(message);
+    }
+}
+
+}  // namespace tool

@@ -1,0 +1,319 @@
+#include "tools/egadrv/runner.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string_view>
+
+#include "driver/frame/operation_table.h"
+
+namespace tool {
+namespace {
+
+using egadrv::Operation;
+using egadrv::ResultKind;
+
+std::string Hex4(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+std::string FarText(uint16_t segment, uint16_t offset) { return Hex4(segment) + ":" + Hex4(offset); }
+
+// The same escapes a script string takes, so a printed line can be pasted back.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\\': quoted += "\\\\"; break;
+        case '"': quoted += "\\\""; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        case '\t': quoted += "\\t"; break;
+        default:
+            if (c >= 0x20 && c < 0x7F) {
+                quoted += static_cast<char>(c);
+            } else {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02X", c);
+                quoted += escape;
+            }
+        }
+    }
+    return quoted + "\"";
+}
+
+// How the host output of each call that has some is printed, field by field in
+// the order of the operation's arguments.
+enum class Format : uint8_t { decimal, hex, captureRecord };
+struct OutputField {
+    const char* label;
+    Format format;
+};
+struct OutputFields {
+    const char* operation;
+    OutputField fields[2];
+};
+constexpr OutputFields outputFields[] = {
+    {"OpenGraphics", {{"segment", Format::hex}, {"status", Format::decimal}}},
+    {"AllocateBuffers", {{"segment", Format::hex}, {"status", Format::decimal}}},
+    {"GetScreenExtent", {{"x", Format::decimal}, {"y", Format::decimal}}},
+    {"CaptureScanlines", {{"image", Format::captureRecord}, {}}},
+};
+
+OutputField FieldOf(const Operation& op, int index) {
+    for (const OutputFields& entry : outputFields)
+        if (std::string_view(entry.operation) == op.name && index < 2 && entry.fields[index].label)
+            return entry.fields[index];
+    return {"out", Format::hex};
+}
+
+std::string FieldText(const OutputField& field, char letter, const host::Host& host, host::Far at) {
+    if (field.format == Format::captureRecord) {
+        // offset, segment, bytes per row
+        host::Far rowBytes{at.segment, static_cast<uint16_t>(at.offset + 4)};
+        host::Far segment{at.segment, static_cast<uint16_t>(at.offset + 2)};
+        return std::string(field.label) + "=" + FarText(host.ReadWord(segment), host.ReadWord(at)) +
+               " rowBytes=" + std::to_string(host.ReadWord(rowBytes));
+    }
+    uint16_t value = letter == 'B' ? host.ReadByte(at) : host.ReadWord(at);
+    return std::string(field.label) + "=" + (field.format == Format::hex ? Hex4(value) : std::to_string(value));
+}
+
+// The value `expect result` compares against.
+uint32_t ResultValue(ResultKind kind, const host::CallResult& result) {
+    switch (kind) {
+    case ResultKind::byte: return result.ax & 0xFF;
+    case ResultKind::farPointer: return static_cast<uint32_t>(result.dx) << 16 | result.ax;
+    default: return result.ax;
+    }
+}
+
+std::string ResultText(ResultKind kind, uint32_t value) {
+    if (kind == ResultKind::farPointer)
+        return FarText(static_cast<uint16_t>(value >> 16), static_cast<uint16_t>(value));
+    return std::to_string(value);
+}
+
+// Stops the run with exit code 3 after the message has been written.
+struct Stop {};
+
+class Runner {
+public:
+    Runner(const Script& script, host::Host& host, std::ostream& out, std::ostream& err)
+        : script_(script), host_(host), out_(out), err_(err) {}
+
+    int Run() {
+        try {
+            size_t first = 0;
+            uint16_t magic = 0xA55A;
+            const Statement* loadStatement = nullptr;
+            if (!script_.statements.empty() && script_.statements[0].kind == Statement::Kind::load) {
+                loadStatement = &script_.statements[0];
+                magic = static_cast<uint16_t>(loadStatement->numbers[0]);
+                first = 1;
+            }
+            Load(loadStatement, magic);
+            for (size_t i = first; i < script_.statements.size(); ++i) Execute(script_.statements[i]);
+        } catch (const Stop&) {
+            return exitCallFailed;
+        }
+        return failed_ ? exitExpectFailed : exitOk;
+    }
+
+private:
+    // Line 0 is the implicit load before the first statement.
+    std::ostream& Where(int line) {
+        err_ << script_.file;
+        if (line > 0) err_ << ":" << line;
+        return err_ << ": ";
+    }
+
+    [[noreturn]] void Halt(int line, const std::string& message) {
+        Where(line) << message << "\n";
+        throw Stop{};
+    }
+
+    void Load(const Statement* statement, uint16_t magic) {
+        int line = statement ? statement->line : 0;
+        uint16_t need = 0;
+        try {
+            need = host_.Load(magic);
+        } catch (const std::exception& e) {
+            Halt(line, std::string("load failed: ") + e.what());
+        }
+        lastKind_ = ResultKind::word;
+        lastValue_ = need;
+        lastName_ = "load";
+        if (statement) out_ << "load " << need << "\n";
+        AfterStatement(line);
+    }
+
+    void Execute(const Statement& statement) {
+        switch (statement.kind) {
+        case Statement::Kind::call: Call(statement); break;
+        case Statement::Kind::load: break;  // only first, handled by Run
+        case Statement::Kind::expectPixel: ExpectPixel(statement); break;
+        case Statement::Kind::expectResult: ExpectResult(statement); break;
+        case Statement::Kind::expectConsole: ExpectConsole(statement); break;
+        case Statement::Kind::dosTake: DosTake(statement); break;
+        case Statement::Kind::dosLeave: DosLeave(statement); break;
+        }
+        AfterStatement(statement.line);
+    }
+
+    void Call(const Statement& statement) {
+        const Operation& op = egadrv::operationTable[statement.slot];
+        std::vector<uint16_t> words;
+        std::vector<std::pair<char, host::Far>> outputs;
+        host::CallResult result;
+        try {
+            for (const Piece& piece : statement.pieces) {
+                if (piece.kind == Piece::Kind::word) {
+                    words.push_back(piece.word);
+                    continue;
+                }
+                host::Far at;
+                if (piece.kind == Piece::Kind::output) {
+                    at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
+                    for (size_t i = 0; i < piece.bytes.size(); ++i)
+                        host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
+                    outputs.emplace_back(piece.letter, at);
+                } else {
+                    at = host_.Place(piece.bytes);
+                }
+                words.push_back(at.segment);
+                words.push_back(at.offset);
+            }
+            result = host_.Call(op.slot, words);
+        } catch (const std::exception& e) {
+            Halt(statement.line, std::string(op.name) + " failed: " + e.what());
+        }
+        lastName_ = op.name;
+        lastKind_ = op.result;
+        lastValue_ = ResultValue(op.result, result);
+
+        std::string line = op.name;
+        for (size_t i = 0; i < outputs.size(); ++i)
+            line += " " + FieldText(FieldOf(op, static_cast<int>(i)), outputs[i].first, host_, outputs[i].second);
+        if (outputs.empty() && op.result != ResultKind::none) line += " " + ResultText(op.result, lastValue_);
+        if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
+    }
+
+    void Fail(int line, const std::string& message) {
+        Where(line) << "expect failed: " << message << "\n";
+        failed_ = true;
+    }
+
+    void ExpectPixel(const Statement& statement) {
+        int x = statement.numbers[0];
+        int y = statement.numbers[1];
+        int wanted = statement.numbers[2];
+        int value = host_.machine().ega.Pixel(x, y);
+        if (value != wanted)
+            Fail(statement.line, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                                     std::to_string(value) + ", expected " + std::to_string(wanted));
+    }
+
+    void ExpectResult(const Statement& statement) {
+        uint32_t wanted = static_cast<uint16_t>(statement.numbers[0]);
+        if (lastKind_ == ResultKind::farPointer)
+            wanted = wanted << 16 | static_cast<uint16_t>(statement.numbers[1]);
+        if (lastValue_ != wanted)
+            Fail(statement.line, lastName_ + " returned " + ResultText(lastKind_, lastValue_) + ", expected " +
+                                     ResultText(lastKind_, wanted));
+    }
+
+    void ExpectConsole(const Statement& statement) {
+        const std::string& console = host_.machine().dos.console;
+        if (console != statement.text)
+            Fail(statement.line, "console is " + Quoted(console) + ", expected " + Quoted(statement.text));
+    }
+
+    void DosTake(const Statement& statement) {
+        pc::Dos& dos = host_.machine().dos;
+        uint16_t paragraphs = static_cast<uint16_t>(statement.numbers[0]);
+        if (dos.Allocate(paragraphs) == 0)
+            Halt(statement.line, "dos-take " + std::to_string(paragraphs) + ": DOS refused, largest free block " +
+                                     std::to_string(dos.LargestFree()) + " paragraphs");
+    }
+
+    // Takes host blocks until the largest free block has `paragraphs`; each taken
+    // block costs one more paragraph for its control block.
+    void DosLeave(const Statement& statement) {
+        pc::Dos& dos = host_.machine().dos;
+        uint16_t paragraphs = static_cast<uint16_t>(statement.numbers[0]);
+        for (int tries = 0; tries < 64 && dos.LargestFree() > paragraphs; ++tries) {
+            uint16_t take = static_cast<uint16_t>(dos.LargestFree() - paragraphs - 1);
+            if (dos.Allocate(take) == 0) break;
+        }
+        if (dos.LargestFree() > paragraphs)
+            Halt(statement.line, "dos-leave " + std::to_string(paragraphs) + ": largest free block is still " +
+                                     std::to_string(dos.LargestFree()) + " paragraphs");
+    }
+
+    // Console text and guard records that the statement produced.
+    void AfterStatement(int line) {
+        const std::string& console = host_.machine().dos.console;
+        if (console.size() > consoleSeen_) {
+            out_ << "console " << Quoted(std::string_view(console).substr(consoleSeen_)) << "\n";
+            consoleSeen_ = console.size();
+        }
+        const std::vector<std::string>& records = host_.machine().guard.records;
+        if (records.size() > recordsSeen_) {
+            for (size_t i = recordsSeen_; i < records.size(); ++i) Where(line) << "guard: " << records[i] << "\n";
+            throw Stop{};
+        }
+    }
+
+    const Script& script_;
+    host::Host& host_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool failed_ = false;
+    size_t consoleSeen_ = 0;
+    size_t recordsSeen_ = 0;
+    std::string lastName_;
+    ResultKind lastKind_ = ResultKind::none;
+    uint32_t lastValue_ = 0;
+};
+
+}  // namespace
+
+int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err) {
+    return Runner(script, host, out, err).Run();
+}
+
+std::string OutputForm(uint8_t slot) {
+    const Operation& op = egadrv::operationTable[slot];
+    std::string form;
+    int index = 0;
+    for (const char* s = op.signature; *s; ++s) {
+        if (*s != 'W' && *s != 'B' && *s != 'R') continue;
+        OutputField field = FieldOf(op, index++);
+        form += form.empty() ? "" : " ";
+        form += field.label;
+        form += field.format == Format::captureRecord ? "=0xSSSS:0xOOOO rowBytes=N"
+                : field.format == Format::hex         ? "=0xHHHH"
+                                                      : "=N";
+    }
+    if (form.empty()) {
+        switch (op.result) {
+        case ResultKind::word:
+        case ResultKind::byte: form = "N"; break;
+        case ResultKind::farPointer: form = "0xSSSS:0xOOOO"; break;
+        case ResultKind::none: break;
+        }
+    }
+    return form;
+}
+
+std::vector<uint8_t> ScreenPixels(const pc::Ega& ega) {
+    std::vector<uint8_t> pixels;
+    pixels.reserve(640 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(ega.Pixel(x, y));
+    return pixels;
+}
+
+}  // namespace tool

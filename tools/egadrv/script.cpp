@@ -1,0 +1,462 @@
+#include "tools/egadrv/script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <iterator>
+
+#include "driver/frame/operation_table.h"
+
+namespace tool {
+namespace {
+
+using egadrv::Operation;
+using egadrv::ResultKind;
+
+struct Token {
+    enum class Kind : uint8_t { word, string, list };
+    Kind kind = Kind::word;
+    int column = 0;
+    std::string text;          // word: as written; string: the decoded bytes
+    std::vector<Token> items;  // list: its words
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Printable text for a message: anything outside printable ASCII as \xHH.
+std::string Shown(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        }
+    }
+    return shown;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Decimal with an optional sign, or 0x hex. Values far out of range stop
+// growing at 0x10001 so that the range check still sees them as too large.
+std::optional<int32_t> ParseInteger(std::string_view text) {
+    size_t i = 0;
+    int base = 10;
+    bool negative = false;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        i = 2;
+    } else if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size()) return std::nullopt;
+    int32_t value = 0;
+    for (; i < text.size(); ++i) {
+        int digit = HexDigit(text[i]);
+        if (digit < 0 || digit >= base) return std::nullopt;
+        value = value * base + digit;
+        if (value > 0x10000) value = 0x10001;
+    }
+    return negative ? -value : value;
+}
+
+// Splits one line (without its line end) into tokens.
+class LineReader {
+public:
+    LineReader(std::string_view line, int number) : line_(line), number_(number) {}
+
+    std::vector<Token> Tokens() {
+        std::vector<Token> tokens;
+        for (;;) {
+            while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+            if (at_ == line_.size() || line_[at_] == '#') return tokens;
+            char c = line_[at_];
+            if (c == '"') {
+                tokens.push_back(String());
+            } else if (c == '[') {
+                tokens.push_back(List());
+            } else if (c == ']') {
+                Fail(at_, "']' without '['");
+            } else {
+                tokens.push_back(Word());
+            }
+            EndOfToken(false);
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(size_t at, const std::string& message) const {
+        throw ScriptError(number_, static_cast<int>(at) + 1, message);
+    }
+
+    // Arguments are separated by blanks; a comment may follow right away.
+    void EndOfToken(bool inList) const {
+        if (at_ == line_.size()) return;
+        char c = line_[at_];
+        if (IsBlank(c) || c == '#' || (inList && c == ']')) return;
+        Fail(at_, "expected a blank before '" + Shown(std::string_view(&c, 1)) + "'");
+    }
+
+    Token Word() {
+        Token token{Token::Kind::word, static_cast<int>(at_) + 1, {}, {}};
+        while (at_ < line_.size()) {
+            char c = line_[at_];
+            if (IsBlank(c) || c == '#' || c == '"' || c == '[' || c == ']') break;
+            token.text += c;
+            ++at_;
+        }
+        return token;
+    }
+
+    Token String() {
+        size_t start = at_++;
+        Token token{Token::Kind::string, static_cast<int>(start) + 1, {}, {}};
+        for (;;) {
+            if (at_ == line_.size()) Fail(start, "unterminated string");
+            char c = line_[at_];
+            if (c == '"') {
+                ++at_;
+                return token;
+            }
+            if (c != '\\') {
+                token.text += c;
+                ++at_;
+                continue;
+            }
+            size_t escape = at_;
+            char e = at_ + 1 < line_.size() ? line_[at_ + 1] : '\0';
+            at_ += 2;
+            switch (e) {
+            case '\\': token.text += '\\'; break;
+            case '"': token.text += '"'; break;
+            case 'n': token.text += '\n'; break;
+            case 'r': token.text += '\r'; break;
+            case 't': token.text += '\t'; break;
+            case '0': token.text += '\0'; break;
+            case 'x': {
+                int high = at_ < line_.size() ? HexDigit(line_[at_]) : -1;
+                int low = at_ + 1 < line_.size() ? HexDigit(line_[at_ + 1]) : -1;
+                if (high < 0 || low < 0) Fail(escape, "bad escape: \\x needs two hex digits");
+                token.text += static_cast<char>(high * 16 + low);
+                at_ += 2;
+                break;
+            }
+            default:
+                if (escape + 1 == line_.size()) Fail(start, "unterminated string");
+                Fail(escape, "bad escape '\\" + Shown(std::string_view(&e, 1)) + "'");
+            }
+        }
+    }
+
+    Token List() {
+        size_t start = at_++;
+        Token token{Token::Kind::list, static_cast<int>(start) + 1, {}, {}};
+        for (;;) {
+            while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+            if (at_ == line_.size() || line_[at_] == '#') Fail(start, "unterminated list");
+            char c = line_[at_];
+            if (c == ']') {
+                ++at_;
+                return token;
+            }
+            if (c == '"' || c == '[') Fail(at_, "a list holds integers only");
+            token.items.push_back(Word());
+            EndOfToken(true);
+        }
+    }
+
+    std::string_view line_;
+    int number_;
+    size_t at_ = 0;
+};
+
+const char* KindName(Token::Kind kind) {
+    switch (kind) {
+    case Token::Kind::word: return "an integer";
+    case Token::Kind::string: return "a string";
+    case Token::Kind::list: return "a list";
+    }
+    return "";
+}
+
+// The script form of one signature letter; null for host output.
+const char* LetterForm(char letter) {
+    switch (letter) {
+    case 'w': return "word";
+    case 'b': return "byte";
+    case 'S': return "string";
+    case 'Z': return "string";
+    case 'D': return "[words]";
+    case 'M': return "[bytes]";
+    default: return nullptr;
+    }
+}
+
+uint16_t OutputBytes(char letter) {
+    switch (letter) {
+    case 'W': return 2;
+    case 'B': return 1;
+    case 'R': return 6;
+    default: return 0;
+    }
+}
+
+const Operation* OperationByName(std::string_view name) {
+    for (const Operation& op : egadrv::operationTable)
+        if (name == op.name) return &op;
+    return nullptr;
+}
+
+struct Range {
+    int32_t low;
+    int32_t high;
+    const char* what;
+};
+constexpr Range wordRange{-32768, 65535, "a 16-bit word"};
+constexpr Range byteRange{0, 255, "a byte"};
+
+class Parser {
+public:
+    explicit Parser(int line) : line_(line) {}
+
+    [[noreturn]] void Fail(int column, const std::string& message) const { throw ScriptError(line_, column, message); }
+
+    int32_t Integer(const Token& token, Range range) const {
+        if (token.kind != Token::Kind::word)
+            Fail(token.column, std::string("expected an integer, got ") + KindName(token.kind));
+        std::optional<int32_t> value = ParseInteger(token.text);
+        if (!value) Fail(token.column, "expected an integer, got '" + Shown(token.text) + "'");
+        if (*value < range.low || *value > range.high)
+            Fail(token.column, "integer " + token.text + " out of range for " + range.what + " (" +
+                                   std::to_string(range.low) + ".." + std::to_string(range.high) + ")");
+        return *value;
+    }
+
+    std::vector<uint8_t> ByteList(const Token& token) const {
+        std::vector<uint8_t> bytes;
+        for (const Token& item : token.items) bytes.push_back(static_cast<uint8_t>(Integer(item, byteRange)));
+        return bytes;
+    }
+
+    std::vector<uint8_t> WordList(const Token& token) const {
+        std::vector<uint8_t> bytes;
+        for (const Token& item : token.items) {
+            uint16_t word = static_cast<uint16_t>(Integer(item, wordRange));
+            bytes.push_back(static_cast<uint8_t>(word));
+            bytes.push_back(static_cast<uint8_t>(word >> 8));
+        }
+        return bytes;
+    }
+
+    void Expect(const Token& token, Token::Kind kind, const char* wanted) const {
+        if (token.kind != kind) Fail(token.column, std::string("expected ") + wanted + ", got " + KindName(token.kind));
+    }
+
+    Piece Argument(char letter, const Token& token) const {
+        Piece piece;
+        piece.letter = letter;
+        switch (letter) {
+        case 'w':
+        case 'b':
+            piece.kind = Piece::Kind::word;
+            piece.word = static_cast<uint16_t>(Integer(token, wordRange));
+            return piece;
+        case 'D':
+            Expect(token, Token::Kind::list, "a list of words");
+            piece.kind = Piece::Kind::data;
+            piece.bytes = WordList(token);
+            return piece;
+        case 'M':
+            Expect(token, Token::Kind::list, "a list of bytes");
+            piece.kind = Piece::Kind::data;
+            piece.bytes = ByteList(token);
+            return piece;
+        default:
+            break;
+        }
+        // 'S' and 'Z': a string, or a byte list placed as it stands.
+        piece.kind = Piece::Kind::data;
+        if (token.kind == Token::Kind::list) {
+            piece.bytes = ByteList(token);
+            return piece;
+        }
+        Expect(token, Token::Kind::string, "a string or a list of bytes");
+        if (letter == 'S') {
+            if (token.text.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
+            piece.bytes.assign(token.text.size() + 1, static_cast<uint8_t>(token.text.size()));
+            std::copy(token.text.begin(), token.text.end(), piece.bytes.begin() + 1);
+        } else {
+            piece.bytes.assign(token.text.begin(), token.text.end());
+            piece.bytes.push_back(0);
+        }
+        return piece;
+    }
+
+    // tokens[0] is the name, the rest its arguments.
+    void Count(const std::string& name, const std::vector<Token>& tokens, size_t wanted,
+               const std::string& forms) const {
+        size_t given = tokens.size() - 1;
+        if (given == wanted) return;
+        std::string message = name + " takes " +
+                              (wanted == 0 ? std::string("no arguments")
+                                           : std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
+                                                 " (" + forms + ")") +
+                              ", got " + std::to_string(given);
+        Fail(given > wanted ? tokens[wanted + 1].column : tokens[0].column, message);
+    }
+
+    Statement Call(const Operation& op, const std::vector<Token>& tokens) const {
+        Statement statement{Statement::Kind::call, line_, tokens[0].column, op.slot, {}, {}, {}};
+        std::string forms = ScriptArguments(op.slot);
+        size_t wanted = 0;
+        for (const char* s = op.signature; *s; ++s)
+            if (LetterForm(*s)) ++wanted;
+        Count(op.name, tokens, wanted, forms);
+        size_t next = 1;
+        for (const char* s = op.signature; *s; ++s) {
+            if (LetterForm(*s)) {
+                statement.pieces.push_back(Argument(*s, tokens[next++]));
+            } else {
+                Piece output{Piece::Kind::output, 0, *s, std::vector<uint8_t>(OutputBytes(*s), 0xFF)};
+                statement.pieces.push_back(output);
+            }
+        }
+        return statement;
+    }
+
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// What the statement before an `expect result` left to check.
+struct LastCall {
+    std::string name;  // empty before the first call
+    ResultKind result = ResultKind::none;
+};
+
+class ScriptParser {
+public:
+    explicit ScriptParser(const std::string& file) { script_.file = file; }
+
+    Script Parse(std::string_view text) {
+        int number = 0;
+        while (!text.empty() || number == 0) {
+            size_t end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            ++number;
+            std::vector<Token> tokens = LineReader(line, number).Tokens();
+            if (!tokens.empty()) script_.statements.push_back(Statement_(tokens, Parser(number)));
+        }
+        return std::move(script_);
+    }
+
+private:
+    Statement Statement_(const std::vector<Token>& tokens, const Parser& parser) {
+        const Token& name = tokens[0];
+        if (name.kind != Token::Kind::word)
+            parser.Fail(name.column, std::string("expected an operation or directive, got ") + KindName(name.kind));
+        Statement statement{Statement::Kind::call, parser.line(), name.column, 0, {}, {}, {}};
+        if (const Operation* op = OperationByName(name.text)) {
+            statement = parser.Call(*op, tokens);
+            last_ = {op->name, op->result};
+        } else if (name.text == "load") {
+            if (!script_.statements.empty()) parser.Fail(name.column, "load must be the first statement");
+            parser.Count("load", tokens, 1, "magic");
+            statement.kind = Statement::Kind::load;
+            statement.numbers = {parser.Integer(tokens[1], wordRange)};
+            last_ = {"load", ResultKind::word};
+        } else if (name.text == "dos-take" || name.text == "dos-leave") {
+            parser.Count(name.text, tokens, 1, "paragraphs");
+            statement.kind = name.text == "dos-take" ? Statement::Kind::dosTake : Statement::Kind::dosLeave;
+            statement.numbers = {parser.Integer(tokens[1], {0, 0xFFFF, "a paragraph count"})};
+        } else if (name.text == "expect") {
+            Expectation(tokens, parser, statement);
+        } else {
+            parser.Fail(name.column, "unknown operation or directive '" + Shown(name.text) + "'");
+        }
+        return statement;
+    }
+
+    void Expectation(const std::vector<Token>& tokens, const Parser& parser, Statement& statement) const {
+        const Token& name = tokens[0];
+        if (tokens.size() < 2 || tokens[1].kind != Token::Kind::word)
+            parser.Fail(tokens.size() < 2 ? name.column : tokens[1].column, "expect needs pixel, result or console");
+        const Token& what = tokens[1];
+        std::vector<Token> rest(tokens.begin() + 1, tokens.end());
+        if (what.text == "pixel") {
+            parser.Count("expect pixel", rest, 3, "X Y V");
+            statement.kind = Statement::Kind::expectPixel;
+            statement.numbers = {parser.Integer(rest[1], {0, 639, "a device column"}),
+                                 parser.Integer(rest[2], {0, 199, "a device row"}),
+                                 parser.Integer(rest[3], {0, 15, "a pixel value"})};
+        } else if (what.text == "result") {
+            statement.kind = Statement::Kind::expectResult;
+            if (last_.name.empty()) parser.Fail(what.column, "expect result: no call before it");
+            switch (last_.result) {
+            case ResultKind::none:
+                parser.Fail(what.column, "expect result: " + last_.name + " returns nothing");
+            case ResultKind::farPointer:
+                parser.Count("expect result", rest, 2, "SEGMENT OFFSET");
+                statement.numbers = {parser.Integer(rest[1], wordRange), parser.Integer(rest[2], wordRange)};
+                break;
+            case ResultKind::byte:
+                parser.Count("expect result", rest, 1, "V");
+                statement.numbers = {parser.Integer(rest[1], byteRange)};
+                break;
+            case ResultKind::word:
+                parser.Count("expect result", rest, 1, "V");
+                statement.numbers = {parser.Integer(rest[1], wordRange)};
+                break;
+            }
+        } else if (what.text == "console") {
+            parser.Count("expect console", rest, 1, "\"text\"");
+            parser.Expect(rest[1], Token::Kind::string, "a string");
+            statement.kind = Statement::Kind::expectConsole;
+            statement.text = rest[1].text;
+        } else {
+            parser.Fail(what.column, "unknown expectation '" + Shown(what.text) + "' (pixel, result or console)");
+        }
+    }
+
+    Script script_;
+    LastCall last_;
+};
+
+}  // namespace
+
+Script ParseScript(std::string_view text, const std::string& file) { return ScriptParser(file).Parse(text); }
+
+Script ReadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot read the script");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw std::runtime_error(path + ": cannot read the script");
+    return ParseScript(text, path);
+}
+
+std::string ScriptArguments(uint8_t slot) {
+    std::string forms;
+    for (const char* s = egadrv::operationTable[slot].signature; *s; ++s) {
+        if (const char* form = LetterForm(*s)) {
+            if (!forms.empty()) forms += ' ';
+            forms += form;
+        }
+    }
+    return forms;
+}
+
+}  // namespace tool

@@ -1,0 +1,64 @@
+// Call scripts: the text a person writes to drive the driver one call at a time.
+//
+// A script is parsed whole before anything runs, so a bad line stops it before
+// the first call. Each operation statement is resolved against the operation
+// table into the pieces the host pushes: plain words, host output the runner
+// provides, and data (strings, lists) the runner places in host memory. The
+// language is described in docs/call-scripts.md.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tool {
+
+// A script error at a place in the script; line and column count from 1.
+struct ScriptError : std::runtime_error {
+    ScriptError(int line, int column, const std::string& message)
+        : std::runtime_error(message), line(line), column(column) {}
+    int line;
+    int column;
+};
+
+// One argument of a call as the host passes it.
+struct Piece {
+    enum class Kind : uint8_t { word, output, data };
+    Kind kind = Kind::word;
+    uint16_t word = 0;           // word: the value pushed
+    char letter = 0;             // output and data: the signature letter
+    std::vector<uint8_t> bytes;  // data: the bytes placed; output: bytes.size() is its size
+    bool operator==(const Piece&) const = default;
+};
+
+struct Statement {
+    enum class Kind : uint8_t { call, load, expectPixel, expectResult, expectConsole, dosTake, dosLeave };
+    Kind kind = Kind::call;
+    int line = 0;
+    int column = 0;
+    uint8_t slot = 0;              // call
+    std::vector<Piece> pieces;     // call
+    std::vector<int32_t> numbers;  // load: magic; expectPixel: x y v; expectResult: v; dos-*: paragraphs
+    std::string text;              // expectConsole
+    bool operator==(const Statement&) const = default;
+};
+
+struct Script {
+    std::string file;  // as named in messages
+    std::vector<Statement> statements;
+};
+
+// Throws ScriptError at the first fault.
+Script ParseScript(std::string_view text, const std::string& file);
+
+// Reads and parses a script file; a file that cannot be read is a
+// std::runtime_error, a bad script a ScriptError.
+Script ReadScript(const std::string& path);
+
+// The argument forms of a slot as a script writes them ("word word [bytes]"),
+// and the host output it prints, for `egadrv run --list`.
+std::string ScriptArguments(uint8_t slot);
+
+}  // namespace tool
