@@ -1,0 +1,58 @@
+#include "tests/fixture.h"
+
+namespace testing_egadrv {
+
+std::vector<host::Target> Targets() { return {host::Target::native}; }
+
+std::string TargetParamName(const ::testing::TestParamInfo<host::Target>& info) {
+    return host::TargetName(info.param);
+}
+
+void DriverTest::SetUp() {
+    host = std::make_unique<host::Host>(GetParam());
+    host->Load();
+}
+
+void DriverTest::TearDown() {
+    for (const std::string& record : machine().guard.records) ADD_FAILURE() << "guard: " << record;
+}
+
+namespace {
+uint8_t OpenOrAllocate(host::Host& h, std::string_view name, uint16_t maxScale, uint16_t* segment) {
+    host::Far seg = h.Output(2, 0xBEEF);
+    host::Far status = h.Output(1, 0xEE);
+    h.Call(name, {seg.segment, seg.offset, maxScale, status.segment, status.offset});
+    if (segment) *segment = h.ReadWord(seg);
+    return h.ReadByte(status);
+}
+}  // namespace
+
+uint8_t DriverTest::Open(uint16_t maxScale, uint16_t* segment) {
+    return OpenOrAllocate(*host, "OpenGraphics", maxScale, segment);
+}
+
+uint8_t DriverTest::Allocate(uint16_t maxScale, uint16_t* segment) {
+    return OpenOrAllocate(*host, "AllocateBuffers", maxScale, segment);
+}
+
+void DriverTest::Window(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    Call("SetClipWindow", {static_cast<uint16_t>(left), static_cast<uint16_t>(top), static_cast<uint16_t>(right),
+                           static_cast<uint16_t>(bottom)});
+}
+
+std::vector<std::string> DriverTest::Lit(int x1, int y1, int x2, int y2) {
+    std::vector<std::string> lit;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (Pixel(x, y) != 0) lit.push_back(std::to_string(x) + "," + std::to_string(y));
+    return lit;
+}
+
+int DriverTest::CountLit() {
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) n += Pixel(x, y) != 0;
+    return n;
+}
+
+}  // namespace testing_egadrv

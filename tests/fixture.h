@@ -1,0 +1,46 @@
+// The fixture every behaviour test uses: a fresh machine with the driver loaded,
+// on each target in turn, and a guard that must stay silent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace testing_egadrv {
+
+std::vector<host::Target> Targets();
+
+class DriverTest : public ::testing::TestWithParam<host::Target> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    pc::Machine& machine() { return host->machine(); }
+    pc::Ega& ega() { return host->machine().ega; }
+
+    host::CallResult Call(std::string_view name, std::initializer_list<uint16_t> words = {}) {
+        return host->Call(name, words);
+    }
+    // OpenGraphics with host output words; returns the status byte.
+    uint8_t Open(uint16_t maxScale = 1, uint16_t* segment = nullptr);
+    uint8_t Allocate(uint16_t maxScale, uint16_t* segment = nullptr);
+    void Window(int16_t left, int16_t top, int16_t right, int16_t bottom);
+
+    uint8_t Pixel(int x, int y) { return ega().Pixel(x, y); }
+    // Pixels of value != 0, as "x,y" strings in row order, within a box.
+    std::vector<std::string> Lit(int x1, int y1, int x2, int y2);
+    int CountLit();
+
+    std::unique_ptr<host::Host> host;
+};
+
+std::string TargetParamName(const ::testing::TestParamInfo<host::Target>& info);
+
+}  // namespace testing_egadrv
+
+#define EGADRV_TARGETS(Suite) \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::ValuesIn(testing_egadrv::Targets()), testing_egadrv::TargetParamName)
