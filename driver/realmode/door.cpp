@@ -1,0 +1,141 @@
+// The door on a real PC: port output, segment overrides and software interrupts.
+//
+// The C++ code runs in the tiny model with DS = ES = SS = CS (the entry thunks set
+// them up), and the compiler relies on ES for its string instructions. So the
+// door never leaves ES changed: video memory goes through GS, host memory through
+// FS, and the one DOS call that takes ES (4Ah, 49h) gets it only around the `int`.
+#include "driver/platform.h"
+
+// Paragraphs from the image start to the top of the driver's stack, computed by
+// the linker script from our own layout; its address is the number.
+extern "C" const char egadrvMemoryNeed[];
+
+namespace door {
+
+namespace {
+
+constexpr uint16_t videoSegment = 0xA000;
+
+// The register file in and out of `int n`; ES is swapped in only for the call.
+template <uint8_t n>
+void Interrupt(Regs& regs) {
+    uint16_t ax = regs.ax, bx = regs.bx, cx = regs.cx, dx = regs.dx, es = regs.es;
+    uint16_t carry;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %[es], %%es\n\t"
+        "int %[n]\n\t"
+        "movw %%es, %[es]\n\t"
+        "popw %%es\n\t"
+        "sbbw %[carry], %[carry]"
+        : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), [es] "+S"(es), [carry] "=D"(carry)
+        : [n] "i"(n)
+        : "memory", "cc");
+    regs.ax = ax;
+    regs.bx = bx;
+    regs.cx = cx;
+    regs.dx = dx;
+    regs.es = es;
+    regs.carry = carry != 0;
+}
+
+// Offsets in the tiny model are the low word of a pointer.
+uint16_t NearOffset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+}  // namespace
+
+void OutByte(uint16_t port, uint8_t value) { asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port)); }
+
+uint8_t VideoRead(uint16_t offset) {
+    uint8_t value;
+    asm volatile(
+        "movw %[seg], %%gs\n\t"
+        "movb %%gs:(%[at]), %[value]"
+        : [value] "=q"(value)
+        : [seg] "r"(videoSegment), [at] "b"(offset)
+        : "memory");
+    return value;
+}
+
+void VideoWrite(uint16_t offset, uint8_t value) {
+    asm volatile(
+        "movw %[seg], %%gs\n\t"
+        "movb %[value], %%gs:(%[at])"
+        :
+        : [seg] "r"(videoSegment), [at] "b"(offset), [value] "q"(value)
+        : "memory");
+}
+
+// Each byte is read first so that the adapter loads its latches, then written.
+void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    if (count == 0) return;
+    asm volatile(
+        "movw %[seg], %%gs\n"
+        "1:\n\t"
+        "movb %%gs:(%[at]), %%ah\n\t"
+        "movb %[mask], %%gs:(%[at])\n\t"
+        "incw %[at]\n\t"
+        "loop 1b"
+        : [at] "+b"(offset), "+c"(count)
+        : [seg] "r"(videoSegment), [mask] "d"(mask)
+        : "ax", "memory");
+}
+
+uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile(
+        "movw %[seg], %%fs\n\t"
+        "movb %%fs:(%[at]), %[value]"
+        : [value] "=q"(value)
+        : [seg] "r"(segment), [at] "b"(offset)
+        : "memory");
+    return value;
+}
+
+uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
+    uint16_t value;
+    asm volatile(
+        "movw %[seg], %%fs\n\t"
+        "movw %%fs:(%[at]), %[value]"
+        : [value] "=r"(value)
+        : [seg] "r"(segment), [at] "b"(offset)
+        : "memory");
+    return value;
+}
+
+void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile(
+        "movw %[seg], %%fs\n\t"
+        "movb %[value], %%fs:(%[at])"
+        :
+        : [seg] "r"(segment), [at] "b"(offset), [value] "q"(value)
+        : "memory");
+}
+
+void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    asm volatile(
+        "movw %[seg], %%fs\n\t"
+        "movw %[value], %%fs:(%[at])"
+        :
+        : [seg] "r"(segment), [at] "b"(offset), [value] "r"(value)
+        : "memory");
+}
+
+void VideoInterrupt(Regs& regs) { Interrupt<0x10>(regs); }
+
+void DosInterrupt(Regs& regs) { Interrupt<0x21>(regs); }
+
+// DS is already the driver's segment, where the text lies.
+void DosPrint(const char* text) {
+    asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(NearOffset(text)) : "ax", "memory", "cc");
+}
+
+uint16_t LoadSegment() {
+    uint16_t cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    return cs;
+}
+
+uint16_t MemoryNeed() { return NearOffset(egadrvMemoryNeed); }
+
+}  // namespace door

@@ -1,0 +1,76 @@
+// The emulated CPU: unicorn in 16-bit real mode, wired to the Machine.
+//
+// Conventional memory and the ROM area (0x00000..0x9FFFF, 0xB0000..0xFFFFF) are
+// the Machine's Memory itself; the video window 0xA0000..0xAFFFF goes byte by
+// byte to the adapter, so every CPU read loads the latches. Port output goes to
+// Machine::Out byte by byte; port input is never done by the driver and is
+// recorded by the guard. Interrupts 10h and 21h go to the BIOS and DOS models;
+// any other interrupt or CPU exception ends the call. Every memory write the CPU
+// makes is shown to the guard, which records the ones outside the driver's
+// memory (the write itself has happened by then, as on a real PC).
+//
+// A far call pushes a return address that points at a sentinel and runs until
+// the CPU gets there, a fault, or the instruction bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/machine.h"
+
+struct uc_struct;
+
+namespace pc {
+
+struct FarCallOutcome {
+    bool ok = false;
+    std::string error;  // why the call did not come back; empty when ok
+    uint16_t ax = 0;
+    uint16_t dx = 0;
+    uint16_t cs = 0;  // where the CPU stopped
+    uint16_t ip = 0;
+    uint16_t ss = 0;
+    uint16_t sp = 0;
+    uint16_t ds = 0;
+    uint16_t bp = 0;
+    uint16_t flags = 0;
+};
+
+constexpr uint16_t flagCarry = 0x0001;
+constexpr uint16_t flagDirection = 0x0400;
+
+class Cpu {
+public:
+    static constexpr uint64_t defaultInstructionBound = 200'000'000;
+    // The far call returns to sentinelSegment:sentinelOffset, in the ROM area
+    // where no code of the driver or the host lies.
+    static constexpr uint16_t sentinelSegment = 0xF000;
+    static constexpr uint16_t sentinelOffset = 0xFFF0;
+
+    explicit Cpu(Machine& machine, uint64_t instructionBound = defaultInstructionBound);
+    ~Cpu();
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    // Pushes the sentinel return address below ss:sp and runs cs:ip with the
+    // given DS and BP (ES = DS, the other registers 0, flags clear).
+    FarCallOutcome FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t ds, uint16_t bp);
+
+    // Forget translated code: call after code in memory was changed from outside.
+    void CodeChanged();
+
+    Machine& machine() { return machine_; }
+
+private:
+    struct Hooks;  // unicorn's callbacks, in cpu.cpp
+    friend struct Hooks;
+    void Fail(std::string why);
+    void OnInterrupt(uint32_t number);
+
+    Machine& machine_;
+    uint64_t instructionBound_;
+    uc_struct* uc_ = nullptr;
+    std::string error_;  // the first failure of the running call
+};
+
+}  // namespace pc

@@ -1,0 +1,164 @@
+#include "tools/mzlink/mz_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace mz {
+
+namespace {
+
+constexpr uint8_t stubs[] = {0xCB, 0xCA, 2, 0, 0xCA, 4, 0, 0xCA, 6,  0, 0xCA, 8,  0, 0xCA,
+                             10,   0,    0xCA, 12, 0, 0xCA, 14, 0, 0xCA, 16, 0, 0xCA, 18, 0};
+static_assert(sizeof stubs == tableOffset - stubsOffset);
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+[[noreturn]] void Fail(uint32_t offset, const std::string& what) {
+    throw std::runtime_error("byte " + Hex(offset) + ": " + what);
+}
+
+uint16_t Word(std::span<const uint8_t> bytes, uint32_t offset) {
+    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, uint32_t offset, uint16_t value) {
+    bytes[offset] = static_cast<uint8_t>(value);
+    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+std::string DriverFile::notice() const {
+    return std::string(image.begin() + noticeOffset, image.begin() + noticeOffset + noticeBytes - 3);
+}
+
+std::string DriverFile::description() const {
+    std::string text;
+    uint32_t at = static_cast<uint32_t>(Word(descriptionPointer + 2)) * 16 + Word(descriptionPointer);
+    while (at < image.size() && image[at] != 0) text.push_back(static_cast<char>(image[at++]));
+    return text;
+}
+
+void CheckLayout(const DriverFile& file, uint32_t where) {
+    const std::vector<uint8_t>& image = file.image;
+    if (image.size() < loadRoutine + 1)
+        Fail(where, "the image has " + std::to_string(image.size()) + " bytes, less than its fixed head (" +
+                        std::to_string(loadRoutine + 1) + ")");
+    if (image.size() > 0xFFF0) Fail(where, "the image is larger than one segment");
+    for (const Relocation& r : file.relocations)
+        if (r.at() + 2 > image.size())
+            Fail(where + r.at(), "relocation " + Hex(r.segment) + ":" + Hex(r.offset) + " lies outside the image");
+
+    if (image[0] != 0xE9) Fail(where, "the image does not start with a near jump (E9)");
+    uint16_t target = static_cast<uint16_t>(3 + file.Word(1));
+    if (target != loadRoutine) Fail(where + 1, "the jump goes to " + Hex(target) + ", not to the load routine at 0xDB");
+
+    uint32_t segmentWord = descriptionPointer + 2;
+    bool relocated = false;
+    for (const Relocation& r : file.relocations) relocated = relocated || r.at() == segmentWord;
+    if (!relocated) Fail(where + segmentWord, "the description pointer's segment has no relocation");
+    uint32_t description = static_cast<uint32_t>(file.Word(segmentWord)) * 16 + file.Word(descriptionPointer);
+    if (description >= image.size())
+        Fail(where + descriptionPointer, "the description pointer " + Hex(description) + " lies outside the image");
+
+    uint32_t noticeEnd = noticeOffset + noticeBytes;
+    if (image[noticeEnd - 3] != '\r' || image[noticeEnd - 2] != '\n' || image[noticeEnd - 1] != '$')
+        Fail(where + noticeEnd - 3, "the notice does not end in CR, LF, '$'");
+    for (uint32_t i = noticeOffset; i < noticeEnd - 3; ++i)
+        if (image[i] < 0x20 || image[i] == '$') Fail(where + i, "the notice holds a control character or '$'");
+
+    for (uint32_t i = 0; i < sizeof stubs; ++i)
+        if (image[stubsOffset + i] != stubs[i]) Fail(where + stubsOffset + i, "the far-return stubs are not CB, CA n 00");
+
+    for (unsigned slot = 0; slot < slotCount; ++slot) {
+        uint16_t entry = file.slotEntry(slot);
+        if (entry < loadRoutine || entry >= image.size())
+            Fail(where + tableOffset + 2 * slot,
+                 "OperationTable slot " + std::to_string(slot) + " points at " + Hex(entry) + ", outside the code");
+    }
+}
+
+DriverFile Parse(std::span<const uint8_t> bytes) {
+    if (bytes.size() < relocationTableOffset) Fail(0, "the file has " + std::to_string(bytes.size()) + " bytes, too short for an MZ header");
+    if (bytes[0] != 'M' || bytes[1] != 'Z') Fail(0, "no 'MZ' signature");
+    DriverFile file;
+    file.lastPageBytes = Word(bytes, 0x02);
+    file.pages = Word(bytes, 0x04);
+    uint16_t relocationCount = Word(bytes, 0x06);
+    uint16_t paragraphs = Word(bytes, 0x08);
+    file.minAlloc = Word(bytes, 0x0A);
+    file.maxAlloc = Word(bytes, 0x0C);
+    file.ss = Word(bytes, 0x0E);
+    file.sp = Word(bytes, 0x10);
+    file.ip = Word(bytes, 0x14);
+    file.cs = Word(bytes, 0x16);
+    uint16_t tableAt = Word(bytes, 0x18);
+
+    if (file.lastPageBytes >= 512) Fail(0x02, "last-page byte count " + std::to_string(file.lastPageBytes) + " is not below 512");
+    uint32_t described = file.pages * 512u - (file.lastPageBytes ? 512u - file.lastPageBytes : 0u);
+    if (file.pages == 0 || described != bytes.size())
+        Fail(0x04, "the header describes " + std::to_string(described) + " bytes, the file has " + std::to_string(bytes.size()));
+    if (paragraphs != headerParagraphs)
+        Fail(0x08, "header of " + std::to_string(paragraphs) + " paragraphs, expected " + std::to_string(headerParagraphs));
+    if (described < headerBytes) Fail(0x04, "the file ends inside its header");
+    if (tableAt < relocationTableOffset || tableAt + 4u * relocationCount > headerBytes)
+        Fail(0x18, "the relocation table (" + std::to_string(relocationCount) + " entries at " + Hex(tableAt) +
+                       ") does not lie inside the header");
+    if (file.cs != 0 || file.ip != 0) Fail(0x14, "CS:IP is not 0000:0000");
+
+    for (uint16_t i = 0; i < relocationCount; ++i) {
+        uint32_t at = tableAt + 4u * i;
+        file.relocations.push_back({Word(bytes, at), Word(bytes, at + 2)});
+        if (file.relocations.back().at() + 2 > described - headerBytes)
+            Fail(at, "relocation " + std::to_string(i) + " points outside the image");
+    }
+    file.image.assign(bytes.begin() + headerBytes, bytes.begin() + described);
+    CheckLayout(file, headerBytes);
+    return file;
+}
+
+DriverFile ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot open the driver file");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return Parse(bytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+std::vector<uint8_t> Serialize(const DriverFile& file) {
+    CheckLayout(file, 0);
+    if (file.relocations.size() > maxRelocations)
+        throw std::runtime_error(std::to_string(file.relocations.size()) + " relocations do not fit in the header");
+    uint32_t total = headerBytes + static_cast<uint32_t>(file.image.size());
+    std::vector<uint8_t> bytes(headerBytes, 0);
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    PutWord(bytes, 0x02, static_cast<uint16_t>(total % 512));
+    PutWord(bytes, 0x04, static_cast<uint16_t>((total + 511) / 512));
+    PutWord(bytes, 0x06, static_cast<uint16_t>(file.relocations.size()));
+    PutWord(bytes, 0x08, headerParagraphs);
+    PutWord(bytes, 0x0A, file.minAlloc);
+    PutWord(bytes, 0x0C, file.maxAlloc);
+    PutWord(bytes, 0x0E, file.ss);
+    PutWord(bytes, 0x10, file.sp);
+    PutWord(bytes, 0x14, 0);
+    PutWord(bytes, 0x16, 0);
+    PutWord(bytes, 0x18, relocationTableOffset);
+    for (size_t i = 0; i < file.relocations.size(); ++i) {
+        PutWord(bytes, static_cast<uint32_t>(relocationTableOffset + 4 * i), file.relocations[i].offset);
+        PutWord(bytes, static_cast<uint32_t>(relocationTableOffset + 4 * i + 2), file.relocations[i].segment);
+    }
+    bytes.insert(bytes.end(), file.image.begin(), file.image.end());
+    return bytes;
+}
+
+}  // namespace mz
