@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "tools/egadrv/png.h"
+
+namespace {
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Picture ReadPng(const std::string& path) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    return picture;
+}
+
+std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+TEST(Png, writes_the_screen_in_the_default_palette) {
+    std::vector<uint8_t> pixels(640 * 200, 0);
+    for (int value = 0; value < 16; ++value) pixels[value] = static_cast<uint8_t>(value);  // row 0, x = value
+    pixels[199 * 640 + 639] = 14;
+    std::string path = TempPath("egadrv_png_test.png");
+    tool::WritePng(path, pixels, 640, 200);
+
+    Picture picture = ReadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(picture.width, 640u);
+    ASSERT_EQ(picture.height, 200u);
+    auto colour = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &picture.rgb[3 * (y * 640 + x)];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    const int palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                             0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (uint32_t value = 0; value < 16; ++value) EXPECT_EQ(colour(value, 0), palette[value]) << value;
+    EXPECT_EQ(colour(639, 199), 0xFFFF55);
+    EXPECT_EQ(colour(638, 199), 0x000000);
+}
+
+TEST(Png, refuses_bad_pictures_and_unwritable_files) {
+    std::vector<uint8_t> pixels(16, 0);
+    EXPECT_THROW(tool::WritePng(TempPath("egadrv_png_bad.png"), pixels, 5, 3), std::runtime_error);
+    pixels[3] = 16;
+    EXPECT_THROW(tool::WritePng(TempPath("egadrv_png_bad.png"), pixels, 4, 4), std::runtime_error);
+    pixels[3] = 15;
+    EXPECT_THROW(tool::WritePng("/nonexistent-dir/x.png", pixels, 4, 4), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(TempPath("egadrv_png_bad.png")));
+}
+
+}  // namespace

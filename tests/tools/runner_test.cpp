@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tools/egadrv/runner.h"
+#include "tools/egadrv/script.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs a script on a fresh native host; `prepare` may touch the machine first.
+template <typename Prepare>
+Outcome RunText(const std::string& text, Prepare prepare) {
+    tool::Script script = tool::ParseScript(text, "t.calls");
+    host::Host host(host::Target::native);
+    prepare(host);
+    std::ostringstream out, err;
+    int code = tool::RunScript(script, host, out, err);
+    return {code, out.str(), err.str()};
+}
+Outcome RunText(const std::string& text) {
+    return RunText(text, [](host::Host&) {});
+}
+
+struct Case {
+    const char* script;
+    int code;
+    const char* out;
+    const char* err;
+};
+
+TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
+    const Case cases[] = {
+        {"GetColour\nSetColour 3\nGetColour\nGetScale\nGetScreenExtent\nDrawLine 0 0 9 9", tool::exitOk,
+         "GetColour 15\nGetColour 3\nGetScale 1\nGetScreenExtent x=639 y=199\n", ""},
+        // Before any buffers the scratch pointer is null.
+        {"GetScratchBuffer\nexpect result 0 0", tool::exitOk, "GetScratchBuffer 0x0000:0x0000\n", ""},
+        // With less free memory than the scratch buffer: status 8, segment left as the runner filled it.
+        {"dos-leave 0x300\nOpenGraphics 1", tool::exitOk, "OpenGraphics segment=0xFFFF status=8\n", ""},
+        // A slot without an operation yet removes its words and does nothing; its
+        // record is left as filled.
+        {"CaptureScanlines 0 1\nShowBanner", tool::exitOk,
+         "CaptureScanlines image=0xFFFF:0xFFFF rowBytes=65535\n", ""},
+        // Failed expectations are reported and the run goes on.
+        {"SetColour 3\nGetColour\nexpect result 4\nexpect pixel 0 0 1\nGetScale\nexpect result 1", tool::exitExpectFailed,
+         "GetColour 3\nGetScale 1\n",
+         "t.calls:3: expect failed: GetColour returned 3, expected 4\n"
+         "t.calls:4: expect failed: pixel (0, 0) is 0, expected 1\n"},
+        {"GetScratchBuffer\nexpect result 0x9BFF 0", tool::exitExpectFailed, "GetScratchBuffer 0x0000:0x0000\n",
+         "t.calls:2: expect failed: GetScratchBuffer returned 0x0000:0x0000, expected 0x9BFF:0x0000\n"},
+        {"expect console \"hello\"", tool::exitExpectFailed, "",
+         "t.calls:1: expect failed: console is \"\", expected \"hello\"\n"},
+        // A directive that cannot be carried out stops the run.
+        {"GetScale\ndos-take 0xFFFF\nGetColour", tool::exitCallFailed, "GetScale 1\n", "t.calls:2: dos-take 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Outcome run = RunText(c.script);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err.substr(0, std::string(c.err).size()), c.err);
+        if (*c.err == '\0') {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(ScriptRunner, draws_what_the_calls_ask_for) {
+    Outcome run = RunText(
+        "OpenGraphics 1\nSetClipWindow 0 0 639 199\nSetColour 12\nFillRect 10 10 19 19\n"
+        "expect pixel 10 10 12\nexpect pixel 19 19 12\nexpect pixel 20 19 0\nexpect pixel 9 10 0\n"
+        "SetColour 7\nDrawLine 0 100 639 100\nexpect pixel 320 100 8\n");
+    EXPECT_EQ(run.code, tool::exitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ScriptRunner, loads_with_the_scripts_magic_and_prints_the_notice) {
+    Outcome quiet = RunText("GetScale");
+    EXPECT_EQ(quiet.out, "GetScale 1\n");
+    Outcome loud = RunText("load 0xA55B\nGetScale");
+    EXPECT_EQ(loud.code, tool::exitOk);
+    ASSERT_EQ(loud.out.rfind("load ", 0), 0u) << loud.out;
+    EXPECT_NE(loud.out.find("\nconsole \""), std::string::npos) << loud.out;
+    EXPECT_NE(loud.out.find("\\r\\n\"\nGetScale 1\n"), std::string::npos) << loud.out;
+}
+
+TEST(ScriptRunner, dos_leave_leaves_the_largest_free_block_that_size) {
+    for (uint16_t paragraphs : {0, 1, 0x401, 0x2000}) {
+        SCOPED_TRACE(paragraphs);
+        tool::Script script = tool::ParseScript("dos-leave " + std::to_string(paragraphs), "t.calls");
+        host::Host host(host::Target::native);
+        std::ostringstream out, err;
+        EXPECT_EQ(tool::RunScript(script, host, out, err), tool::exitOk) << err.str();
+        EXPECT_EQ(host.machine().dos.LargestFree(), paragraphs);
+    }
+}
+
+TEST(ScriptRunner, stops_at_a_guard_record) {
+    Outcome run = RunText("GetScale\nGetColour", [](host::Host& host) { host.machine().guard.Record("stray write"); });
+    EXPECT_EQ(run.code, tool::exitCallFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "t.calls: guard: stray write\n");
+}
+
+TEST(ScriptRunner, screen_pixels_are_row_major_values) {
+    host::Host host(host::Target::native);
+    pc::Ega& ega = host.machine().ega;
+    ega.planes[0][0] = 0x80;                       // (0, 0): plane 0
+    ega.planes[3][80 + 79] = 0x01;                 // (639, 1): plane 3
+    ega.planes[1][199 * 80] = ega.planes[2][199 * 80] = 0x40;  // (1, 199): planes 1 and 2
+    std::vector<uint8_t> pixels = tool::ScreenPixels(ega);
+    ASSERT_EQ(pixels.size(), 128000u);
+    EXPECT_EQ(pixels[0], 1);
+    EXPECT_EQ(pixels[640 + 639], 8);
+    EXPECT_EQ(pixels[199 * 640 + 1], 6);
+    EXPECT_EQ(pixels[1], 0);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/egadrv/script.h"
+
+namespace {
+
+using tool::ParseScript;
+using tool::Piece;
+using tool::ScriptError;
+using tool::Statement;
+
+// "LINE:COL: message" of the error a script raises, or "" when it parses.
+std::string ErrorOf(const std::string& text) {
+    try {
+        ParseScript(text, "t.calls");
+    } catch (const ScriptError& e) {
+        return std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.what();
+    }
+    return "";
+}
+
+struct BadScript {
+    const char* text;
+    const char* error;
+};
+
+const BadScript badScripts[] = {
+    {"Foo 1", "1:1: unknown operation or directive 'Foo'"},
+    {"drawline 0 0 1 1", "1:1: unknown operation or directive 'drawline'"},
+    {"DrawLine 1 2 3", "1:1: DrawLine takes 4 arguments (word word word word), got 3"},
+    {"DrawLine 1 2 3 4 5", "1:18: DrawLine takes 4 arguments (word word word word), got 5"},
+    {"SetOrMode 1", "1:11: SetOrMode takes no arguments, got 1"},
+    {"OpenGraphics 4 0 0", "1:16: OpenGraphics takes 1 argument (word), got 3"},
+    {"SetColour 65536", "1:11: integer 65536 out of range for a 16-bit word (-32768..65535)"},
+    {"SetColour -32769", "1:11: integer -32769 out of range for a 16-bit word (-32768..65535)"},
+    {"SetColour 0x10000", "1:11: integer 0x10000 out of range for a 16-bit word (-32768..65535)"},
+    {"SetColour 99999999999999999999", "1:11: integer 99999999999999999999 out of range for a 16-bit word (-32768..65535)"},
+    {"SetColour \"x\"", "1:11: expected an integer, got a string"},
+    {"SetColour [1]", "1:11: expected an integer, got a list"},
+    {"SetColour 12abc", "1:11: expected an integer, got '12abc'"},
+    {"SetColour 0x", "1:11: expected an integer, got '0x'"},
+    {"SetColour -0x5", "1:11: expected an integer, got '-0x5'"},
+    {"SetOrMode\nload 0xA55A", "2:1: load must be the first statement"},
+    {"load", "1:1: load takes 1 argument (magic), got 0"},
+    {"DrawText \"abc 0 0", "1:10: unterminated string"},
+    {"DrawText \"abc\\", "1:10: unterminated string"},
+    {"DrawText \"a\\q\" 0 0", "1:12: bad escape '\\q'"},
+    {"DrawText \"\\x4\" 0 0", "1:11: bad escape: \\x needs two hex digits"},
+    {"DrawText \"\\xG0\" 0 0", "1:11: bad escape: \\x needs two hex digits"},
+    {"DrawText \"ab\"0 0", "1:14: expected a blank before '0'"},
+    {"DrawDots 2 [0 0 1 1", "1:12: unterminated list"},
+    {"DrawDots 2 [0 0 # 1 1]", "1:12: unterminated list"},
+    {"DrawDots 2 [0 0] ]", "1:18: ']' without '['"},
+    {"DrawDots 2 [0 70000]", "1:15: integer 70000 out of range for a 16-bit word (-32768..65535)"},
+    {"DrawDots 2 \"ab\"", "1:12: expected a list of words, got a string"},
+    {"DrawText [1 [2]] 0 0", "1:13: a list holds integers only"},
+    {"DrawText [1 \"a\"] 0 0", "1:13: a list holds integers only"},
+    {"DrawText [3 -1] 0 0", "1:13: integer -1 out of range for a byte (0..255)"},
+    {"DrawText 7 0 0", "1:10: expected a string or a list of bytes, got an integer"},
+    {"DrawBitmap [1 256] 1 1 0 0 7 0 0", "1:15: integer 256 out of range for a byte (0..255)"},
+    {"DrawBitmap \"a\" 1 1 0 0 7 0 0", "1:12: expected a list of bytes, got a string"},
+    {"[1 2] 3", "1:1: expected an operation or directive, got a list"},
+    {"expect result 3", "1:8: expect result: no call before it"},
+    {"DrawLine 0 0 1 1\nexpect result 0", "2:8: expect result: DrawLine returns nothing"},
+    {"GetColour\nexpect result 256", "2:15: integer 256 out of range for a byte (0..255)"},
+    {"GetScratchBuffer\nexpect result 5", "2:8: expect result takes 2 arguments (SEGMENT OFFSET), got 1"},
+    {"expect pixel 640 0 1", "1:14: integer 640 out of range for a device column (0..639)"},
+    {"expect pixel 0 200 1", "1:16: integer 200 out of range for a device row (0..199)"},
+    {"expect pixel 0 0 16", "1:18: integer 16 out of range for a pixel value (0..15)"},
+    {"expect pixel 0 0", "1:8: expect pixel takes 3 arguments (X Y V), got 2"},
+    {"expect colour 1", "1:8: unknown expectation 'colour' (pixel, result or console)"},
+    {"expect", "1:1: expect needs pixel, result or console"},
+    {"expect console 5", "1:16: expected a string, got an integer"},
+    {"dos-take -1", "1:10: integer -1 out of range for a paragraph count (0..65535)"},
+    {"dos-leave", "1:1: dos-leave takes 1 argument (paragraphs), got 0"},
+    // Comments and blank lines still count as lines; tabs are blanks.
+    {"SetColour 1 # fine\n\n\t Bad", "3:3: unknown operation or directive 'Bad'"},
+    {"SetColour 1\r\nSetColour x\r\n", "2:11: expected an integer, got 'x'"},
+};
+
+TEST(ScriptParser, rejects_bad_scripts_with_line_and_column) {
+    for (const BadScript& bad : badScripts) EXPECT_EQ(ErrorOf(bad.text), bad.error) << "script: " << bad.text;
+}
+
+TEST(ScriptParser, rejects_a_counted_string_longer_than_255_bytes) {
+    EXPECT_EQ(ErrorOf("DrawText \"" + std::string(255, 'a') + "\" 0 0"), "");
+    EXPECT_EQ(ErrorOf("DrawText \"" + std::string(256, 'a') + "\" 0 0"),
+              "1:10: a counted string holds at most 255 bytes");
+}
+
+Piece Word(uint16_t value) { return {Piece::Kind::word, value, 'w', {}}; }
+Piece Byte(uint16_t value) { return {Piece::Kind::word, value, 'b', {}}; }
+Piece Output(char letter, size_t bytes) {
+    return {Piece::Kind::output, 0, letter, std::vector<uint8_t>(bytes, 0xFF)};
+}
+Piece Data(char letter, std::vector<uint8_t> bytes) { return {Piece::Kind::data, 0, letter, std::move(bytes)}; }
+
+Statement Call(int line, uint8_t slot, std::vector<Piece> pieces) {
+    return {Statement::Kind::call, line, 1, slot, std::move(pieces), {}, {}};
+}
+Statement Directive(Statement::Kind kind, int line, std::vector<int32_t> numbers, std::string text = "") {
+    return {kind, line, 1, 0, {}, std::move(numbers), std::move(text)};
+}
+
+struct GoodScript {
+    const char* text;
+    std::vector<Statement> statements;
+};
+
+TEST(ScriptParser, turns_arguments_into_the_words_and_data_the_host_passes) {
+    const GoodScript goodScripts[] = {
+        // Host output is not written in the script; it gets room filled with 0xFF.
+        {"OpenGraphics 4", {Call(1, 0, {Output('W', 2), Word(4), Output('B', 1)})}},
+        {"GetScreenExtent", {Call(1, 6, {Output('W', 2), Output('W', 2)})}},
+        {"CaptureScanlines 0 3", {Call(1, 51, {Word(0), Word(3), Output('R', 6)})}},
+        {"SetClipWindow -1 0x10 +639 65535", {Call(1, 11, {Word(0xFFFF), Word(16), Word(639), Word(0xFFFF)})}},
+        {"SetColour 0x0105", {Call(1, 8, {Byte(0x105)})}},
+        {"DrawText \"Hi\" 10 -5", {Call(1, 37, {Data('S', {2, 'H', 'i'}), Word(10), Word(0xFFFB)})}},
+        {"DrawTextC 5 \"ab\" 0 0", {Call(1, 33, {Word(5), Data('Z', {'a', 'b', 0}), Word(0), Word(0)})}},
+        // A byte list goes in as it stands, count or NUL included by the writer.
+        {"DrawStrokeText [0 0xFF] 0 0 1", {Call(1, 39, {Data('S', {0, 0xFF}), Word(0), Word(0), Word(1)})}},
+        {"DrawStrokeTextC 2 [65 66] 1 2 3",
+         {Call(1, 35, {Word(2), Data('Z', {65, 66}), Word(1), Word(2), Word(3)})}},
+        {"DrawDots 2 [0 0x102 -1 2]", {Call(1, 27, {Word(2), Data('D', {0, 0, 2, 1, 0xFF, 0xFF, 2, 0})})}},
+        {"DrawBitmap [0x80 1] 2 1 0 0 7 1 0",
+         {Call(1, 32, {Data('M', {0x80, 1}), Word(2), Word(1), Word(0), Word(0), Word(7), Word(1), Byte(0)})}},
+        {"DrawText \"\\\\\\\"\\n\\r\\t\\0\\x41\\xfe\" 0 0",
+         {Call(1, 37, {Data('S', {8, '\\', '"', '\n', '\r', '\t', 0, 'A', 0xFE}), Word(0), Word(0)})}},
+        {"DrawText [] 0 0", {Call(1, 37, {Data('S', {}), Word(0), Word(0)})}},
+        {"# comment only\n\n   \n", {}},
+        {"load 0xA55B # loud\n\nexpect console \"x\\n\"\nexpect result 1095",
+         {Directive(Statement::Kind::load, 1, {0xA55B}), Directive(Statement::Kind::expectConsole, 3, {}, "x\n"),
+          Directive(Statement::Kind::expectResult, 4, {1095})}},
+        {"GetScratchBuffer\nexpect result 0x9BFF 0\nGetColour\nexpect result 15",
+         {Call(1, 4, {}), Directive(Statement::Kind::expectResult, 2, {0x9BFF, 0}), Call(3, 7, {}),
+          Directive(Statement::Kind::expectResult, 4, {15})}},
+        // expect result looks back past other directives to the last call.
+        {"GetScale\nexpect pixel 639 199 15\nexpect result -1",
+         {Call(1, 9, {}), Directive(Statement::Kind::expectPixel, 2, {639, 199, 15}),
+          Directive(Statement::Kind::expectResult, 3, {-1})}},
+        {"dos-take 0x100\ndos-leave 0", {Directive(Statement::Kind::dosTake, 1, {0x100}),
+                                         Directive(Statement::Kind::dosLeave, 2, {0})}},
+    };
+    for (const GoodScript& good : goodScripts) {
+        SCOPED_TRACE(good.text);
+        tool::Script script = ParseScript(good.text, "t.calls");
+        EXPECT_EQ(script.file, "t.calls");
+        ASSERT_EQ(script.statements.size(), good.statements.size());
+        for (size_t i = 0; i < good.statements.size(); ++i) EXPECT_TRUE(script.statements[i] == good.statements[i]) << i;
+    }
+}
+
+TEST(ScriptParser, accepts_every_operation_of_the_table) {
+    // A null entry is still a slot the script may call.
+    for (const char* line : {"ShowBanner", "PlaceCursor 1 10 10", "DrawThickArc 0 0 1 1 2 2 3 4",
+                             "DrawWideLine 0 0 9 9 3 2", "SaveScreenArea 0 0 7 7", "RestoreScreenArea"})
+        EXPECT_EQ(ErrorOf(line), "") << line;
+}
+
+TEST(ScriptParser, lists_the_script_arguments_of_a_slot) {
+    EXPECT_EQ(tool::ScriptArguments(0), "word");
+    EXPECT_EQ(tool::ScriptArguments(6), "");
+    EXPECT_EQ(tool::ScriptArguments(27), "word [words]");
+    EXPECT_EQ(tool::ScriptArguments(32), "[bytes] word word word word word word byte");
+    EXPECT_EQ(tool::ScriptArguments(33), "word string word word");
+}
+
+}  // namespace
