@@ -33,14 +33,22 @@ void WriteReg(uc_engine* uc, int reg, uint32_t value) { uc_reg_write(uc, reg, &v
 
 const char* ExceptionName(uint32_t number) {
     switch (number) {
-        case 0: return "divide error";
-        case 1: return "debug trap";
-        case 3: return "breakpoint";
-        case 4: return "overflow";
-        case 5: return "bound range";
-        case 6: return "invalid opcode";
-        case 13: return "general protection";
-        default: return nullptr;
+        case 0:
+            return "divide error";
+        case 1:
+            return "debug trap";
+        case 3:
+            return "breakpoint";
+        case 4:
+            return "overflow";
+        case 5:
+            return "bound range";
+        case 6:
+            return "invalid opcode";
+        case 13:
+            return "general protection";
+        default:
+            return nullptr;
     }
 }
 
@@ -96,10 +104,12 @@ Cpu::Cpu(Machine& machine, uint64_t instructionBound) : machine_(machine), instr
     uint8_t* memory = machine_.memory.data();
     Check(uc_mem_map_ptr(uc_, 0, videoBegin, UC_PROT_ALL, memory), "map conventional memory");
     Check(uc_mem_map_ptr(uc_, romBegin, Memory::size - romBegin, UC_PROT_ALL, memory + romBegin), "map the ROM area");
-    Check(uc_mmio_map(uc_, videoBegin, videoBytes, Hooks::VideoRead, this, Hooks::VideoWrite, this), "map video memory");
+    Check(uc_mmio_map(uc_, videoBegin, videoBytes, Hooks::VideoRead, this, Hooks::VideoWrite, this),
+          "map video memory");
 
     uc_hook hook;
-    Check(uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(Hooks::Interrupt), this, 1, 0), "hook interrupts");
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(Hooks::Interrupt), this, 1, 0),
+          "hook interrupts");
     Check(uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(Hooks::Out), this, 1, 0, UC_X86_INS_OUT),
           "hook out");
     Check(uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(Hooks::In), this, 1, 0, UC_X86_INS_IN),

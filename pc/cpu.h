@@ -40,7 +40,7 @@ constexpr uint16_t flagCarry = 0x0001;
 constexpr uint16_t flagDirection = 0x0400;
 
 class Cpu {
-public:
+  public:
     static constexpr uint64_t defaultInstructionBound = 200'000'000;
     // The far call returns to sentinelSegment:sentinelOffset, in the ROM area
     // where no code of the driver or the host lies.
@@ -61,7 +61,7 @@ public:
 
     Machine& machine() { return machine_; }
 
-private:
+  private:
     struct Hooks;  // unicorn's callbacks, in cpu.cpp
     friend struct Hooks;
     void Fail(std::string why);

@@ -37,7 +37,8 @@ struct Elf {
     }
     std::string Name(uint32_t table, uint32_t offset) const {
         std::string name;
-        for (uint64_t at = table + offset; at < bytes.size() && bytes[at]; ++at) name.push_back(static_cast<char>(bytes[at]));
+        for (uint64_t at = table + offset; at < bytes.size() && bytes[at]; ++at)
+            name.push_back(static_cast<char>(bytes[at]));
         return name;
     }
 };
@@ -58,7 +59,8 @@ Elf ReadElf(const std::string& path) {
     for (const Elf32_Shdr& s : sections) {
         std::string name = elf.Name(names, s.sh_name);
         if (s.sh_type == SHT_PROGBITS) {
-            if (s.sh_offset + uint64_t{s.sh_size} > elf.bytes.size()) throw std::runtime_error(path + ": truncated section " + name);
+            if (s.sh_offset + uint64_t{s.sh_size} > elf.bytes.size())
+                throw std::runtime_error(path + ": truncated section " + name);
             elf.sections[name].assign(elf.bytes.begin() + s.sh_offset, elf.bytes.begin() + s.sh_offset + s.sh_size);
         }
         if (s.sh_type == SHT_SYMTAB) {
@@ -98,7 +100,8 @@ mz::DriverFile Build(const Elf& elf) {
     uint32_t codeEnd = Symbol(elf, "egadrvCodeEnd");
     if (need < file.imageParagraphs() || need > 0x1000 || stackTop > need * 16)
         throw std::runtime_error("memory need " + std::to_string(need) + " paragraphs does not cover the image (" +
-                                 std::to_string(file.imageParagraphs()) + ") and the stack top " + std::to_string(stackTop));
+                                 std::to_string(file.imageParagraphs()) + ") and the stack top " +
+                                 std::to_string(stackTop));
     file.minAlloc = static_cast<uint16_t>(need - file.imageParagraphs());
     file.maxAlloc = file.minAlloc;
     file.ss = 0;
@@ -108,7 +111,8 @@ mz::DriverFile Build(const Elf& elf) {
     for (unsigned slot = 0; slot < mz::slotCount; ++slot)
         if (file.slotEntry(slot) >= codeEnd)
             throw std::runtime_error("OperationTable slot " + std::to_string(slot) + " points past the code");
-    if (Symbol(elf, "_ZN6egadrv6noticeE") != mz::noticeOffset) throw std::runtime_error("egadrv::notice is not at 0x07");
+    if (Symbol(elf, "_ZN6egadrv6noticeE") != mz::noticeOffset)
+        throw std::runtime_error("egadrv::notice is not at 0x07");
     return file;
 }
 
@@ -136,7 +140,8 @@ int main(int argc, char** argv) {
                   "// Written by egadrv_mzlink from the real-mode link. Do not edit.\n"
                   "#pragma once\n"
                   "// Paragraphs from the image start: image, bss and the driver's stack.\n"
-                  "#define EGADRV_MEMORY_NEED " + std::string(need) + "\n");
+                  "#define EGADRV_MEMORY_NEED " +
+                      std::string(need) + "\n");
         std::printf("egadrv.drv: image %zu bytes, memory need %s paragraphs, %zu relocations\n", file.image.size(),
                     need, file.relocations.size());
     } catch (const std::exception& e) {

@@ -9,8 +9,20 @@ namespace mz {
 
 namespace {
 
-constexpr uint8_t stubs[] = {0xCB, 0xCA, 2, 0, 0xCA, 4, 0, 0xCA, 6,  0, 0xCA, 8,  0, 0xCA,
-                             10,   0,    0xCA, 12, 0, 0xCA, 14, 0, 0xCA, 16, 0, 0xCA, 18, 0};
+// clang-format off
+constexpr uint8_t stubs[] = {
+    0xCB,              // RETF
+    0xCA, 0x02, 0x00,  // RETF 2
+    0xCA, 0x04, 0x00,
+    0xCA, 0x06, 0x00,
+    0xCA, 0x08, 0x00,
+    0xCA, 0x0A, 0x00,
+    0xCA, 0x0C, 0x00,
+    0xCA, 0x0E, 0x00,
+    0xCA, 0x10, 0x00,
+    0xCA, 0x12, 0x00,  // RETF 18
+};
+// clang-format on
 static_assert(sizeof stubs == tableOffset - stubsOffset);
 
 std::string Hex(uint32_t value) {
@@ -74,7 +86,8 @@ void CheckLayout(const DriverFile& file, uint32_t where) {
         if (image[i] < 0x20 || image[i] == '$') Fail(where + i, "the notice holds a control character or '$'");
 
     for (uint32_t i = 0; i < sizeof stubs; ++i)
-        if (image[stubsOffset + i] != stubs[i]) Fail(where + stubsOffset + i, "the far-return stubs are not CB, CA n 00");
+        if (image[stubsOffset + i] != stubs[i])
+            Fail(where + stubsOffset + i, "the far-return stubs are not CB, CA n 00");
 
     for (unsigned slot = 0; slot < slotCount; ++slot) {
         uint16_t entry = file.slotEntry(slot);
@@ -85,7 +98,8 @@ void CheckLayout(const DriverFile& file, uint32_t where) {
 }
 
 DriverFile Parse(std::span<const uint8_t> bytes) {
-    if (bytes.size() < relocationTableOffset) Fail(0, "the file has " + std::to_string(bytes.size()) + " bytes, too short for an MZ header");
+    if (bytes.size() < relocationTableOffset)
+        Fail(0, "the file has " + std::to_string(bytes.size()) + " bytes, too short for an MZ header");
     if (bytes[0] != 'M' || bytes[1] != 'Z') Fail(0, "no 'MZ' signature");
     DriverFile file;
     file.lastPageBytes = Word(bytes, 0x02);
@@ -100,12 +114,15 @@ DriverFile Parse(std::span<const uint8_t> bytes) {
     file.cs = Word(bytes, 0x16);
     uint16_t tableAt = Word(bytes, 0x18);
 
-    if (file.lastPageBytes >= 512) Fail(0x02, "last-page byte count " + std::to_string(file.lastPageBytes) + " is not below 512");
+    if (file.lastPageBytes >= 512)
+        Fail(0x02, "last-page byte count " + std::to_string(file.lastPageBytes) + " is not below 512");
     uint32_t described = file.pages * 512u - (file.lastPageBytes ? 512u - file.lastPageBytes : 0u);
     if (file.pages == 0 || described != bytes.size())
-        Fail(0x04, "the header describes " + std::to_string(described) + " bytes, the file has " + std::to_string(bytes.size()));
+        Fail(0x04, "the header describes " + std::to_string(described) + " bytes, the file has " +
+                       std::to_string(bytes.size()));
     if (paragraphs != headerParagraphs)
-        Fail(0x08, "header of " + std::to_string(paragraphs) + " paragraphs, expected " + std::to_string(headerParagraphs));
+        Fail(0x08,
+             "header of " + std::to_string(paragraphs) + " paragraphs, expected " + std::to_string(headerParagraphs));
     if (described < headerBytes) Fail(0x04, "the file ends inside its header");
     if (tableAt < relocationTableOffset || tableAt + 4u * relocationCount > headerBytes)
         Fail(0x18, "the relocation table (" + std::to_string(relocationCount) + " entries at " + Hex(tableAt) +

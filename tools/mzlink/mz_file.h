@@ -58,7 +58,7 @@ struct DriverFile {
     uint16_t memoryNeed() const { return static_cast<uint16_t>(imageParagraphs() + minAlloc); }
     uint16_t Word(uint32_t offset) const { return static_cast<uint16_t>(image[offset] | image[offset + 1] << 8); }
     uint16_t slotEntry(unsigned slot) const { return Word(tableOffset + 2 * slot); }
-    std::string notice() const;  // without CR, LF and '$'
+    std::string notice() const;       // without CR, LF and '$'
     std::string description() const;  // follows the far pointer at 3, up to the NUL
 };
 

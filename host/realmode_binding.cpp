@@ -1,0 +1,90 @@
+// The realmode target: egadrv.drv on the emulated CPU. The binding loads the
+// file as a host would (image at segment:0, relocations plus the load segment),
+// far-calls it with the host's stack, and checks the calling convention on
+// every return: the caller's SS, SP after the argument bytes, DS and BP, and
+// the direction flag clear.
+#include <cstdio>
+#include <memory>
+
+#include "driver/frame/operation_table.h"
+#include "host/host.h"
+#include "pc/cpu.h"
+#include "tools/mzlink/mz_file.h"
+
+namespace host {
+
+namespace {
+
+// What the host keeps in BP across a call: any value the driver would not
+// leave there by chance.
+constexpr uint16_t hostBp = 0x5EB7;
+
+std::string Hex(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+class RealModeBinding : public Binding {
+  public:
+    explicit RealModeBinding(const std::string& driverFile) : file_(mz::ReadFile(driverFile)) {}
+
+    uint16_t BlockParagraphs() const override { return file_.memoryNeed(); }
+
+    void Place(pc::Machine& machine, uint16_t segment) override {
+        const uint32_t base = pc::Linear(segment, 0);
+        for (size_t i = 0; i < file_.image.size(); ++i)
+            machine.memory.WriteByte(base + static_cast<uint32_t>(i), file_.image[i]);
+        for (const mz::Relocation& r : file_.relocations) {
+            uint32_t at = base + r.at();
+            machine.memory.WriteWord(at, static_cast<uint16_t>(machine.memory.ReadWord(at) + segment));
+        }
+        // A fresh CPU: nothing translated from whatever was there before.
+        cpu_ = std::make_unique<pc::Cpu>(machine);
+        machine_ = &machine;
+        segment_ = segment;
+    }
+
+    CallResult CallLoad(pc::Machine& machine, uint16_t ss, uint16_t sp) override {
+        return Call(machine, 0, ss, sp, 4, "the load routine");
+    }
+
+    CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t entryOffset, uint16_t ss, uint16_t sp) override {
+        const egadrv::Operation& op = egadrv::operationTable[slot];
+        return Call(machine, entryOffset, ss, sp, op.bytesRemoved(),
+                    std::string(op.name) + " (slot " + std::to_string(slot) + ")");
+    }
+
+  private:
+    CallResult Call(pc::Machine& machine, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t bytes,
+                    const std::string& what) {
+        if (!cpu_ || machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
+        pc::FarCallOutcome out = cpu_->FarCall(segment_, ip, ss, sp, ss, hostBp);
+        if (!out.ok) throw CallError(what + ": " + out.error);
+        uint16_t expectedSp = static_cast<uint16_t>(sp + bytes);
+        if (out.ss != ss) throw CallError(what + " returned with SS " + Hex(out.ss) + ", the caller's is " + Hex(ss));
+        if (out.sp != expectedSp)
+            throw CallError(what + " returned with SP " + Hex(out.sp) + ", expected " + Hex(expectedSp) + " (" +
+                            std::to_string(bytes) + " argument bytes removed)");
+        if (out.ds != ss) throw CallError(what + " returned with DS " + Hex(out.ds) + ", the caller's is " + Hex(ss));
+        if (out.bp != hostBp)
+            throw CallError(what + " returned with BP " + Hex(out.bp) + ", the caller's is " + Hex(hostBp));
+        if (out.flags & pc::flagDirection) throw CallError(what + " returned with the direction flag set");
+        return {out.ax, out.dx, static_cast<uint16_t>(out.sp - sp)};
+    }
+
+    mz::DriverFile file_;
+    std::unique_ptr<pc::Cpu> cpu_;
+    pc::Machine* machine_ = nullptr;
+    uint16_t segment_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile) {
+    return std::make_unique<RealModeBinding>(driverFile);
+}
+
+std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }
+
+}  // namespace host

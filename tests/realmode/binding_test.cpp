@@ -1,0 +1,95 @@
+// The realmode binding: egadrv.drv on the emulated CPU against the native
+// driver, and the calling-convention checks on return.
+#include <gtest/gtest.h>
+
+#include "driver/frame/operation_table.h"
+#include "host/host.h"
+
+namespace {
+
+using host::Host;
+using host::Target;
+
+// A short drawing session; every result and every trace it leaves is compared.
+void Session(Host& h, std::vector<host::CallResult>& results) {
+    results.push_back({h.Load(0xA55B, 0x7777), 0, 0});
+    host::Far segment = h.Output(2);
+    host::Far status = h.Output(1, 0xFFFF);
+    results.push_back(h.Call("OpenGraphics", {segment.segment, segment.offset, 4, status.segment, status.offset}));
+    results.push_back({h.ReadWord(segment), h.ReadByte(status), 0});
+    h.Call("SetClipWindow", {0, 0, 639, 199});
+    h.Call("SetColour", {12});
+    results.push_back(h.Call("DrawLine", {10, 10, 600, 150}));
+    h.Call("SetXorMode", {});
+    results.push_back(h.Call("FillRect", {100, 20, 300, 120}));
+    h.Call("SetScale", {3});
+    results.push_back(h.Call("DrawLineRel", {static_cast<uint16_t>(-200), 40}));
+    results.push_back(h.Call("GetScale", {}));
+    results.push_back(h.Call("GetColour", {}));
+    results.push_back(h.Call("GetScratchBuffer", {}));
+    results.push_back(h.Call("Reserved18", {1, 2, 3}));
+    h.Call("CloseGraphics", {});
+}
+
+TEST(RealModeBinding, agrees_with_the_native_driver) {
+    Host native(Target::native);
+    Host realmode(Target::realmode);
+    ASSERT_EQ(native.driverSegment(), realmode.driverSegment());  // same memory need, same DOS blocks
+    std::vector<host::CallResult> a, b;
+    Session(native, a);
+    Session(realmode, b);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].ax, b[i].ax);
+        EXPECT_EQ(a[i].dx, b[i].dx);
+        EXPECT_EQ(a[i].bytesRemoved, b[i].bytesRemoved);
+    }
+    const pc::Machine& m = native.machine();
+    const pc::Machine& r = realmode.machine();
+    EXPECT_TRUE(m.ega.planes == r.ega.planes);
+    EXPECT_EQ(m.ega.counters.sequencerWrites, r.ega.counters.sequencerWrites);
+    EXPECT_EQ(m.ega.counters.graphicsWrites, r.ega.counters.graphicsWrites);
+    EXPECT_EQ(m.ega.counters.videoReads, r.ega.counters.videoReads);
+    EXPECT_EQ(m.ega.counters.videoWrites, r.ega.counters.videoWrites);
+    EXPECT_EQ(m.dos.log, r.dos.log);
+    EXPECT_EQ(m.dos.console, r.dos.console);
+    EXPECT_EQ(m.bios.log, r.bios.log);
+    EXPECT_EQ(m.guard.records, r.guard.records);
+    EXPECT_TRUE(r.guard.records.empty());
+}
+
+TEST(RealModeBinding, every_slot_returns_by_the_convention) {
+    // Zero words everywhere: each slot must come back with the caller's SS, SP
+    // after its bytes, DS, BP and DF clear, or the binding throws.
+    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
+        const egadrv::Operation& op = egadrv::operationTable[slot];
+        SCOPED_TRACE(op.name);
+        Host h(Target::realmode);
+        h.Load();
+        std::vector<uint16_t> words(op.words(), 0);
+        host::CallResult r = h.Call(slot, words);
+        EXPECT_EQ(r.bytesRemoved, op.bytesRemoved());
+    }
+}
+
+TEST(RealModeBinding, a_broken_return_is_a_call_error) {
+    Host h(Target::realmode);
+    h.Load();
+    // Point slot 9 (GetScale) at slot 18's entry (Reserved18, RETF 6): the stack
+    // comes back 6 bytes off.
+    pc::Machine& m = h.machine();
+    uint32_t table = pc::Linear(h.driverSegment(), 0x73);
+    m.memory.WriteWord(table + 2 * 9, m.memory.ReadWord(table + 2 * 18));
+    try {
+        h.Call("GetScale", {});
+        ADD_FAILURE() << "no error";
+    } catch (const host::CallError& e) {
+        EXPECT_NE(std::string(e.what()).find("GetScale (slot 9) returned with SP"), std::string::npos) << e.what();
+    }
+    // An entry into nothing: the CPU runs into zeros or faults, never hangs.
+    m.memory.WriteWord(table + 2 * 9, 0xFFF0);
+    EXPECT_THROW(h.Call("GetScale", {}), host::CallError);
+}
+
+}  // namespace
