@@ -1,0 +1,160 @@
+// The pen, the line clipper and solid and dashed lines.
+#include "tests/fixture.h"
+
+#include <random>
+
+namespace testing_egadrv {
+namespace {
+
+using Pixels = std::vector<std::string>;
+
+class LinesTest : public DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        Open(2);
+        Window(0, 0, 639, 199);
+    }
+    void Op(const char* name, std::initializer_list<int> words) {
+        std::vector<uint16_t> w;
+        for (int v : words) w.push_back(static_cast<uint16_t>(v));
+        host->Call(static_cast<uint8_t>(host::SlotByName(name)), w);
+    }
+    // Where the pen is: a zero-length line there draws one pixel when it is on screen.
+    void ClearScreen() {
+        for (auto& plane : ega().planes) plane.fill(0);
+    }
+    Pixels PenPixel() {
+        ClearScreen();
+        Call("DrawLineRel", {0, 0});
+        return Lit(0, 0, 639, 199);
+    }
+    // Pixels of the line from a to b, drawn alone on a clear screen.
+    Pixels Only(std::initializer_list<int> line, const char* op = "DrawLine") {
+        ClearScreen();
+        Op(op, line);
+        return Lit(0, 0, 639, 199);
+    }
+    static Pixels Row(int y, int x1, int x2) {
+        Pixels p;
+        for (int x = x1; x <= x2; ++x) p.push_back(std::to_string(x) + "," + std::to_string(y));
+        return p;
+    }
+};
+
+TEST_P(LinesTest, pen_moves_before_drawing) {
+    Op("MoveTo", {20, 30});
+    EXPECT_EQ(PenPixel(), Pixels{"20,30"});
+    Op("MoveRel", {-5, 2});
+    EXPECT_EQ(PenPixel(), Pixels{"15,32"});
+    Op("MoveTo", {700, 30});
+    EXPECT_EQ(PenPixel(), Pixels{});
+    Op("MoveTo", {10, 10});
+    Op("DrawLineRel", {5, 0});
+    Op("DrawLineRel", {0, 5});
+    Pixels expected = Row(10, 10, 15);
+    for (int y = 11; y <= 15; ++y) expected.push_back("15," + std::to_string(y));
+    EXPECT_EQ(Lit(0, 0, 639, 199), expected);
+    EXPECT_EQ(PenPixel(), Pixels{"15,15"});
+}
+
+TEST_P(LinesTest, invisible_lines_still_move_the_pen) {
+    Window(0, 0, 100, 100);
+    EXPECT_EQ(Only({-50, 50, 150, 50}), Row(50, 0, 100));
+    Window(0, 0, 639, 199);
+    EXPECT_EQ(PenPixel(), Pixels{"150,50"});
+    Window(0, 0, 100, 100);
+    EXPECT_EQ(Only({200, 200, 300, 300}), Pixels{});
+    Op("DrawDashedLine", {400, 10, 500, 10});
+    Window(0, 0, 639, 199);
+    EXPECT_EQ(PenPixel(), Pixels{"500,10"});
+}
+
+TEST_P(LinesTest, clipper_truncates_toward_zero) {
+    struct Case {
+        std::vector<int> window;
+        std::initializer_list<int> line;
+        std::initializer_list<int> clipped;  // the same pixels drawn unclipped
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, {5, 5, 5, -20}, {5, 0, 5, 5}},
+        {{0, 0, 99, 99}, {-10, 7, 20, 0}, {0, 5, 20, 0}},     // -70 / 30 is -2, not -3
+        {{0, 0, 99, 99}, {110, 0, 80, 7}, {99, 2, 80, 7}},    // -77 / -30 is 2
+        {{0, 0, 99, 99}, {50, 50, 150, 60}, {99, 55, 50, 50}},  // 510 / -100 is -5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.line)));
+        Window(int16_t(c.window[0]), int16_t(c.window[1]), int16_t(c.window[2]), int16_t(c.window[3]));
+        Pixels clipped = Only(c.line);
+        Window(0, 0, 639, 199);
+        EXPECT_EQ(clipped, Only(c.clipped));
+    }
+}
+
+TEST_P(LinesTest, clipped_lines_stay_inside_the_window) {
+    std::mt19937 random(5);
+    Window(100, 50, 300, 150);
+    for (int i = 0; i < 200; ++i) {
+        auto v = [&](int lo, int hi) { return static_cast<uint16_t>(lo + int(random() % uint32_t(hi - lo + 1))); };
+        Call(i % 2 ? "DrawLine" : "DrawDashedLine", {v(-400, 900), v(-300, 500), v(-400, 900), v(-300, 500)});
+    }
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (Pixel(x, y) != 0) ++(x <= 200 && y <= 100 ? inside : outside);  // at origin (0, 0)
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+}
+
+TEST_P(LinesTest, a_line_on_one_device_point_plots_it) {
+    Op("SetScale", {2});
+    Window(0, 0, 1279, 399);
+    uint64_t writes = ega().counters.videoWrites;
+    EXPECT_EQ(Only({0, 0, 1, 1}), Pixels{"0,0"});
+    EXPECT_EQ(ega().counters.videoWrites - writes, 1u);
+    EXPECT_EQ(Only({0, 0, 1279, 399}).size(), 640u);
+}
+
+TEST_P(LinesTest, dash_pattern_starts_at_the_window_edge_and_on_each_segment) {
+    EXPECT_EQ(Only({-2, 0, 9, 0}, "DrawDashedLine"), (Pixels{"0,0", "1,0", "4,0", "5,0", "8,0", "9,0"}));
+    Call("EraseRect", {0, 0, 639, 199});
+    Call("SetXorMode");
+    Op("MoveTo", {0, 0});
+    Op("DrawDashedLineRel", {5, 0});
+    Op("DrawDashedLineRel", {5, 0});
+    EXPECT_EQ(Lit(0, 0, 20, 0), (Pixels{"0,0", "1,0", "4,0", "6,0", "9,0", "10,0"}));
+}
+
+TEST_P(LinesTest, solid_and_dashed_axis_lines_cover_the_same_span) {
+    Window(10, 10, 100, 100);
+    for (std::initializer_list<int> line : {std::initializer_list<int>{0, 50, 300, 50}, {50, 300, 50, 0}, {40, 5, 40, 60}}) {
+        Pixels solid = Only(line);
+        Pixels dashed = Only(line, "DrawDashedLine");
+        ASSERT_FALSE(solid.empty());
+        // The dashes lie on the solid line, and both start at the window's edge.
+        for (const std::string& p : dashed) EXPECT_NE(std::find(solid.begin(), solid.end(), p), solid.end()) << p;
+        EXPECT_EQ(solid.front(), dashed.front());
+    }
+}
+
+// Random lines far outside the window, with differences that overflow 16 bits:
+// the driver must end each call and write only on the screen (the guard checks).
+TEST_P(LinesTest, overflowing_coordinates_end_and_stay_on_the_screen) {
+    std::mt19937 random(11);
+    Window(-1000, -1000, 1639, 1199);
+    Call("SetOrigin", {0, 0});
+    for (int i = 0; i < 300; ++i) {
+        auto w = [&] { return static_cast<uint16_t>(random()); };
+        Call(i % 2 ? "DrawLine" : "DrawDashedLine", {w(), w(), w(), w()});
+    }
+    Window(-30000, -30000, 30000, 30000);
+    for (int i = 0; i < 300; ++i) {
+        auto w = [&] { return static_cast<uint16_t>(random()); };
+        Call("DrawLine", {w(), w(), w(), w()});
+    }
+}
+
+EGADRV_TARGETS(LinesTest);
+
+}  // namespace
+}  // namespace testing_egadrv

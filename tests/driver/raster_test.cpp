@@ -1,0 +1,192 @@
+// The raster primitives, reached as a host reaches them: through lines and
+// rectangles at scale 1 in a full-screen window at origin (0, 0), where logical
+// and device coordinates agree. The glyph and bitmap row writers have no host
+// operation of their own yet and are called directly on the native target.
+#include "driver/display/raster.h"
+#include "tests/fixture.h"
+
+#include <random>
+
+namespace testing_egadrv {
+namespace {
+
+using Pixels = std::vector<std::string>;
+
+class RasterTest : public DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        Open();
+        Window(0, 0, 639, 199);
+    }
+    void Line(const char* op, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        Call(op, {uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2)});
+    }
+    void ExpectNormalPreset() {
+        EXPECT_EQ(ega().graphics.writeMode, 0);
+        EXPECT_EQ(ega().graphics.function, pc::Function::orLatch);
+        EXPECT_EQ(ega().sequencer.mapMask, 0x0F);
+    }
+};
+
+struct LineCase {
+    const char* op;
+    int16_t x1, y1, x2, y2;
+    Pixels lit;  // within (0, 0)-(24, 12)
+};
+
+TEST_P(RasterTest, lines_draw_the_walk_in_either_order) {
+    const LineCase cases[] = {
+        {"DrawLine", 0, 0, 2, 1, {"0,0", "1,0", "2,1"}},
+        {"DrawLine", 2, 1, 0, 0, {"0,0", "1,0", "2,1"}},
+        {"DrawLine", 0, 0, 1, 2, {"0,0", "0,1", "1,2"}},
+        {"DrawLine", 13, 7, 10, 10, {"13,7", "12,8", "11,9", "10,10"}},
+        {"DrawLine", 10, 10, 13, 7, {"13,7", "12,8", "11,9", "10,10"}},
+        {"DrawLine", 0, 0, 3, 3, {"0,0", "1,1", "2,2", "3,3"}},
+        {"DrawLine", 0, 0, 4, 2, {"0,0", "1,0", "2,1", "3,1", "4,2"}},  // e = 0 does not step
+        {"DrawDashedLine", 0, 0, 9, 0, {"0,0", "1,0", "4,0", "5,0", "8,0", "9,0"}},
+        {"DrawDashedLine", 9, 0, 0, 0, {"0,0", "1,0", "4,0", "5,0", "8,0", "9,0"}},
+        {"DrawDashedLine", 5, 9, 5, 0, {"5,0", "5,1", "5,4", "5,5", "5,8", "5,9"}},
+        {"DrawDashedLine", 0, 3, 3, 0, {"1,2", "0,3"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.x1) + "," + std::to_string(c.y1) + " " +
+                     std::to_string(c.x2) + "," + std::to_string(c.y2));
+        Call("EraseRect", {0, 0, 639, 199});
+        Line(c.op, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(Lit(0, 0, 24, 12), c.lit);
+    }
+}
+
+TEST_P(RasterTest, horizontal_span_writes_edge_and_full_bytes) {
+    uint64_t writes = ega().counters.videoWrites;
+    Line("DrawLine", 3, 5, 20, 5);
+    EXPECT_EQ(ega().counters.videoWrites - writes, 3u);
+    EXPECT_EQ(ega().planes[0][400], 0x1F);
+    EXPECT_EQ(ega().planes[0][401], 0xFF);
+    EXPECT_EQ(ega().planes[0][402], 0xF8);
+
+    writes = ega().counters.videoWrites;
+    Line("DrawLine", 9, 0, 9, 0);
+    EXPECT_EQ(ega().counters.videoWrites - writes, 1u);
+    EXPECT_EQ(ega().planes[3][1], 0x40);
+
+    writes = ega().counters.videoWrites;
+    Call("FillRect", {0, 10, 7, 10});
+    EXPECT_EQ(ega().counters.videoWrites - writes, 1u);
+    EXPECT_EQ(ega().planes[2][800], 0xFF);
+}
+
+TEST_P(RasterTest, every_video_write_follows_a_read_of_the_same_byte) {
+    Line("DrawLine", 3, 5, 300, 150);
+    Call("FillRect", {1, 1, 630, 190});
+    Call("InvertRect", {7, 7, 8, 100});
+    Call("EraseRect", {2, 2, 600, 3});
+    EXPECT_EQ(ega().counters.videoReads, ega().counters.videoWrites);
+}
+
+TEST_P(RasterTest, single_column_fill_is_a_vertical_line) {
+    Call("FillRect", {5, 0, 5, 3});
+    EXPECT_EQ(Lit(0, 0, 10, 10), (Pixels{"5,0", "5,1", "5,2", "5,3"}));
+}
+
+TEST_P(RasterTest, erase_and_invert_cover_their_rectangle_and_leave_or_mode) {
+    Call("SetColour", {9});
+    Call("FillRect", {0, 0, 30, 30});
+    for (auto [x1, x2] : {std::pair{3, 17}, std::pair{12, 12}, std::pair{8, 15}}) {
+        SCOPED_TRACE(x1);
+        Call("InvertRect", {uint16_t(x1), 2, uint16_t(x2), 6});
+        for (int y = 0; y <= 8; ++y)
+            for (int x = 0; x <= 30; ++x)
+                ASSERT_EQ(Pixel(x, y), x >= x1 && x <= x2 && y >= 2 && y <= 6 ? 9 ^ 15 : 9) << x << "," << y;
+        Call("InvertRect", {uint16_t(x1), 2, uint16_t(x2), 6});
+        EXPECT_EQ(Lit(0, 0, 30, 30).size(), 31u * 31u);
+        ExpectNormalPreset();
+        Call("EraseRect", {uint16_t(x1), 10, uint16_t(x2), 12});
+        for (int x = 0; x <= 30; ++x) ASSERT_EQ(Pixel(x, 11), x >= x1 && x <= x2 ? 0 : 9) << x;
+        ExpectNormalPreset();
+        Call("FillRect", {0, 10, 30, 12});
+    }
+}
+
+TEST_P(RasterTest, fill_covers_exactly_its_rectangle) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 40; ++i) {
+        int x1 = int(random() % 640), x2 = int(random() % 640), y1 = int(random() % 200), y2 = int(random() % 200);
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
+        Call("EraseRect", {0, 0, 639, 199});
+        Call("FillRect", {uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2)});
+        EXPECT_EQ(CountLit(), (x2 - x1 + 1) * (y2 - y1 + 1)) << x1 << "," << y1 << " " << x2 << "," << y2;
+        EXPECT_EQ(Pixel(x1, y1), 15);
+        EXPECT_EQ(Pixel(x2, y2), 15);
+    }
+}
+
+EGADRV_TARGETS(RasterTest);
+
+// The writers that text and bitmaps will use, on the native driver directly.
+class WriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.Load();
+        host::Far seg = host.Output(2), status = host.Output(1);
+        host.Call("OpenGraphics", {seg.segment, seg.offset, 1, status.segment, status.offset});
+    }
+    void TearDown() override {
+        for (const std::string& record : host.machine().guard.records) ADD_FAILURE() << "guard: " << record;
+    }
+    // Row y as a string of '#' and '.' over columns x..x + n - 1.
+    std::string Row(int x, int y, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += host.machine().ega.Pixel(x + i, y) ? '#' : '.';
+        return s;
+    }
+    host::Host host{host::Target::native};
+};
+
+TEST_F(WriterTest, glyph_rows_go_upwards_from_the_base_row) {
+    egadrv::WriteGlyph('A', 16, 20);  // byte-aligned
+    egadrv::WriteGlyph('A', 43, 20);  // three pixels into a byte
+    // 'A': 00 82 82 FE 82 82 44 38, base row first.
+    EXPECT_EQ(Row(16, 20, 8), "........");
+    EXPECT_EQ(Row(16, 19, 8), "#.....#.");
+    EXPECT_EQ(Row(16, 17, 8), "#######.");
+    EXPECT_EQ(Row(16, 13, 8), "..###...");
+    EXPECT_EQ(Row(40, 17, 16), "...#######......");
+    EXPECT_EQ(Row(40, 13, 16), ".....###........");
+}
+
+TEST_F(WriterTest, glyph_overbar_row_and_codes_without_glyph) {
+    egadrv::WriteGlyph(0xC1, 16, 20);
+    EXPECT_EQ(Row(16, 10, 8), "########");  // y - 10 when aligned
+    EXPECT_EQ(Row(16, 11, 8), "........");
+    egadrv::WriteGlyph(0xC1, 43, 40);
+    EXPECT_EQ(Row(40, 31, 16), "...########.....");  // y - 9 otherwise
+    uint64_t writes = host.machine().ega.counters.videoWrites;
+    egadrv::WriteGlyph(0x1F, 0, 50);
+    egadrv::WriteGlyph(0x9F, 0, 50);
+    EXPECT_EQ(host.machine().ega.counters.videoWrites, writes);
+    // An overbar above row 0 is dropped; the glyph itself still draws.
+    egadrv::WriteGlyph(0xC1, 0, 7);
+    egadrv::WriteGlyph(0xC1, 9, 8);
+    EXPECT_EQ(Row(0, 4, 8), "#######.");
+}
+
+TEST_F(WriterTest, bitmap_rows_shift_into_one_more_byte) {
+    const uint8_t bits[] = {0xF0, 0x81, 0xFF, 0x01};
+    host::Far at = host.Place(bits);
+    uint64_t writes = host.machine().ega.counters.videoWrites;
+    egadrv::WriteBitmapRows({at.offset, at.segment}, 4, 1, 3, 30);
+    EXPECT_EQ(host.machine().ega.counters.videoWrites - writes, 8u);
+    EXPECT_EQ(Row(0, 30, 16), "...####.........");
+    EXPECT_EQ(Row(0, 31, 16), "...#......#.....");
+    EXPECT_EQ(Row(0, 32, 16), "...########.....");
+    EXPECT_EQ(Row(0, 33, 16), "..........#.....");
+    egadrv::WriteBitmapRows({at.offset, at.segment}, 2, 2, 64, 40);
+    EXPECT_EQ(Row(64, 40, 16), "####....#......#");
+    EXPECT_EQ(Row(64, 41, 16), "########.......#");
+}
+
+}  // namespace
+}  // namespace testing_egadrv
