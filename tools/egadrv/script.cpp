@@ -1,6 +1,7 @@
 #include "tools/egadrv/script.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <iterator>
@@ -442,7 +443,7 @@ Script ParseScript(std::string_view text, const std::string& file) { return Scri
 
 Script ReadScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot read the script");
+    if (!in || std::filesystem::is_directory(path)) throw std::runtime_error(path + ": cannot read the script");
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw std::runtime_error(path + ": cannot read the script");
     return ParseScript(text, path);
