@@ -62,6 +62,7 @@ struct GraphicsController {
     uint8_t miscellaneous = 0x05;
     uint8_t colorDontCare = 0x0F;
     uint8_t bitMask = 0xFF;
+    bool operator==(const GraphicsController&) const = default;
 };
 
 // Bus traffic, for tests and benchmarks.
@@ -101,8 +102,26 @@ public:
     EgaCounters counters;
 
 private:
+    // What a mask write of one byte does to each plane's byte (new = ((old & keep)
+    // | set) ^ invert); MaskRun keeps the last one, since runs come in rows that
+    // share the register state and the mask.
+    struct BitTransform {
+        uint8_t keep = 0xFF;
+        uint8_t set = 0;
+        uint8_t invert = 0;
+    };
+    struct RunState {
+        GraphicsController graphics;
+        uint8_t mask = 0;
+        bool valid = false;
+        std::array<BitTransform, 4> transforms{};
+    };
+
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
+    const std::array<BitTransform, 4>& RunTransforms(uint8_t mask);
+
+    RunState run_;
 };
 
 }  // namespace pc
