@@ -2,7 +2,7 @@
 
 namespace testing_egadrv {
 
-std::vector<host::Target> Targets() { return {host::Target::native}; }
+std::vector<host::Target> Targets() { return {host::Target::native, host::Target::realmode}; }
 
 std::string TargetParamName(const ::testing::TestParamInfo<host::Target>& info) {
     return host::TargetName(info.param);
