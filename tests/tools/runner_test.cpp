@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -120,6 +123,21 @@ TEST(ScriptRunner, screen_pixels_are_row_major_values) {
     EXPECT_EQ(pixels[640 + 639], 8);
     EXPECT_EQ(pixels[199 * 640 + 1], 6);
     EXPECT_EQ(pixels[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The reference in docs/ carries the listing; a change to the table must reach it.
+TEST(ScriptDocs, show_the_operation_listing_of_the_table) {
+    std::filesystem::path doc =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "call-scripts.md";
+    std::ifstream in(doc);
+    ASSERT_TRUE(in) << doc;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("```\n" + tool::OperationListing() + "```\n"), std::string::npos)
+        << "paste the output of `egadrv run --list` into " << doc;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // egadrv run: one call script, its output lines, and the screen it leaves.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 
-#include "driver/frame/operation_table.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/png.h"
 #include "tools/egadrv/runner.h"
@@ -63,18 +61,6 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     return true;
 }
 
-// Every slot with the arguments a script writes for it and what its line prints.
-void ListOperations() {
-    for (const egadrv::Operation& op : egadrv::operationTable) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%2u  %-19s %-36s %s", op.slot, op.name, ScriptArguments(op.slot).c_str(),
-                      OutputForm(op.slot).c_str());
-        std::string text = line;
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        std::cout << text << "\n";
-    }
-}
-
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -87,7 +73,7 @@ int RunCommand(const std::vector<std::string>& args) {
     RunOptions options;
     if (!ParseOptions(args, options)) return exitScriptError;
     if (options.list) {
-        ListOperations();
+        std::cout << OperationListing();
         if (options.script.empty()) return exitOk;
     }
 

@@ -308,6 +308,19 @@ std::string OutputForm(uint8_t slot) {
     return form;
 }
 
+std::string OperationListing() {
+    std::string listing;
+    for (const Operation& op : egadrv::operationTable) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%2u  %-19s %-36s %s", op.slot, op.name, ScriptArguments(op.slot).c_str(),
+                      OutputForm(op.slot).c_str());
+        std::string text = line;
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        listing += text + "\n";
+    }
+    return listing;
+}
+
 std::vector<uint8_t> ScreenPixels(const pc::Ega& ega) {
     std::vector<uint8_t> pixels;
     pixels.reserve(640 * 200);

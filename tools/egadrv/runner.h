@@ -28,8 +28,12 @@ constexpr int exitCallFailed = 3;
 // `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err);
 
-// The line format a slot prints, for `egadrv run --list`; empty when it prints nothing.
+// The line format a slot prints; empty when it prints nothing.
 std::string OutputForm(uint8_t slot);
+
+// `egadrv run --list`: every slot, the arguments a script writes for it and
+// the line it prints, one slot a line.
+std::string OperationListing();
 
 // 640 x 200 bytes, row 0 first, each pixel's 4-bit value.
 std::vector<uint8_t> ScreenPixels(const pc::Ega& ega);

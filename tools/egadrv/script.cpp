@@ -360,13 +360,13 @@ public:
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             ++number;
             std::vector<Token> tokens = LineReader(line, number).Tokens();
-            if (!tokens.empty()) script_.statements.push_back(Statement_(tokens, Parser(number)));
+            if (!tokens.empty()) script_.statements.push_back(ParseStatement(tokens, Parser(number)));
         }
         return std::move(script_);
     }
 
 private:
-    Statement Statement_(const std::vector<Token>& tokens, const Parser& parser) {
+    Statement ParseStatement(const std::vector<Token>& tokens, const Parser& parser) {
         const Token& name = tokens[0];
         if (name.kind != Token::Kind::word)
             parser.Fail(name.column, std::string("expected an operation or directive, got ") + KindName(name.kind));
