@@ -28,6 +28,18 @@ void EgaMaskRun(benchmark::State& state) {
 }
 BENCHMARK(EgaMaskRun)->Arg(0x00)->Arg(0x18)->ArgName("function");
 
+// One run over the whole screen with all planes enabled: what a fill whose rows
+// are contiguous could cost.
+void EgaMaskRunWholeScreen(benchmark::State& state) {
+    auto ega = std::make_unique<pc::Ega>();
+    ega->SetGraphicsMode();
+    RunAgainstMemset(state, screenBytes, [&] {
+        ega->MaskRun(0, 0xFF, 16000);
+        benchmark::DoNotOptimize(ega->planes[3][15999]);
+    });
+}
+BENCHMARK(EgaMaskRunWholeScreen);
+
 // The per-byte path the run replaces, for scale.
 void EgaReadWrite(benchmark::State& state) {
     auto ega = std::make_unique<pc::Ega>();
