@@ -3,12 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "driver/frame/operation_table.h"
+#include "egadrv_layout.h"
 #include "host/host.h"
 
 namespace {
 
 using host::Host;
 using host::Target;
+
+// The driver's stack, painted before the calls: how deep they went. A stack that
+// outgrows its room would overwrite the driver's bss and data without a sound.
+constexpr uint8_t paint = 0xA5;
+constexpr unsigned stackBytes = EGADRV_STACK_TOP - EGADRV_STACK_BOTTOM;
+
+void PaintStack(Host& h) {
+    for (uint32_t at = EGADRV_STACK_BOTTOM; at < EGADRV_STACK_TOP; ++at)
+        h.machine().memory.WriteByte(pc::Linear(h.driverSegment(), 0) + at, paint);
+}
+
+unsigned StackUsed(Host& h) {
+    uint32_t at = EGADRV_STACK_BOTTOM;
+    while (at < EGADRV_STACK_TOP && h.machine().memory.ReadByte(pc::Linear(h.driverSegment(), 0) + at) == paint) ++at;
+    return EGADRV_STACK_TOP - at;
+}
 
 // A short drawing session; every result and every trace it leaves is compared.
 void Session(Host& h, std::vector<host::CallResult>& results) {
@@ -37,7 +54,9 @@ TEST(RealModeBinding, agrees_with_the_native_driver) {
     ASSERT_EQ(native.driverSegment(), realmode.driverSegment());  // same memory need, same DOS blocks
     std::vector<host::CallResult> a, b;
     Session(native, a);
+    PaintStack(realmode);
     Session(realmode, b);
+    EXPECT_LT(StackUsed(realmode), stackBytes / 2) << "of " << stackBytes;
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
@@ -66,10 +85,12 @@ TEST(RealModeBinding, every_slot_returns_by_the_convention) {
         const egadrv::Operation& op = egadrv::operationTable[slot];
         SCOPED_TRACE(op.name);
         Host h(Target::realmode);
+        PaintStack(h);
         h.Load();
         std::vector<uint16_t> words(op.words(), 0);
         host::CallResult r = h.Call(slot, words);
         EXPECT_EQ(r.bytesRemoved, op.bytesRemoved());
+        EXPECT_LT(StackUsed(h), stackBytes / 2) << "of " << stackBytes;
     }
 }
 

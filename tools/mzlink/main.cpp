@@ -130,20 +130,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        mz::DriverFile file = Build(ReadElf(argv[1]));
+        Elf elf = ReadElf(argv[1]);
+        mz::DriverFile file = Build(elf);
         std::vector<uint8_t> bytes = mz::Serialize(file);
         mz::Parse(bytes);  // what the binding will see
         WriteFile(argv[2], std::string(bytes.begin(), bytes.end()));
-        char need[8];
-        std::snprintf(need, sizeof need, "0x%04X", file.memoryNeed());
-        WriteFile(argv[3],
-                  "// Written by egadrv_mzlink from the real-mode link. Do not edit.\n"
-                  "#pragma once\n"
-                  "// Paragraphs from the image start: image, bss and the driver's stack.\n"
-                  "#define EGADRV_MEMORY_NEED " +
-                      std::string(need) + "\n");
-        std::printf("egadrv.drv: image %zu bytes, memory need %s paragraphs, %zu relocations\n", file.image.size(),
-                    need, file.relocations.size());
+        char layout[512];
+        std::snprintf(layout, sizeof layout,
+                      "// Written by egadrv_mzlink from the real-mode link. Do not edit.\n"
+                      "#pragma once\n"
+                      "// Paragraphs from the image start: image, bss and the driver's stack.\n"
+                      "#define EGADRV_MEMORY_NEED 0x%04X\n"
+                      "// The driver's own stack: offsets of its lowest byte and of its top.\n"
+                      "#define EGADRV_STACK_BOTTOM 0x%04X\n"
+                      "#define EGADRV_STACK_TOP 0x%04X\n",
+                      file.memoryNeed(), file.sp - Symbol(elf, "egadrvStackBytes"), file.sp);
+        WriteFile(argv[3], layout);
+        std::printf("egadrv.drv: image %zu bytes, memory need 0x%04X paragraphs, %zu relocations\n", file.image.size(),
+                    file.memoryNeed(), file.relocations.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "egadrv_mzlink: %s\n", e.what());
         std::remove(argv[2]);
