@@ -79,6 +79,7 @@ public:
 
     pc::Machine& machine() { return machine_; }
     uint16_t driverSegment() const { return driverSegment_; }
+    uint16_t driverParagraphs() const { return binding_->BlockParagraphs(); }
     uint16_t hostSegment() const { return hostSegment_; }
 
     // Fills a LoadRecord with `magic` (the word at +8 with `colourWord`), far-calls

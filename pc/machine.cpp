@@ -5,20 +5,33 @@ namespace pc {
 Machine::Machine() = default;
 
 void Machine::Out(uint16_t port, uint8_t value) {
+    if (trace) trace->push_back({BusEvent::out, port, value});
     if (!guard.CheckPort(port)) return;
     if (port == sequencerDataPort && !guard.CheckRegisterWrite(port, ega.sequencer.index)) return;
     if (port == graphicsDataPort && !guard.CheckRegisterWrite(port, ega.graphics.index)) return;
     ega.Out(port, value);
 }
 
-uint8_t Machine::VideoRead(uint16_t offset) { return ega.Read(offset); }
+uint8_t Machine::VideoRead(uint16_t offset) {
+    uint8_t value = ega.Read(offset);
+    if (trace) trace->push_back({BusEvent::videoRead, offset, value});
+    return value;
+}
 
 void Machine::VideoWrite(uint16_t offset, uint8_t value) {
+    if (trace) trace->push_back({BusEvent::videoWrite, offset, value});
     if (guard.CheckVideoWrite(offset)) ega.Write(offset, value);
 }
 
 void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     if (count == 0) return;
+    if (trace) {
+        for (uint16_t i = 0; i < count; ++i) {
+            VideoRead(static_cast<uint16_t>(offset + i));
+            VideoWrite(static_cast<uint16_t>(offset + i), mask);
+        }
+        return;
+    }
     // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
     const uint32_t last = uint32_t{offset} + count - 1;
     if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);

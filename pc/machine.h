@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pc/bios.h"
 #include "pc/dos.h"
@@ -19,6 +20,15 @@ namespace pc {
 constexpr uint16_t arenaStart = 0x0700;
 constexpr uint16_t arenaEnd = 0xA000;
 constexpr uint16_t videoSegment = 0xA000;
+
+// One port output or video access, as the bus saw it.
+struct BusEvent {
+    enum Kind : uint8_t { out, videoRead, videoWrite };
+    Kind kind;
+    uint16_t address;  // port, or offset in video memory
+    uint8_t value;
+    bool operator==(const BusEvent&) const = default;
+};
 
 class Machine {
 public:
@@ -47,6 +57,10 @@ public:
     Bios bios{ega};
     Dos dos{memory, arenaStart, arenaEnd};
     Guard guard;
+
+    // When set, receives every port output and video access in order; a mask run
+    // shows as its reads and writes.
+    std::vector<BusEvent>* trace = nullptr;
 };
 
 }  // namespace pc

@@ -1,0 +1,125 @@
+// The two targets side by side: the same calls must give the same results, the
+// same bus traffic in the same order, the same BIOS and DOS calls and the same
+// memory outside the driver's own block.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "driver/frame/operation_table.h"
+#include "host/host.h"
+
+namespace testing_egadrv {
+namespace {
+
+struct Recording {
+    std::vector<std::string> results;
+    std::vector<pc::BusEvent> trace;
+    std::vector<pc::BiosCall> bios;
+    std::vector<pc::DosCall> dos;
+    std::string console;
+    std::vector<uint8_t> memory;  // all but the driver's block and the host stack
+    std::vector<std::string> guard;
+};
+
+// A session a host might have: open, draw in every mode and at two scales, close.
+void Session(host::Host& h, std::vector<std::string>& results) {
+    auto call = [&](const char* name, std::initializer_list<int> words) {
+        std::vector<uint16_t> w;
+        for (int v : words) w.push_back(static_cast<uint16_t>(v));
+        int slot = host::SlotByName(name);
+        host::CallResult r = h.Call(static_cast<uint8_t>(slot), w);
+        uint32_t mask = 0;
+        switch (egadrv::operationTable[slot].result) {
+            case egadrv::ResultKind::none: break;
+            case egadrv::ResultKind::byte: mask = 0xFF; break;
+            case egadrv::ResultKind::word: mask = 0xFFFF; break;
+            case egadrv::ResultKind::farPointer: mask = 0xFFFFFFFF; break;
+        }
+        uint32_t value = ((uint32_t(r.dx) << 16) | r.ax) & mask;
+        results.push_back(std::string(name) + " " + std::to_string(value) + " -" + std::to_string(r.bytesRemoved));
+    };
+    auto open = [&](const char* name, int maxScale) {
+        host::Far seg = h.Output(2, 0x1111), status = h.Output(1, 0x22);
+        call(name, {seg.segment, seg.offset, maxScale, status.segment, status.offset});
+        results.push_back("segment " + std::to_string(h.ReadWord(seg)) + " status " + std::to_string(h.ReadByte(status)));
+    };
+    open("OpenGraphics", 4);
+    call("SetClipWindow", {0, 0, 639, 199});
+    std::mt19937 random(3);
+    auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
+    for (const char* mode : {"SetOrMode", "SetXorMode", "SetHighlightMode"}) {
+        call(mode, {});
+        for (int i = 0; i < 12; ++i) {
+            call("SetColour", {v(0, 17)});
+            call("FillRect", {v(-20, 650), v(-20, 210), v(-20, 650), v(-20, 210)});
+            call("DrawLine", {v(-50, 700), v(-50, 250), v(-50, 700), v(-50, 250)});
+            call("DrawDashedLineRel", {v(-300, 300), v(-100, 100)});
+            call("InvertRect", {v(0, 300), v(0, 100), v(300, 639), v(100, 199)});
+            call("EraseRect", {v(0, 600), v(0, 190), v(0, 639), v(0, 199)});
+            call("GetColour", {});
+        }
+    }
+    call("SaveState", {});
+    call("SetScale", {4});
+    call("SetClipWindow", {-100, -100, 2459, 699});
+    call("SetOrigin", {0, 0});
+    for (int i = 0; i < 10; ++i) {
+        call("DrawLine", {v(-200, 2600), v(-200, 800), v(-200, 2600), v(-200, 800)});
+        call("FillRect", {v(-200, 2600), v(-200, 800), v(-200, 2600), v(-200, 800)});
+        call("MoveRel", {v(-9, 9), v(-9, 9)});
+    }
+    call("GetScale", {});
+    call("RestoreState", {});
+    call("GetScale", {});
+    call("GetScratchBuffer", {});
+    host::Far x = h.Output(2), y = h.Output(2);
+    call("GetScreenExtent", {x.segment, x.offset, y.segment, y.offset});
+    call("Reserved18", {1, 2, 3});
+    open("AllocateBuffers", 9);
+    call("CloseGraphics", {});
+    call("GetScratchBuffer", {});
+}
+
+Recording Record(host::Target target) {
+    Recording run;
+    host::Host h(target);
+    h.machine().trace = &run.trace;
+    run.results.push_back("load " + std::to_string(h.Load(0xA55B)));
+    Session(h, run.results);
+    h.machine().trace = nullptr;
+    run.bios = h.machine().bios.log;
+    run.dos = h.machine().dos.log;
+    run.console = h.machine().dos.console;
+    run.guard = h.machine().guard.records;
+    const uint32_t driverBegin = pc::Linear(h.driverSegment(), 0);
+    const uint32_t driverEnd = driverBegin + uint32_t(h.driverParagraphs()) * 16;
+    const uint32_t stackBegin = pc::Linear(h.hostSegment(), 0xE000), stackEnd = pc::Linear(h.hostSegment(), 0xFFFF) + 1;
+    for (uint32_t a = 0; a < pc::Linear(pc::videoSegment, 0); ++a)
+        if ((a < driverBegin || a >= driverEnd) && (a < stackBegin || a >= stackEnd))
+            run.memory.push_back(h.machine().memory.ReadByte(a));
+    return run;
+}
+
+TEST(TargetsAgree, same_results_bus_traffic_services_and_memory) {
+    Recording native = Record(host::Target::native);
+    Recording realmode = Record(host::Target::realmode);
+    EXPECT_EQ(native.guard, std::vector<std::string>{});
+    EXPECT_EQ(realmode.guard, std::vector<std::string>{});
+    EXPECT_EQ(native.results, realmode.results);
+    ASSERT_EQ(native.trace.size(), realmode.trace.size());
+    for (size_t i = 0; i < native.trace.size(); ++i) {
+        const pc::BusEvent& a = native.trace[i];
+        const pc::BusEvent& b = realmode.trace[i];
+        ASSERT_TRUE(a == b) << "bus event " << i << ": native " << int(a.kind) << " " << a.address << " " << int(a.value)
+                            << ", realmode " << int(b.kind) << " " << b.address << " " << int(b.value);
+    }
+    EXPECT_TRUE(native.bios == realmode.bios);
+    EXPECT_TRUE(native.dos == realmode.dos);
+    EXPECT_EQ(native.console, realmode.console);
+    EXPECT_TRUE(native.memory == realmode.memory);
+    EXPECT_GT(native.trace.size(), 100000u);
+}
+
+}  // namespace
+}  // namespace testing_egadrv
