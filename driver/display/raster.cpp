@@ -1,12 +1,23 @@
 #include "driver/display/raster.h"
 
 #include "driver/display/planar.h"
+#include "driver/frame/driver_state.h"
 #include "driver/platform.h"
 #include "driver/text/font8x8.h"
 
 namespace egadrv {
 
 namespace {
+
+// Rows y1, then y1 + 1 while it is still <= y2.
+template <typename Row>
+void ForEachRow(uint16_t y1, uint16_t y2, Row row) {
+    uint16_t y = y1;
+    do {
+        row(y);
+        ++y;
+    } while (y <= y2 && y != 0);
+}
 
 // Mask writes covering pixels x1..x2 of row y; `flip` 0xFF complements every mask
 // (erasing under AND).
@@ -26,9 +37,21 @@ void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) {
     } else {
         n = width;
     }
-    uint16_t full = static_cast<uint16_t>(n >> 3);
+    // A right edge that covers its whole byte joins the run of full bytes.
+    uint16_t full = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
     if (full != 0) door::VideoMaskRun(o, static_cast<uint8_t>(0xFF ^ flip), full);
-    MaskWrite(static_cast<uint16_t>(o + full), static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip));
+    if ((n & 7) != 7) MaskWrite(static_cast<uint16_t>(o + full), static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip));
+}
+
+// Spans x1..x2 on rows y1..y2. Rows as wide as the screen lie end to end in
+// video memory, so they are one run; the bus sees the same writes either way.
+void SpanRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
+    if (x1 == 0 && x2 == maxX && y1 <= y2) {
+        door::VideoMaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
+                           static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
+        return;
+    }
+    ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, flip); });
 }
 
 void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
@@ -39,16 +62,6 @@ void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
         MaskWrite(o, mask);
         if (y >= y2) break;
     }
-}
-
-// Rows y1, then y1 + 1 while it is still <= y2.
-template <typename Row>
-void ForEachRow(uint16_t y1, uint16_t y2, Row row) {
-    uint16_t y = y1;
-    do {
-        row(y);
-        ++y;
-    } while (y <= y2 && y != 0);
 }
 
 // Moves one row and one pixel per step; the byte changes only when the bit wraps.
@@ -166,7 +179,7 @@ void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (x1 == x2) {
         ColumnWrite(x1, y1, y2, static_cast<uint8_t>(~pixelMask[x1 & 7]));
     } else {
-        ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, 0xFF); });
+        SpanRows(x1, x2, y1, y2, 0xFF);
     }
     PresetNormal();
 }
@@ -177,7 +190,7 @@ void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (x1 == x2) {
         ColumnWrite(x1, y1, y2, pixelMask[x1 & 7]);
     } else {
-        ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, 0); });
+        SpanRows(x1, x2, y1, y2, 0);
     }
     PresetNormal();
 }
@@ -189,7 +202,7 @@ void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
         return;
     }
     PresetDraw();
-    ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, 0); });
+    SpanRows(x1, x2, y1, y2, 0);
 }
 
 void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
