@@ -82,49 +82,35 @@ void DiagonalWalk(int16_t x, int16_t y, int16_t steps, int16_t sx) {
     }
 }
 
-// The Bresenham walk both line rasterizers share. `dashed` masks each position
-// with the dash pattern; the index restarts at the walk's start.
-struct Walk {
-    int16_t x, y, xe, ye;
-    bool xMajor;
-};
-
-Walk PlanWalk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor) {
-    if (xMajor ? x1 <= x2 : y1 <= y2) return {x1, y1, x2, y2, xMajor};
-    return {x2, y2, x1, y1, xMajor};
-}
-
+// The Bresenham walk both line rasterizers share, in major and minor axis
+// terms: it starts at the end with the smaller major coordinate, steps the major
+// axis by 1 and the minor one when the error is above 0 (at 0 it does not step).
 template <typename Put>
-void RunWalk(Walk w, Put put) {
-    int16_t ax = Abs16(Sub16(w.xe, w.x));
-    int16_t ay = Abs16(Sub16(w.ye, w.y));
-    if (w.xMajor) {
-        int16_t sy = w.ye >= w.y ? 1 : -1;
-        int16_t e = Sub16(static_cast<int16_t>(2 * ay), ax);
-        for (;;) {
-            put(w.x, w.y);
-            if (w.x >= w.xe) break;
-            w.x = Add16(w.x, 1);
-            if (e > 0) {
-                w.y = Add16(w.y, sy);
-                e = Add16(e, Sub16(static_cast<int16_t>(2 * ay), static_cast<int16_t>(2 * ax)));
-            } else {
-                e = Add16(e, static_cast<int16_t>(2 * ay));
-            }
-        }
-    } else {
-        int16_t sx = w.xe >= w.x ? 1 : -1;
-        int16_t e = Sub16(static_cast<int16_t>(2 * ax), ay);
-        for (;;) {
-            put(w.x, w.y);
-            if (w.y >= w.ye) break;
-            w.y = Add16(w.y, 1);
-            if (e > 0) {
-                w.x = Add16(w.x, sx);
-                e = Add16(e, Sub16(static_cast<int16_t>(2 * ax), static_cast<int16_t>(2 * ay)));
-            } else {
-                e = Add16(e, static_cast<int16_t>(2 * ax));
-            }
+void Walk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) {
+    int16_t a = xMajor ? x1 : y1, b = xMajor ? y1 : x1;    // major, minor at the start
+    int16_t ae = xMajor ? x2 : y2, be = xMajor ? y2 : x2;  // and at the end
+    if (a > ae) {
+        int16_t t = a;
+        a = ae;
+        ae = t;
+        t = b;
+        b = be;
+        be = t;
+    }
+    int16_t da = Abs16(Sub16(ae, a));
+    int16_t db = Abs16(Sub16(be, b));
+    int16_t step = be >= b ? 1 : -1;
+    int16_t e = Sub16(static_cast<int16_t>(2 * db), da);
+    for (;;) {
+        if (xMajor) put(a, b);
+        else put(b, a);
+        if (a >= ae) break;
+        a = Add16(a, 1);
+        if (e > 0) {
+            b = Add16(b, step);
+            e = Add16(e, Sub16(static_cast<int16_t>(2 * db), static_cast<int16_t>(2 * da)));
+        } else {
+            e = Add16(e, static_cast<int16_t>(2 * db));
         }
     }
 }
@@ -159,15 +145,15 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         DiagonalWalk(fromFirst ? x1 : x2, fromFirst ? y1 : y2, ay, (dx < 0) == (dy < 0) ? 1 : -1);
         return;
     }
-    RunWalk(PlanWalk(x1, y1, x2, y2, ax > ay),
-            [](int16_t x, int16_t y) { Plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y)); });
+    Walk(x1, y1, x2, y2, ax > ay, [](int16_t x, int16_t y) { Plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y)); });
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     uint8_t i = 0;
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
-    RunWalk(PlanWalk(x1, y1, x2, y2, xMajor), [&i](int16_t x, int16_t y) {
+    // The pattern index restarts at the walk's start.
+    Walk(x1, y1, x2, y2, xMajor, [&i](int16_t x, int16_t y) {
         MaskWrite(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)),
                   static_cast<uint8_t>(pixelMask[x & 7] & dashPattern[i]));
         i = static_cast<uint8_t>((i + 1) & 3);
