@@ -49,7 +49,8 @@ using R = ResultKind;
 
 }  // namespace
 
-const Operation operationTable[operationCount] = {
+// clang-format off
+constexpr Operation operationTable[operationCount] = {
     // slot  name                  signature    result          entry
     {0,  "OpenGraphics",       "WwB",      R::word,       EntryOpenGraphics},
     {1,  "CloseGraphics",      "",         R::none,       EntryCloseGraphics},
@@ -105,9 +106,25 @@ const Operation operationTable[operationCount] = {
     {51, "CaptureScanlines",   "wwR",      R::none,       nullptr},
 };
 
+// clang-format on
+
+namespace {
+
+// The entry column alone, taken from the table at compile time: the dispatcher
+// needs nothing else, so the real-mode image carries no names or signatures.
+struct EntryColumn {
+    Entry entry[operationCount];
+    constexpr EntryColumn() : entry() {
+        for (uint8_t slot = 0; slot < operationCount; ++slot) entry[slot] = operationTable[slot].entry;
+    }
+};
+constexpr EntryColumn entries;
+
+}  // namespace
+
 uint32_t Dispatch(uint8_t slot, const uint16_t* args) {
     if (slot >= operationCount) return 0;
-    Entry entry = operationTable[slot].entry;
+    Entry entry = entries.entry[slot];
     return entry ? entry(args) : 0;
 }
 
