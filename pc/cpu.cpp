@@ -215,8 +215,14 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
         out.error = error_;
     else if (err != UC_ERR_OK)
         out.error = std::string(uc_strerror(err)) + " at " + where;
-    else if (Linear(out.cs, out.ip) != sentinel)
-        out.error = "no return after " + std::to_string(instructionBound_) + " instructions, stopped at " + where;
+    else if (Linear(out.cs, out.ip) != sentinel) {
+        // Stopped by the count, unicorn leaves the linear address in EIP; an IP
+        // never passes 0xFFFF, so a larger EIP is that address.
+        const uint32_t eip = ReadReg(uc_, UC_X86_REG_EIP);
+        if (eip > 0xFFFF) out.ip = static_cast<uint16_t>(eip - (uint32_t{out.cs} << 4));
+        out.error = "no return after " + std::to_string(instructionBound_) + " instructions, stopped at " +
+                    Hex4(out.cs) + ":" + Hex4(out.ip);
+    }
     out.ok = out.error.empty();
     return out;
 }

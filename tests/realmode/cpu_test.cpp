@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint16_t codeSegment = 0x1000;
+constexpr uint16_t codeSegment = 0x1230;
 constexpr uint16_t stackSegment = 0x2000;
 constexpr uint16_t stackTop = 0x1000;
 
@@ -50,7 +50,7 @@ TEST_F(CpuTest, failures_end_the_call_with_a_reason) {
         {"div by zero", {0x31, 0xDB, 0xF7, 0xF3, 0xCB}, "divide error"},
         // mov eax,200000h; mov al,[eax]: a 32-bit offset past the first megabyte
         {"read above 1 MiB", {0x66, 0xB8, 0x00, 0x00, 0x20, 0x00, 0x67, 0x8A, 0x00, 0xCB}, "UNMAPPED"},
-        {"jmp $", {0xEB, 0xFE}, "no return after 10000 instructions"},
+        {"jmp $", {0xEB, 0xFE}, "no return after 10000 instructions, stopped at 1230:0000"},
         {"hlt", {0xF4, 0xCB}, "stopped at"},
     };
     for (const Case& c : cases) {
