@@ -219,21 +219,21 @@ void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
     }
 }
 
-void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t bytesPerRow_, uint16_t x, uint16_t y) {
+void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t x, uint16_t y) {
     PresetDraw();
     uint8_t s = x & 7;
     uint16_t o = PixelAddress(x, y);
     uint16_t src = data.offset;
     for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow)) {
         if (s == 0) {
-            for (uint16_t j = 0; j < bytesPerRow_; ++j, ++src)
+            for (uint16_t j = 0; j < width; ++j, ++src)
                 MaskWrite(static_cast<uint16_t>(o + j), door::FarReadByte(data.segment, src));
             continue;
         }
         uint8_t previous = 0;
-        for (uint16_t j = 0; j <= bytesPerRow_; ++j) {
+        for (uint16_t j = 0; j <= width; ++j) {
             uint8_t b = 0;
-            if (j < bytesPerRow_) b = door::FarReadByte(data.segment, src++);
+            if (j < width) b = door::FarReadByte(data.segment, src++);
             MaskWrite(static_cast<uint16_t>(o + j), static_cast<uint8_t>((previous << (8 - s)) | (b >> s)));
             previous = b;
         }

@@ -27,13 +27,13 @@ void SaveState() {
     s.originY = state.originY;
 }
 
-// The saved scale is copied as it stands, but first goes through the same
-// selection as SetScale so that the table is rebuilt when another divisor was set
-// since SaveState. Where no table can hold it, drawing maps nothing.
+// The saved scale is copied as it stands, but first goes through SetScale so
+// that the table is rebuilt when another divisor was set since SaveState. Where
+// no table can hold it, drawing maps nothing.
 void RestoreState() {
     const SavedState& s = state.saved;
     SetColour(s.colour);
-    SelectScale(s.scale);
+    SetScale(s.scale);
     state.scale = s.scale;
     state.penX = s.penX;
     state.penY = s.penY;

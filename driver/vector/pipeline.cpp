@@ -42,7 +42,7 @@ void BuildScaleTable(uint16_t s) {
 // A table that cannot hold the entries for s (none allocated, allocated for a
 // smaller largest scale, or s so large that no group fits) leaves the scale as
 // it was, and scale 0 is refused: nothing may be written outside the table.
-void SelectScale(uint16_t s) {
+void SetScale(uint16_t s) {
     if (s == 1) {
         state.scale = 1;
         return;
@@ -58,8 +58,6 @@ void SelectScale(uint16_t s) {
     state.tableScale = s;
     state.scale = s;
 }
-
-void SetScale(uint16_t s) { SelectScale(s); }
 
 bool MappingReady() {
     return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0);

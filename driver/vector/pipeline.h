@@ -35,7 +35,4 @@ DevicePoint MapOffsets(int16_t dx, int16_t dy);
 DevicePoint MapPoint(int16_t x, int16_t y);
 bool OnScreen(DevicePoint p);
 
-// Fills a new table for divisor s; used by SetScale and RestoreState.
-void SelectScale(uint16_t s);
-
 }  // namespace egadrv
