@@ -4,6 +4,8 @@
 #include "driver/frame/driver_state.h"
 #include "driver/frame/graphics.h"
 #include "driver/frame/load.h"
+#include "driver/text/bitmap_text.h"
+#include "driver/text/stroke_text.h"
 #include "driver/vector/lines.h"
 #include "driver/vector/pipeline.h"
 
@@ -45,6 +47,21 @@ uint32_t EntrySetHighlightMode(const uint16_t*) { return SetHighlightMode(), 0; 
 uint32_t EntrySetOrMode(const uint16_t*) { return SetOrMode(), 0; }
 uint32_t EntrySetXorMode(const uint16_t*) { return SetXorMode(), 0; }
 
+// Text: the 8x8 bitmap font and the stroke font.
+uint32_t EntryShowBanner(const uint16_t*) { return ShowBanner(), 0; }
+uint32_t EntryDrawTextC(const uint16_t* a) { return DrawTextC(S(a, 0), P(a, 1), S(a, 3), S(a, 4)), 0; }
+uint32_t EntryDrawTextCRel(const uint16_t* a) { return DrawTextCRel(S(a, 0), P(a, 1), S(a, 3), S(a, 4)), 0; }
+uint32_t EntryDrawStrokeTextC(const uint16_t* a) {
+    return DrawStrokeTextC(S(a, 0), P(a, 1), S(a, 3), S(a, 4), S(a, 5)), 0;
+}
+uint32_t EntryDrawStrokeTextCRel(const uint16_t* a) {
+    return DrawStrokeTextCRel(S(a, 0), P(a, 1), S(a, 3), S(a, 4), S(a, 5)), 0;
+}
+uint32_t EntryDrawText(const uint16_t* a) { return DrawText(P(a, 0), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryDrawTextRel(const uint16_t* a) { return DrawTextRel(P(a, 0), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryDrawStrokeText(const uint16_t* a) { return DrawStrokeText(P(a, 0), S(a, 2), S(a, 3), S(a, 4)), 0; }
+uint32_t EntryDrawStrokeTextRel(const uint16_t* a) { return DrawStrokeTextRel(P(a, 0), S(a, 2), S(a, 3), S(a, 4)), 0; }
+
 using R = ResultKind;
 
 }  // namespace
@@ -57,7 +74,7 @@ constexpr Operation operationTable[operationCount] = {
     {2,  "AllocateBuffers",    "WwB",      R::word,       EntryAllocateBuffers},
     {3,  "ReleaseBuffers",     "",         R::none,       EntryReleaseBuffers},
     {4,  "GetScratchBuffer",   "",         R::farPointer, EntryGetScratchBuffer},
-    {5,  "ShowBanner",         "",         R::none,       nullptr},
+    {5,  "ShowBanner",         "",         R::none,       EntryShowBanner},
     {6,  "GetScreenExtent",    "WW",       R::none,       EntryGetScreenExtent},
     {7,  "GetColour",          "",         R::byte,       EntryGetColour},
     {8,  "SetColour",          "b",        R::none,       EntrySetColour},
@@ -85,14 +102,14 @@ constexpr Operation operationTable[operationCount] = {
     {30, "MoveTo",             "ww",       R::none,       EntryMoveTo},
     {31, "MoveRel",            "ww",       R::none,       EntryMoveRel},
     {32, "DrawBitmap",         "Mwwwwwwb", R::none,       nullptr},
-    {33, "DrawTextC",          "wZww",     R::none,       nullptr},
-    {34, "DrawTextCRel",       "wZww",     R::none,       nullptr},
-    {35, "DrawStrokeTextC",    "wZwww",    R::none,       nullptr},
-    {36, "DrawStrokeTextCRel", "wZwww",    R::none,       nullptr},
-    {37, "DrawText",           "Sww",      R::none,       nullptr},
-    {38, "DrawTextRel",        "Sww",      R::none,       nullptr},
-    {39, "DrawStrokeText",     "Swww",     R::none,       nullptr},
-    {40, "DrawStrokeTextRel",  "Swww",     R::none,       nullptr},
+    {33, "DrawTextC",          "wZww",     R::none,       EntryDrawTextC},
+    {34, "DrawTextCRel",       "wZww",     R::none,       EntryDrawTextCRel},
+    {35, "DrawStrokeTextC",    "wZwww",    R::none,       EntryDrawStrokeTextC},
+    {36, "DrawStrokeTextCRel", "wZwww",    R::none,       EntryDrawStrokeTextCRel},
+    {37, "DrawText",           "Sww",      R::none,       EntryDrawText},
+    {38, "DrawTextRel",        "Sww",      R::none,       EntryDrawTextRel},
+    {39, "DrawStrokeText",     "Swww",     R::none,       EntryDrawStrokeText},
+    {40, "DrawStrokeTextRel",  "Swww",     R::none,       EntryDrawStrokeTextRel},
     {41, "DrawWideLine",       "wwwwwb",   R::none,       nullptr},
     {42, "DrawWideLineRel",    "wwwb",     R::none,       nullptr},
     {43, "EraseRect",          "wwww",     R::none,       EntryEraseRect},

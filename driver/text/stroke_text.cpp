@@ -1,0 +1,109 @@
+#include "driver/text/stroke_text.h"
+
+#include "driver/frame/driver_state.h"
+#include "driver/text/bitmap_text.h"
+#include "driver/text/stroke_font.h"
+#include "driver/vector/lines.h"
+
+namespace egadrv {
+
+namespace {
+
+constexpr uint8_t overbarBit = 0x80;
+constexpr uint8_t highestUnbitmapped = 0x20;  // single codes up to here have no bitmap glyph
+
+// Steps are 16-bit products, as the pen arithmetic is 16-bit: a size out of
+// range wraps, and the line clipper keeps whatever that draws on the screen.
+int16_t Times(int16_t v, int16_t s) { return static_cast<int16_t>(Mul16x16(v, s)); }
+
+void StrokeGlyph(const uint16_t* word, int16_t s) {
+    for (; *word != stroke::end; ++word) {
+        int16_t dx = static_cast<int8_t>(Low8(*word));
+        int16_t dy = static_cast<int16_t>((((*word >> 8) & 0x7F) ^ 0x40) - 0x40);  // 7-bit two's complement
+        dx = Times(dx, s);
+        dy = Times(dy, s);
+        if (*word & 0x8000)
+            DrawLineRel(dx, dy);
+        else
+            MoveRel(dx, dy);
+    }
+}
+
+// The glyphs of s from the pen, which ends at the start of the string again.
+void StrokeCharacters(const CountedString& s, int16_t size) {
+    int16_t startX = state.penX, startY = state.penY;
+    uint8_t n = s.Byte(0);
+    if (n != 0 && size != 0) {
+        int16_t scale = Abs16(size);
+        int16_t bar = Times(8, scale);
+        int16_t stepX = size < 0 ? Neg16(bar) : 0;
+        int16_t stepY = size < 0 ? Times(10, scale) : 0;
+        for (uint8_t i = 0; i < n; ++i) {
+            uint8_t code = s.Byte(static_cast<uint16_t>(i + 1));
+            int16_t originX = state.penX, originY = state.penY;
+            if (code & overbarBit) {
+                MoveRel(0, Neg16(bar));
+                DrawLineRel(bar, 0);
+                MoveTo(originX, originY);
+            }
+            uint8_t k = code & 0x7F;
+            uint16_t first = stroke::glyphIndex.glyph[k];
+            if (i == 0 && state.specialSymbolPending) {
+                state.specialSymbolPending = 0;
+                if (k < 32) first = stroke::glyphIndex.special[k];
+            }
+            StrokeGlyph(&stroke::glyphData[first], scale);
+            MoveRel(stepX, stepY);
+        }
+    }
+    MoveTo(startX, startY);
+    state.specialSymbolPending = 0;
+}
+
+// Everything after the symbol escape, for all four forms.
+void StrokeString(const CountedString& s, int16_t x, int16_t y, int16_t size, bool relative) {
+    uint8_t n = s.Byte(0);
+    if (size == 1 && state.scale == 1 && !(n == 1 && s.Byte(1) <= highestUnbitmapped)) {
+        if (relative)
+            PlaceTextRel(s, x, y);
+        else
+            PlaceText(s, x, y);
+        state.specialSymbolPending = 0;  // a pending symbol is dropped
+        return;
+    }
+    if (relative)
+        MoveRel(x, y);
+    else
+        MoveTo(x, y);
+    StrokeCharacters(s, size);
+}
+
+}  // namespace
+
+void DrawStrokeText(FarPtr s, int16_t x, int16_t y, int16_t size) {
+    CountedString string = HostString(s);
+    if (string.Byte(0) == 0 && string.Byte(1) == 0xFF) {
+        state.specialSymbolPending = 1;
+        return;
+    }
+    StrokeString(string, x, y, size, false);
+}
+
+void DrawStrokeTextRel(FarPtr s, int16_t dx, int16_t dy, int16_t size) {
+    StrokeString(HostString(s), dx, dy, size, true);
+}
+
+// Both forms convert at every scale and go on as the absolute DrawStrokeText
+// would after its escape test: an empty string is empty whatever an earlier
+// conversion left behind its count.
+void DrawStrokeTextC(int16_t maxLen, FarPtr s, int16_t x, int16_t y, int16_t size) {
+    MoveTo(x, y);
+    StrokeString(ConvertString(maxLen, s), state.penX, state.penY, size, false);
+}
+
+void DrawStrokeTextCRel(int16_t maxLen, FarPtr s, int16_t dx, int16_t dy, int16_t size) {
+    MoveRel(dx, dy);
+    StrokeString(ConvertString(maxLen, s), state.penX, state.penY, size, false);
+}
+
+}  // namespace egadrv
