@@ -48,7 +48,7 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
             }
             uint8_t k = code & 0x7F;
             uint16_t first = stroke::glyphIndex.glyph[k];
-            if (i == 0 && state.specialSymbolPending) {
+            if (state.specialSymbolPending) {  // the first character clears it
                 state.specialSymbolPending = 0;
                 if (k < 32) first = stroke::glyphIndex.special[k];
             }

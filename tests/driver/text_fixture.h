@@ -40,10 +40,12 @@ class TextTest : public DriverTest {
         host::Far at = host->PlaceCountedString(s);
         Call(op, {at.segment, at.offset, W(x), W(y), W(size)});
     }
-    void Escape() {
-        host::Far at = host->Place(std::vector<uint8_t>{0x00, 0xFF});
-        Call("DrawStrokeText", {at.segment, at.offset, 0, 0, 1});
+    // The bytes as they stand, count included.
+    void StrokeBytes(const char* op, std::vector<uint8_t> bytes, int x, int y, int size) {
+        host::Far at = host->Place(bytes);
+        Call(op, {at.segment, at.offset, W(x), W(y), W(size)});
     }
+    void Escape(int x = 0, int y = 0) { StrokeBytes("DrawStrokeText", {0x00, 0xFF}, x, y, 1); }
     // NUL-terminated forms, maxLen first.
     void TextC(const char* op, int maxLen, std::string_view s, int x, int y) {
         host::Far at = host->PlaceCString(s);
