@@ -60,6 +60,34 @@ void Session(host::Host& h, std::vector<std::string>& results) {
             call("GetColour", {});
         }
     }
+    // Text: both fonts and every form, clipped, with overbars, control codes and
+    // the symbol escape, at scales 1 and 4.
+    call("SetClipWindow", {8, 4, 600, 190});
+    call("SetOrigin", {3, 2});
+    call("ShowBanner", {});
+    for (int i = 0; i < 8; ++i) {
+        call("SetColour", {v(1, 15)});
+        host::Far s = h.PlaceCountedString("Text \xC1\x0D\x81\xA0~ 0.7");
+        call(i % 2 ? "DrawText" : "DrawTextRel", {s.segment, s.offset, v(-60, 620), v(-4, 205)});
+        s = h.PlaceCString("C string \xE1 of some length");
+        call(i % 2 ? "DrawTextC" : "DrawTextCRel", {v(-2, 300), s.segment, s.offset, v(-60, 620), v(-4, 205)});
+        if (i % 3 == 0) {
+            s = h.Place(std::vector<uint8_t>{0x00, 0xFF});
+            call("DrawStrokeText", {s.segment, s.offset, 0, 0, 1});
+        }
+        s = h.PlaceCountedString("\x13Stroke \xC1\x87 gjpqy\x7F");
+        call(i % 2 ? "DrawStrokeText" : "DrawStrokeTextRel", {s.segment, s.offset, v(-60, 620), v(-4, 205), v(-3, 3)});
+        s = h.PlaceCString("\x04z\x9F");
+        call(i % 2 ? "DrawStrokeTextC" : "DrawStrokeTextCRel",
+             {v(0, 5), s.segment, s.offset, v(-60, 620), v(-4, 205), v(-2, 2)});
+    }
+    call("SetScale", {4});
+    call("SetClipWindow", {0, 0, 2559, 799});
+    host::Far scaled = h.PlaceCountedString("At scale 4 \xC8");
+    call("DrawStrokeText", {scaled.segment, scaled.offset, 40, 400, 9});
+    scaled = h.PlaceCountedString("only the pen");
+    call("DrawText", {scaled.segment, scaled.offset, 40, 600});
+    call("SetScale", {1});
     call("SaveState", {});
     call("SetScale", {4});
     call("SetClipWindow", {-100, -100, 2459, 699});
