@@ -3,6 +3,7 @@
 #include "driver/display/raster.h"
 #include "driver/frame/driver_state.h"
 #include "driver/frame/notice.h"
+#include "driver/platform.h"
 #include "driver/vector/lines.h"
 
 namespace egadrv {
@@ -52,6 +53,10 @@ uint16_t WriteBannerText(const char* text, uint16_t column) {
 
 }  // namespace
 
+uint8_t CountedString::Byte(uint16_t i) const {
+    return local ? local[i] : door::FarReadByte(host.segment, AddU16(host.offset, i));
+}
+
 CountedString ConvertString(int16_t maxLen, FarPtr s) {
     // A negative maxLen converts nothing; 32767, whose maxLen + 1 leaves the
     // 16-bit range, is as long as any other large maxLen.
@@ -71,16 +76,13 @@ void PlaceText(const CountedString& s, int16_t x, int16_t y) {
     WriteText(s, x, y);
 }
 
-void PlaceTextRel(const CountedString& s, int16_t dx, int16_t dy) {
-    MoveRel(dx, dy);
-    WriteText(s, state.penX, state.penY);
-}
-
 void ShowBanner() { WriteBannerText(versionString, WriteBannerText(description, 0)); }
 
 void DrawText(FarPtr s, int16_t x, int16_t y) { PlaceText(HostString(s), x, y); }
 
-void DrawTextRel(FarPtr s, int16_t dx, int16_t dy) { PlaceTextRel(HostString(s), dx, dy); }
+void DrawTextRel(FarPtr s, int16_t dx, int16_t dy) {
+    PlaceText(HostString(s), Add16(state.penX, dx), Add16(state.penY, dy));
+}
 
 // Off scale 1 the pen moves and the string is not even converted.
 void DrawTextC(int16_t maxLen, FarPtr s, int16_t x, int16_t y) {

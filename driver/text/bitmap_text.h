@@ -7,7 +7,6 @@
 // counted string first; stroke text shares that buffer and the text writer.
 #pragma once
 
-#include "driver/platform.h"
 #include "driver/types.h"
 
 namespace egadrv {
@@ -18,9 +17,7 @@ struct CountedString {
     FarPtr host;
     const uint8_t* local;
 
-    uint8_t Byte(uint16_t i) const {
-        return local ? local[i] : door::FarReadByte(host.segment, AddU16(host.offset, i));
-    }
+    uint8_t Byte(uint16_t i) const;
 };
 
 inline CountedString HostString(FarPtr s) { return {s, nullptr}; }
@@ -28,9 +25,8 @@ inline CountedString HostString(FarPtr s) { return {s, nullptr}; }
 // more than 255, copied into the conversion buffer.
 CountedString ConvertString(int16_t maxLen, FarPtr s);
 
-// The pen to (x, y), or moved by (dx, dy), then the string at the pen.
+// The pen to (x, y), then the string there.
 void PlaceText(const CountedString& s, int16_t x, int16_t y);
-void PlaceTextRel(const CountedString& s, int16_t dx, int16_t dy);
 
 void ShowBanner();
 void DrawText(FarPtr s, int16_t x, int16_t y);

@@ -60,21 +60,15 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
     state.specialSymbolPending = 0;
 }
 
-// Everything after the symbol escape, for all four forms.
-void StrokeString(const CountedString& s, int16_t x, int16_t y, int16_t size, bool relative) {
-    uint8_t n = s.Byte(0);
-    if (size == 1 && state.scale == 1 && !(n == 1 && s.Byte(1) <= highestUnbitmapped)) {
-        if (relative)
-            PlaceTextRel(s, x, y);
-        else
-            PlaceText(s, x, y);
+// Everything after the symbol escape, for all four forms, from the string's
+// start point.
+void StrokeString(const CountedString& s, int16_t x, int16_t y, int16_t size) {
+    if (size == 1 && state.scale == 1 && !(s.Byte(0) == 1 && s.Byte(1) <= highestUnbitmapped)) {
+        PlaceText(s, x, y);
         state.specialSymbolPending = 0;  // a pending symbol is dropped
         return;
     }
-    if (relative)
-        MoveRel(x, y);
-    else
-        MoveTo(x, y);
+    MoveTo(x, y);
     StrokeCharacters(s, size);
 }
 
@@ -86,24 +80,22 @@ void DrawStrokeText(FarPtr s, int16_t x, int16_t y, int16_t size) {
         state.specialSymbolPending = 1;
         return;
     }
-    StrokeString(string, x, y, size, false);
+    StrokeString(string, x, y, size);
 }
 
 void DrawStrokeTextRel(FarPtr s, int16_t dx, int16_t dy, int16_t size) {
-    StrokeString(HostString(s), dx, dy, size, true);
+    StrokeString(HostString(s), Add16(state.penX, dx), Add16(state.penY, dy), size);
 }
 
 // Both forms convert at every scale and go on as the absolute DrawStrokeText
-// would after its escape test: an empty string is empty whatever an earlier
-// conversion left behind its count.
+// would after its escape test, from the pen they set: an empty string is empty
+// whatever an earlier conversion left behind its count.
 void DrawStrokeTextC(int16_t maxLen, FarPtr s, int16_t x, int16_t y, int16_t size) {
-    MoveTo(x, y);
-    StrokeString(ConvertString(maxLen, s), state.penX, state.penY, size, false);
+    StrokeString(ConvertString(maxLen, s), x, y, size);
 }
 
 void DrawStrokeTextCRel(int16_t maxLen, FarPtr s, int16_t dx, int16_t dy, int16_t size) {
-    MoveRel(dx, dy);
-    StrokeString(ConvertString(maxLen, s), state.penX, state.penY, size, false);
+    StrokeString(ConvertString(maxLen, s), Add16(state.penX, dx), Add16(state.penY, dy), size);
 }
 
 }  // namespace egadrv
