@@ -11,7 +11,8 @@ namespace egadrv {
 namespace {
 
 constexpr uint8_t cellWidth = 8;
-constexpr uint8_t cellTop = 7;  // rows above the base row
+constexpr uint8_t cellTop = 7;                            // rows above the base row
+constexpr int16_t lastCellColumn = maxX - cellWidth + 1;  // where a cell's 8 columns still fit
 constexpr uint8_t firstGlyphCode = 0x20;
 constexpr int16_t bannerBaseRow = 28;  // cell rows 21..28
 constexpr char versionString[] = "   V4.02   12-FEB-91\r\n";
@@ -37,7 +38,7 @@ void WriteText(const CountedString& s, int16_t x, int16_t y) {
         if (left < state.clipLeft) continue;
         // xi + 8, not xi + 7: a cell whose last column is clipRight ends the string.
         if (left + cellWidth > state.clipRight) break;
-        if (column >= 0 && column <= maxX - cellTop)
+        if (column >= 0 && column <= lastCellColumn)
             WriteGlyph(s.Byte(static_cast<uint16_t>(i + 1)), static_cast<uint16_t>(column), static_cast<int16_t>(row));
     }
 }

@@ -29,15 +29,16 @@ void StrokeGlyph(const uint16_t* word, int16_t s) {
     }
 }
 
-// The glyphs of s from the pen, which ends at the start of the string again.
+// The glyphs of s from the pen, each step times |size|; the pen ends at the
+// start of the string again.
 void StrokeCharacters(const CountedString& s, int16_t size) {
     int16_t startX = state.penX, startY = state.penY;
     uint8_t n = s.Byte(0);
     if (n != 0 && size != 0) {
-        int16_t scale = Abs16(size);
-        int16_t bar = Times(8, scale);
+        int16_t factor = Abs16(size);
+        int16_t bar = Times(8, factor);
         int16_t stepX = size < 0 ? Neg16(bar) : 0;
-        int16_t stepY = size < 0 ? Times(10, scale) : 0;
+        int16_t stepY = size < 0 ? Times(10, factor) : 0;
         for (uint8_t i = 0; i < n; ++i) {
             uint8_t code = s.Byte(static_cast<uint16_t>(i + 1));
             int16_t originX = state.penX, originY = state.penY;
@@ -52,7 +53,7 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
                 state.specialSymbolPending = 0;
                 if (k < 32) first = stroke::glyphIndex.special[k];
             }
-            StrokeGlyph(&stroke::glyphData[first], scale);
+            StrokeGlyph(&stroke::glyphData[first], factor);
             MoveRel(stepX, stepY);
         }
     }
