@@ -325,7 +325,12 @@ TEST_P(StrokeTextTest, the_escape_selects_a_special_symbol_for_the_next_stroked_
     const EscapeCase cases[] = {
         {"no escape", [] {}, control},
         {"the escape", [this] { Escape(); }, special},
-        {"the escape twice", [this] { Escape(), Escape(); }, special},
+        {"the escape twice",
+         [this] {
+             Escape();
+             Escape();
+         },
+         special},
         {"other operations between",
          [this] {
              Escape();
@@ -335,25 +340,47 @@ TEST_P(StrokeTextTest, the_escape_selects_a_special_symbol_for_the_next_stroked_
          special},
         {"a string that used it",
          [this] {
-             Escape(), StrokeBytes("DrawStrokeText", {1, 7}, 0, 50, 2);
+             Escape();
+             StrokeBytes("DrawStrokeText", {1, 7}, 0, 50, 2);
          },
          control},
-        {"a string of A, which clears it too", [this] { Escape(), Stroke("DrawStrokeText", "A", 0, 50, 2); }, control},
+        {"a string of A, which clears it too",
+         [this] {
+             Escape();
+             Stroke("DrawStrokeText", "A", 0, 50, 2);
+         },
+         control},
         {"a NUL-terminated string that used it",
-         [this] { Escape(), StrokeC("DrawStrokeTextCRel", 5, "\x07", 0, 50, 2); }, control},
-        {"a string handed to the bitmap font", [this] { Escape(), Stroke("DrawStrokeText", "AB", 0, 50, 1); }, control},
+         [this] {
+             Escape();
+             StrokeC("DrawStrokeTextCRel", 5, "\x07", 0, 50, 2);
+         },
+         control},
+        {"a string handed to the bitmap font",
+         [this] {
+             Escape();
+             Stroke("DrawStrokeText", "AB", 0, 50, 1);
+         },
+         control},
         {"the escape given to DrawStrokeTextRel",
          [this] {
-             Escape(), StrokeBytes("DrawStrokeTextRel", {0x00, 0xFF}, 3, 4, 2);
+             Escape();
+             StrokeBytes("DrawStrokeTextRel", {0x00, 0xFF}, 3, 4, 2);
          },
          control},
         // The byte after the count is set: the host reuses the escape's memory.
         {"an empty string",
          [this] {
-             Escape(), StrokeBytes("DrawStrokeText", {0, 0}, 0, 50, 2);
+             Escape();
+             StrokeBytes("DrawStrokeText", {0, 0}, 0, 50, 2);
          },
          control},
-        {"size 0", [this] { Escape(), Stroke("DrawStrokeText", "A", 0, 50, 0); }, control},
+        {"size 0",
+         [this] {
+             Escape();
+             Stroke("DrawStrokeText", "A", 0, 50, 0);
+         },
+         control},
         // An empty NUL-terminated string is empty, whatever the last conversion
         // left behind the count.
         {"an empty C string after one of 0xFF",
@@ -498,10 +525,16 @@ TEST_P(StrokeTextTest, stroke_text_is_scaled_and_clipped_like_lines) {
 
     Call("SetScale", {1});
     Window(0, 0, 639, 199);
-    std::vector<std::string> whole = Alone([&] { Escape(), StrokeBytes("DrawStrokeText", {1, 19}, 100, 100, 3); });
+    std::vector<std::string> whole = Alone([&] {
+        Escape();
+        StrokeBytes("DrawStrokeText", {1, 19}, 100, 100, 3);
+    });
     Window(110, 0, 150, 199);
     Call("SetOrigin", {110, 0});  // logical and device columns stay the same
-    std::vector<std::string> cut = Alone([&] { Escape(), StrokeBytes("DrawStrokeText", {1, 19}, 100, 100, 3); });
+    std::vector<std::string> cut = Alone([&] {
+        Escape();
+        StrokeBytes("DrawStrokeText", {1, 19}, 100, 100, 3);
+    });
     std::vector<std::string> inside;
     for (const std::string& p : whole) {
         int x = std::stoi(p);
