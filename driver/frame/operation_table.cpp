@@ -1,9 +1,12 @@
 #include "driver/frame/operation_table.h"
 
+#include "driver/cursor/cursor.h"
 #include "driver/display/planar.h"
+#include "driver/display/screen_area.h"
 #include "driver/frame/driver_state.h"
 #include "driver/frame/graphics.h"
 #include "driver/frame/load.h"
+#include "driver/text/bitmap.h"
 #include "driver/vector/lines.h"
 #include "driver/vector/pipeline.h"
 
@@ -45,6 +48,16 @@ uint32_t EntrySetHighlightMode(const uint16_t*) { return SetHighlightMode(), 0; 
 uint32_t EntrySetOrMode(const uint16_t*) { return SetOrMode(), 0; }
 uint32_t EntrySetXorMode(const uint16_t*) { return SetXorMode(), 0; }
 
+// Cursor, bitmaps and screen areas.
+uint32_t EntryPlaceCursor(const uint16_t* a) { return PlaceCursor(Low8(a[0]), S(a, 1), S(a, 2)), 0; }
+uint32_t EntrySetCursorStyle(const uint16_t* a) { return SetCursorStyle(Low8(a[0]), S(a, 1)), 0; }
+uint32_t EntryDrawBitmap(const uint16_t* a) {
+    return DrawBitmap(P(a, 0), S(a, 2), a[3], S(a, 4), S(a, 5), a[6], a[7], Low8(a[8])), 0;
+}
+uint32_t EntrySaveScreenArea(const uint16_t* a) { return SaveScreenArea(a[0], a[1], a[2], a[3]), 0; }
+uint32_t EntryRestoreScreenArea(const uint16_t*) { return RestoreScreenArea(), 0; }
+uint32_t EntryCaptureScanlines(const uint16_t* a) { return CaptureScanlines(a[0], a[1], P(a, 2)), 0; }
+
 using R = ResultKind;
 
 }  // namespace
@@ -65,8 +78,8 @@ constexpr Operation operationTable[operationCount] = {
     {10, "SetScale",           "w",        R::none,       EntrySetScale},
     {11, "SetClipWindow",      "wwww",     R::none,       EntrySetClipWindow},
     {12, "SetOrigin",          "ww",       R::none,       EntrySetOrigin},
-    {13, "PlaceCursor",        "bww",      R::none,       nullptr},
-    {14, "SetCursorStyle",     "bw",       R::none,       nullptr},
+    {13, "PlaceCursor",        "bww",      R::none,       EntryPlaceCursor},
+    {14, "SetCursorStyle",     "bw",       R::none,       EntrySetCursorStyle},
     {15, "SaveState",          "",         R::none,       EntrySaveState},
     {16, "RestoreState",       "",         R::none,       EntryRestoreState},
     {17, "DrawThickArc",       "wwwwwwww", R::none,       nullptr},
@@ -84,7 +97,7 @@ constexpr Operation operationTable[operationCount] = {
     {29, "DrawLineRel",        "ww",       R::none,       EntryDrawLineRel},
     {30, "MoveTo",             "ww",       R::none,       EntryMoveTo},
     {31, "MoveRel",            "ww",       R::none,       EntryMoveRel},
-    {32, "DrawBitmap",         "Mwwwwwwb", R::none,       nullptr},
+    {32, "DrawBitmap",         "Mwwwwwwb", R::none,       EntryDrawBitmap},
     {33, "DrawTextC",          "wZww",     R::none,       nullptr},
     {34, "DrawTextCRel",       "wZww",     R::none,       nullptr},
     {35, "DrawStrokeTextC",    "wZwww",    R::none,       nullptr},
@@ -101,9 +114,9 @@ constexpr Operation operationTable[operationCount] = {
     {46, "SetHighlightMode",   "",         R::none,       EntrySetHighlightMode},
     {47, "SetOrMode",          "",         R::none,       EntrySetOrMode},
     {48, "SetXorMode",         "",         R::none,       EntrySetXorMode},
-    {49, "SaveScreenArea",     "wwww",     R::none,       nullptr},
-    {50, "RestoreScreenArea",  "",         R::none,       nullptr},
-    {51, "CaptureScanlines",   "wwR",      R::none,       nullptr},
+    {49, "SaveScreenArea",     "wwww",     R::none,       EntrySaveScreenArea},
+    {50, "RestoreScreenArea",  "",         R::none,       EntryRestoreScreenArea},
+    {51, "CaptureScanlines",   "wwR",      R::none,       EntryCaptureScanlines},
 };
 
 // clang-format on
