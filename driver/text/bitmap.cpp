@@ -124,14 +124,15 @@ bool Transform(FarPtr& data, uint16_t srcMaxX, uint16_t srcMaxY, uint8_t orienta
 
 }  // namespace
 
-// Extents are computed in 32 bits, so a bitmap too large for 16-bit logical
+// A bytesPerRow of 0, or of 0x8000 and more (negative as a signed word), draws
+// nothing. Extents are computed in 32 bits, so a bitmap too large for 16-bit logical
 // coordinates is clipped as it lies rather than as the sums wrap. Whatever
 // the clip leaves must lie on the screen, else nothing is drawn: that only
 // happens with a window that does not map onto the screen.
 void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, int16_t dy, uint16_t srcMaxX,
                 uint16_t srcMaxY, uint8_t orientation) {
     MoveRel(dx, dy);
-    if (bytesPerRow == 0 || !MappingReady()) return;
+    if (bytesPerRow == 0 || bytesPerRow >= 0x8000 || !MappingReady()) return;
     int32_t x = state.penX, y = state.penY, s = state.scale;
     int32_t width = 8 * static_cast<int32_t>(bytesPerRow);
     if (x > state.clipRight || y > state.clipBottom || x + width * s < state.clipLeft || y + rows * s < state.clipTop)
