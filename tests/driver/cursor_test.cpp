@@ -19,6 +19,18 @@ protected:
     }
     void Place(int show, int x, int y) { Call("PlaceCursor", {uint16_t(show), uint16_t(x), uint16_t(y)}); }
     void Style(int style, int size) { Call("SetCursorStyle", {uint16_t(style), uint16_t(size)}); }
+    // Scale, window and origin, a random ground, and the screen as it is then.
+    struct Mapping {
+        uint16_t scale;
+        int16_t left, top, right, bottom, originX, originY;
+    };
+    Screen Prepare(const Mapping& m, unsigned seed) {
+        Call("SetScale", {m.scale});
+        Window(m.left, m.top, m.right, m.bottom);
+        Call("SetOrigin", {uint16_t(m.originX), uint16_t(m.originY)});
+        RandomGround(seed);
+        return Shot();
+    }
     // Every plane byte of the screen random, so that each pixel value occurs.
     void RandomGround(unsigned seed) {
         std::mt19937 random(seed);
@@ -130,28 +142,23 @@ TEST_P(CursorTest, arrow_register_sequence_is_copy_and_pass_then_pass) {
 TEST_P(CursorTest, arrow_limits_show_nothing_and_leave_it_hidden) {
     struct Case {
         const char* what;
-        uint16_t scale;
-        int16_t left, top, right, bottom, originX, originY;
+        Mapping mapping;
         int16_t x, y;
     };
     const Case cases[] = {
-        {"column 633", 1, 0, 0, 639, 199, 0, 0, 633, 50},
-        {"row 199", 1, 0, 0, 639, 199, 0, 0, 50, 199},
-        {"left of the window", 1, 100, 50, 300, 150, 0, 0, 99, 60},
-        {"above the window", 1, 100, 50, 300, 150, 0, 0, 120, 49},
-        {"a negative device column", 1, 0, 0, 639, 199, -20, 0, 10, 10},
-        {"a negative device row", 1, 0, 0, 639, 199, 0, -30, 10, 10},
-        {"a column whose sum wraps", 1, 0, 0, 639, 199, 0, 0, 32765, 10},
-        {"past the table's filled entries", 4, 0, 0, 2559, 799, 0, 0, 30000, 10},
-        {"an origin that wraps", 1, 0, 0, 639, 199, 32760, 0, 10, 10},
+        {"column 633", {1, 0, 0, 639, 199, 0, 0}, 633, 50},
+        {"row 199", {1, 0, 0, 639, 199, 0, 0}, 50, 199},
+        {"left of the window", {1, 100, 50, 300, 150, 0, 0}, 99, 60},
+        {"above the window", {1, 100, 50, 300, 150, 0, 0}, 120, 49},
+        {"a negative device column", {1, 0, 0, 639, 199, -20, 0}, 10, 10},
+        {"a negative device row", {1, 0, 0, 639, 199, 0, -30}, 10, 10},
+        {"a column whose sum wraps", {1, 0, 0, 639, 199, 0, 0}, 32765, 10},
+        {"past the table's filled entries", {4, 0, 0, 2559, 799, 0, 0}, 30000, 10},
+        {"an origin that wraps", {1, 0, 0, 639, 199, 32760, 0}, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Call("SetScale", {c.scale});
-        Window(c.left, c.top, c.right, c.bottom);
-        Call("SetOrigin", {uint16_t(c.originX), uint16_t(c.originY)});
-        RandomGround(7);
-        Screen before = Shot();
+        Screen before = Prepare(c.mapping, 7);
         Place(1, c.x, c.y);
         EXPECT_EQ(Difference(Shot(), before), "");
         Place(1, c.x, c.y);
@@ -164,24 +171,19 @@ TEST_P(CursorTest, arrow_limits_show_nothing_and_leave_it_hidden) {
 
 TEST_P(CursorTest, arrow_is_placed_by_the_mapping_and_tested_against_the_screen) {
     struct Case {
-        uint16_t scale;
-        int16_t left, top, right, bottom, originX, originY;
+        Mapping mapping;
         int16_t x, y;
         int dx, dy, rows;
     };
     const Case cases[] = {
-        {1, 100, 50, 300, 150, 0, 0, 400, 170, 300, 120, 15},  // right of and below the window
-        {1, 100, 50, 300, 150, 10, 20, 100, 50, 10, 20, 15},
-        {2, 0, 0, 1279, 399, 0, 0, 201, 101, 100, 50, 15},
-        {4, -40, -40, 2519, 759, 3, 5, 0, 700, 13, 190, 9},
+        {{1, 100, 50, 300, 150, 0, 0}, 400, 170, 300, 120, 15},  // right of and below the window
+        {{1, 100, 50, 300, 150, 10, 20}, 100, 50, 10, 20, 15},
+        {{2, 0, 0, 1279, 399, 0, 0}, 201, 101, 100, 50, 15},
+        {{4, -40, -40, 2519, 759, 3, 5}, 0, 700, 13, 190, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        Call("SetScale", {c.scale});
-        Window(c.left, c.top, c.right, c.bottom);
-        Call("SetOrigin", {uint16_t(c.originX), uint16_t(c.originY)});
-        RandomGround(3);
-        Screen before = Shot();
+        Screen before = Prepare(c.mapping, 3);
         Place(1, c.x, c.y);
         EXPECT_EQ(Difference(Shot(), WithArrow(before, c.dx, c.dy, c.rows)), "");
         // Removed where it was drawn, whatever the mapping is by then.
