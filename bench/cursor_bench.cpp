@@ -47,8 +47,15 @@ void DrawBitmap64(benchmark::State& state) {
     const host::Far at = s.host->Place(bits);
     std::vector<std::array<uint16_t, 11>> calls(count);
     for (auto& c : calls) {
-        c = {at.segment, at.offset, 64, 8, static_cast<uint16_t>(random() % 577), static_cast<uint16_t>(random() % 137),
-             63, 63, static_cast<uint16_t>(state.range(0))};
+        c = {at.segment,
+             at.offset,
+             64,
+             8,
+             static_cast<uint16_t>(random() % 577),
+             static_cast<uint16_t>(random() % 137),
+             63,
+             63,
+             static_cast<uint16_t>(state.range(0))};
     }
     const uint8_t moveTo = s.Slot("MoveTo"), drawBitmap = s.Slot("DrawBitmap");
     RunAgainstMemset(state, count * 512, [&] {

@@ -62,8 +62,10 @@ void PlaceCrosshair(uint8_t show, int16_t x, int16_t y) {
 }  // namespace
 
 void PlaceCursor(uint8_t show, int16_t x, int16_t y) {
-    if (state.cursorStyle == 0) PlaceArrow(show, x, y);
-    else PlaceCrosshair(show, x, y);
+    if (state.cursorStyle == 0)
+        PlaceArrow(show, x, y);
+    else
+        PlaceCrosshair(show, x, y);
 }
 
 void SetCursorStyle(uint8_t style, int16_t size) {

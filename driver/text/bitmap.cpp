@@ -93,12 +93,16 @@ void TurnIntoHalfA(const Source& src, uint8_t code) {
     for (uint16_t j = 0; j <= src.maxY; ++j) {
         uint8_t byte = 0;
         for (uint16_t i = 0; i <= src.maxX; ++i) {
-            if ((i & 7) == 0) byte = door::FarReadByte(src.data.segment, static_cast<uint16_t>(from + j * bs + (i >> 3)));
+            if ((i & 7) == 0)
+                byte = door::FarReadByte(src.data.segment, static_cast<uint16_t>(from + j * bs + (i >> 3)));
             if ((byte & pixelMask[i & 7]) == 0) continue;
             uint16_t u, v;
-            if (code == 1) u = j, v = static_cast<uint16_t>(src.maxX - i);
-            else if (code == 3) u = static_cast<uint16_t>(src.maxY - j), v = i;
-            else u = static_cast<uint16_t>(src.maxX - i), v = static_cast<uint16_t>(src.maxY - j);
+            if (code == 1)
+                u = j, v = static_cast<uint16_t>(src.maxX - i);
+            else if (code == 3)
+                u = static_cast<uint16_t>(src.maxY - j), v = i;
+            else
+                u = static_cast<uint16_t>(src.maxX - i), v = static_cast<uint16_t>(src.maxY - j);
             uint16_t at = static_cast<uint16_t>(v * stride + (u >> 3));
             door::FarWriteByte(segment, at, static_cast<uint8_t>(door::FarReadByte(segment, at) | pixelMask[u & 7]));
         }

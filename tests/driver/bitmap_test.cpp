@@ -1,9 +1,9 @@
 // Bitmaps drawn at the pen: clipping in whole rows and bytes, the scale, and the
 // eight orientations built in the ScratchBuffer.
+#include <random>
+
 #include "tests/driver/bus_text.h"
 #include "tests/fixture.h"
-
-#include <random>
 
 namespace testing_egadrv {
 namespace {
@@ -12,7 +12,7 @@ using Pixels = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
 class BitmapTest : public DriverTest {
-protected:
+  protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(4, &scratch);
@@ -106,7 +106,8 @@ TEST_P(BitmapTest, clipping_drops_whole_rows_and_bytes) {
         Draw(bitmap, c.rows, c.bytesPerRow, c.x, c.y);
         Pixels expected;
         if (c.drawRows > 0)
-            expected = Part(bitmap, c.bytesPerRow, c.firstRow, c.drawRows, c.firstByte, c.drawBytes, c.deviceX, c.deviceY);
+            expected =
+                Part(bitmap, c.bytesPerRow, c.firstRow, c.drawRows, c.firstByte, c.drawBytes, c.deviceX, c.deviceY);
         EXPECT_EQ(Lit(0, 0, 639, 199), expected);
         for (const std::string& p : expected) ASSERT_EQ(Pixel(std::stoi(p), std::stoi(p.substr(p.find(',') + 1))), 6);
         // The pen moved to the bitmap's corner whatever was drawn: seen at scale
@@ -114,7 +115,8 @@ TEST_P(BitmapTest, clipping_drops_whole_rows_and_bytes) {
         Call("SetScale", {4});
         Window(-1000, -1000, 1559, 1559);
         Call("SetOrigin", {uint16_t(-200), uint16_t(-200)});
-        EXPECT_EQ(PenPixel(), (Pixels{std::to_string((c.x + 1000) / 4 - 200) + "," + std::to_string((c.y + 1000) / 4 - 200)}));
+        EXPECT_EQ(PenPixel(),
+                  (Pixels{std::to_string((c.x + 1000) / 4 - 200) + "," + std::to_string((c.y + 1000) / 4 - 200)}));
         Call("SetOrigin", {0, 0});
     }
 }
@@ -129,11 +131,8 @@ TEST_P(BitmapTest, row_writer_calls_one_for_whole_rows_one_per_row_otherwise) {
         long calls;
     };
     const Case cases[] = {
-        {0, 0, 639, 199, 20, 20, 1},
-        {0, 25, 639, 199, 20, 20, 1},
-        {0, 0, 639, 25, 20, 20, 1},
-        {0, 0, 639, 199, -9, 20, 10},
-        {0, 0, 40, 199, 17, 20, 10},
+        {0, 0, 639, 199, 20, 20, 1},  {0, 25, 639, 199, 20, 20, 1}, {0, 0, 639, 25, 20, 20, 1},
+        {0, 0, 639, 199, -9, 20, 10}, {0, 0, 40, 199, 17, 20, 10},
     };
     Bytes bitmap = Random(40, 9);
     for (const Case& c : cases) {
@@ -154,10 +153,9 @@ TEST_P(BitmapTest, orientations_of_a_small_source) {
         int at;  // where the result lies in the ScratchBuffer
     };
     const Case cases[] = {
-        {1, {0x40, 0x80, 0x80}, 0},      {2, {0x80, 0x60}, 0},  {3, {0x40, 0x40, 0x80}, 0},
-        {4, {0x60, 0x80}, 0},            {5, {0x80, 0x80, 0x40}, 0}, {6, {0x20, 0xC0}, 0x2000},
-        {7, {0x80, 0x40, 0x40}, 0},      {8, {0x80, 0x60}, 0},  {0x0101, {0x40, 0x80, 0x80}, 0},
-        {0x0E, {0x20, 0xC0}, 0x2000},    {0, {0xC0, 0x20}, -1},
+        {1, {0x40, 0x80, 0x80}, 0},      {2, {0x80, 0x60}, 0},         {3, {0x40, 0x40, 0x80}, 0}, {4, {0x60, 0x80}, 0},
+        {5, {0x80, 0x80, 0x40}, 0},      {6, {0x20, 0xC0}, 0x2000},    {7, {0x80, 0x40, 0x40}, 0}, {8, {0x80, 0x60}, 0},
+        {0x0101, {0x40, 0x80, 0x80}, 0}, {0x0E, {0x20, 0xC0}, 0x2000}, {0, {0xC0, 0x20}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
@@ -190,23 +188,38 @@ TEST_P(BitmapTest, orientations_map_every_pixel_and_clear_the_rest) {
         int rows = quarter ? maxX + 1 : maxY + 1, rowBytes = quarter ? bd : bs;
         Bytes expected(size_t(rows * rowBytes), 0);
         if (o == 6)  // whole rows reversed, bits past the picture included
-            for (int j = 0; j <= maxY; ++j) std::copy_n(&source[size_t(j * bs)], bs, &expected[size_t((maxY - j) * bs)]);
+            for (int j = 0; j <= maxY; ++j)
+                std::copy_n(&source[size_t(j * bs)], bs, &expected[size_t((maxY - j) * bs)]);
         else
             for (int j = 0; j <= maxY; ++j)
-            for (int i = 0; i <= maxX; ++i) {
-                if (!set(i, j)) continue;
-                int u = 0, v = 0;
-                switch (o) {
-                    case 1: u = j, v = maxX - i; break;
-                    case 2: u = maxX - i, v = maxY - j; break;
-                    case 3: u = maxY - j, v = i; break;
-                    case 4: u = maxX - i, v = j; break;
-                    case 5: u = j, v = i; break;
-                    case 6: u = i, v = maxY - j; break;
-                    case 7: u = maxY - j, v = maxX - i; break;
+                for (int i = 0; i <= maxX; ++i) {
+                    if (!set(i, j)) continue;
+                    int u = 0, v = 0;
+                    switch (o) {
+                        case 1:
+                            u = j, v = maxX - i;
+                            break;
+                        case 2:
+                            u = maxX - i, v = maxY - j;
+                            break;
+                        case 3:
+                            u = maxY - j, v = i;
+                            break;
+                        case 4:
+                            u = maxX - i, v = j;
+                            break;
+                        case 5:
+                            u = j, v = i;
+                            break;
+                        case 6:
+                            u = i, v = maxY - j;
+                            break;
+                        case 7:
+                            u = maxY - j, v = maxX - i;
+                            break;
+                    }
+                    expected[size_t(v * rowBytes + u / 8)] |= uint8_t(0x80 >> (u % 8));
                 }
-                expected[size_t(v * rowBytes + u / 8)] |= uint8_t(0x80 >> (u % 8));
-            }
         Clear();
         FillScratch(0xA5);
         Draw(source, rows, rowBytes, 300, 100, maxX, maxY, o);
@@ -235,9 +248,9 @@ TEST_P(BitmapTest, reversal_alone_carries_the_bits_past_the_picture) {
 TEST_P(BitmapTest, nothing_to_draw_leaves_the_scratch_buffer_alone) {
     FillScratch(0xA5);
     Bytes source = Random(16, 1);
-    Draw(source, 8, 2, 700, 20, 7, 15, 1);   // right of the window
+    Draw(source, 8, 2, 700, 20, 7, 15, 1);  // right of the window
     Window(0, 0, 12, 199);
-    Draw(source, 8, 2, 8, 20, 7, 15, 3);     // narrower than a byte at the right edge
+    Draw(source, 8, 2, 8, 20, 7, 15, 3);  // narrower than a byte at the right edge
     Window(0, 0, 639, 199);
     Draw(source, 0, 2, 20, 20, 7, 15, 5);
     EXPECT_EQ(ScratchBytes(0, 16384), Bytes(16384, 0xA5));

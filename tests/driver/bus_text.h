@@ -38,15 +38,20 @@ inline std::vector<std::string> BusText(const std::vector<pc::BusEvent>& trace) 
     for (const pc::BusEvent& e : trace) {
         switch (e.kind) {
             case pc::BusEvent::out:
-                if (e.address == pc::sequencerIndexPort) seqIndex = e.value;
-                else if (e.address == pc::graphicsIndexPort) gcIndex = e.value;
-                else if (e.address == pc::sequencerDataPort) text.push_back(SeqWrite(seqIndex, e.value));
+                if (e.address == pc::sequencerIndexPort)
+                    seqIndex = e.value;
+                else if (e.address == pc::graphicsIndexPort)
+                    gcIndex = e.value;
+                else if (e.address == pc::sequencerDataPort)
+                    text.push_back(SeqWrite(seqIndex, e.value));
                 else {
                     text.push_back(GcWrite(gcIndex, e.value));
                     if (gcIndex == 5) writeMode = e.value & 3;
                 }
                 break;
-            case pc::BusEvent::videoRead: text.push_back(Read(e.address)); break;
+            case pc::BusEvent::videoRead:
+                text.push_back(Read(e.address));
+                break;
             case pc::BusEvent::videoWrite:
                 text.push_back(writeMode == 1 ? Copy(e.address) : Write(e.address, e.value));
                 break;

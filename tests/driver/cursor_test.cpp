@@ -1,9 +1,9 @@
 // The arrow cursor with its save-under and the inverted crosshair.
+#include <random>
+
 #include "driver/cursor/arrow.h"
 #include "tests/driver/bus_text.h"
 #include "tests/fixture.h"
-
-#include <random>
 
 namespace testing_egadrv {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using Screen = std::vector<uint8_t>;  // 640 x 200 pixel values
 
 class CursorTest : public DriverTest {
-protected:
+  protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(4);
@@ -71,14 +71,16 @@ TEST_P(CursorTest, arrow_draws_its_table_over_any_ground_and_removal_restores_it
         int x, y, rows;
     };
     const Case cases[] = {
-        {96, 50, 15}, {100, 50, 15}, {0, 0, 15}, {7, 3, 15}, {632, 20, 15}, {633 - 8, 184, 15},
-        {301, 190, 9}, {64, 198, 1},
+        {96, 50, 15},  {100, 50, 15},      {0, 0, 15},    {7, 3, 15},
+        {632, 20, 15}, {633 - 8, 184, 15}, {301, 190, 9}, {64, 198, 1},
     };
     for (int ground : {-1, 0, 15}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " ground " + std::to_string(ground));
-            if (ground < 0) RandomGround(unsigned(c.x + c.y));
-            else Ground(ground);
+            if (ground < 0)
+                RandomGround(unsigned(c.x + c.y));
+            else
+                Ground(ground);
             Screen before = Shot();
             Place(1, c.x, c.y);
             EXPECT_EQ(Difference(Shot(), WithArrow(before, c.x, c.y, c.rows)), "");
@@ -121,8 +123,8 @@ TEST_P(CursorTest, arrow_register_sequence_is_copy_and_pass_then_pass) {
             uint8_t m = pass == 0 ? egadrv::arrowMaskTable[r] : egadrv::arrowImageTable[r];
             int left = pass == 0 ? (m >> 4) | 0xF0 : m >> 4;
             int right = pass == 0 ? ((m << 4) & 0xFF) | 0x0F : (m << 4) & 0xFF;
-            expected.insert(expected.end(),
-                            {Read(at + 80 * r), Write(at + 80 * r, left), Read(at + 80 * r + 1), Write(at + 80 * r + 1, right)});
+            expected.insert(expected.end(), {Read(at + 80 * r), Write(at + 80 * r, left), Read(at + 80 * r + 1),
+                                             Write(at + 80 * r + 1, right)});
         }
         if (pass == 0) expected.insert(expected.end(), {GcWrite(5, 0), GcWrite(3, 0x10)});
     }
@@ -242,11 +244,10 @@ TEST_P(CursorTest, crosshair_sizes_and_clipping) {
         size_t inverted;
     };
     const Case cases[] = {
-        {0, 200, 100, 0},    // shown, nothing drawn
-        {-5, 200, 100, 0},   // reversed corners
-        {1, 200, 100, 4},
-        {30, 5, 100, 61 + 36 - 2},  // the left arm cut at the window's edge
-        {10, 700, 100, 0},           // outside the window: still shown, nothing drawn
+        {0, 200, 100, 0},                              // shown, nothing drawn
+        {-5, 200, 100, 0},                             // reversed corners
+        {1, 200, 100, 4},  {30, 5, 100, 61 + 36 - 2},  // the left arm cut at the window's edge
+        {10, 700, 100, 0},                             // outside the window: still shown, nothing drawn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

@@ -1,15 +1,15 @@
 // Screen areas saved to and restored from the ScratchBuffer, and scanlines
 // captured as a one-bit image.
+#include <random>
+
 #include "tests/driver/bus_text.h"
 #include "tests/fixture.h"
-
-#include <random>
 
 namespace testing_egadrv {
 namespace {
 
 class ScreenAreaTest : public DriverTest {
-protected:
+  protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(1, &scratch);
@@ -52,8 +52,8 @@ struct AreaCase {
 TEST_P(ScreenAreaTest, save_stores_the_widened_area_plane_by_plane) {
     const AreaCase cases[] = {
         {13, 10, 20, 12, 801, 2, 3},
-        {5, 0, 7, 0, 0, 1, 1},          // three pixels: one byte per plane
-        {0, 0, 639, 50, 0, 80, 51},     // 16,320 bytes, the largest full-width area
+        {5, 0, 7, 0, 0, 1, 1},       // three pixels: one byte per plane
+        {0, 0, 639, 50, 0, 80, 51},  // 16,320 bytes, the largest full-width area
         {8, 199, 639, 199, 15921, 79, 1},
     };
     for (const AreaCase& c : cases) {
@@ -124,7 +124,8 @@ TEST_P(ScreenAreaTest, restore_writes_back_what_the_shared_buffer_holds) {
         std::function<void()> use;
     };
     const Case cases[] = {
-        {"turned bitmap", [&] {
+        {"turned bitmap",
+         [&] {
              host::Far at = host->Place(bits);
              Call("DrawBitmap", {at.segment, at.offset, 2, 1, 0, 0, 7, 3, 2});
          }},
@@ -231,7 +232,8 @@ TEST_P(ScreenAreaTest, captures_beyond_the_limits_stay_in_the_buffer) {
         int zeroed;      // image bytes set to 0 or captured
         int screenRows;  // of them, rows read from the screen
     };
-    const Case cases[] = {{0, 0, 0, 0}, {250, 4, 320, 0}, {100, 300, 16320, 100}, {199, 204, 16320, 1}, {0xFFFF, 3, 240, 0}};
+    const Case cases[] = {
+        {0, 0, 0, 0}, {250, 4, 320, 0}, {100, 300, 16320, 100}, {199, 204, 16320, 1}, {0xFFFF, 3, 240, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + " " + std::to_string(c.rows));
         FillScratch(0xA5);

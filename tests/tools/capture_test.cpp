@@ -36,7 +36,7 @@ TEST(Capture, keeps_the_last_image_as_its_call_left_it) {
     ASSERT_EQ(capture.rows, 4);
     std::vector<uint8_t> expected(4 * 80, 0);
     expected[80 + 1] = expected[80 + 2] = 0xFF;  // row 11, columns 8..23
-    expected[160] = 0x80;                       // row 12, column 0 in plane 3 alone
+    expected[160] = 0x80;                        // row 12, column 0 in plane 3 alone
     EXPECT_EQ(capture.bits, expected);
 
     EXPECT_EQ(Captured("OpenGraphics 1\nCaptureScanlines 0 300\n").rows, 204);  // what the buffer holds
