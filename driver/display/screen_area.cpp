@@ -12,13 +12,28 @@ constexpr uint16_t scratchBytes = 16384;
 constexpr uint16_t captureRowsMax = scratchBytes / bytesPerRow;  // 204
 constexpr uint16_t screenRows = maxY + 1;
 
-// The saved area's rows of one plane, with `move` given the video offset and
-// the ScratchBuffer offset of each byte in the order they are stored.
-template <typename Move>
-void ForEachAreaByte(uint16_t& scratch, Move move) {
-    uint16_t row = state.savedAreaOffset;
-    for (uint16_t r = 0; r < state.savedAreaRows; ++r, row = static_cast<uint16_t>(row + bytesPerRow))
-        for (uint16_t j = 0; j < state.savedAreaWidth; ++j, ++scratch) move(static_cast<uint16_t>(row + j), scratch);
+// The saved area between the screen and the ScratchBuffer, plane by plane from
+// offset 0: a save selects the plane to read with Read Map Select, a restore
+// the plane to write with the Map Mask.
+void MoveArea(bool save) {
+    uint16_t segment = state.scratchHalfA.segment;
+    uint16_t at = 0;
+    for (uint8_t plane = 0; plane < 4; ++plane) {
+        if (save)
+            WriteGraphics(gcReadMapSelect, plane);
+        else
+            WriteSequencer(seqMapMask, static_cast<uint8_t>(1 << plane));
+        uint16_t row = state.savedAreaOffset;
+        for (uint16_t r = 0; r < state.savedAreaRows; ++r, row = static_cast<uint16_t>(row + bytesPerRow)) {
+            for (uint16_t j = 0; j < state.savedAreaWidth; ++j, ++at) {
+                uint16_t video = static_cast<uint16_t>(row + j);
+                if (save)
+                    door::FarWriteByte(segment, at, door::VideoRead(video));
+                else
+                    door::VideoWrite(video, door::FarReadByte(segment, at));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -40,13 +55,7 @@ void SaveScreenArea(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     state.savedAreaOffset = PixelAddress(x1, y1);
     state.savedAreaWidth = width;
     state.savedAreaRows = rows;
-    uint16_t scratch = 0;
-    for (uint8_t plane = 0; plane < 4; ++plane) {
-        WriteGraphics(gcReadMapSelect, plane);
-        ForEachAreaByte(scratch, [](uint16_t video, uint16_t at) {
-            door::FarWriteByte(state.scratchHalfA.segment, at, door::VideoRead(video));
-        });
-    }
+    MoveArea(true);
 }
 
 // Written bytes replace the planes: write mode 0, Bit Mask 0xFF and no
@@ -55,15 +64,7 @@ void RestoreScreenArea() {
     WriteGraphics(gcFunctionSelect, functionReplace);
     if (state.areaSaved != 0) {
         state.areaSaved = 0;
-        if (state.scratchHalfA.segment != 0) {
-            uint16_t scratch = 0;
-            for (uint8_t planeBit = 1; planeBit <= 8; planeBit = static_cast<uint8_t>(planeBit << 1)) {
-                WriteSequencer(seqMapMask, planeBit);
-                ForEachAreaByte(scratch, [](uint16_t video, uint16_t at) {
-                    door::VideoWrite(video, door::FarReadByte(state.scratchHalfA.segment, at));
-                });
-            }
-        }
+        if (state.scratchHalfA.segment != 0) MoveArea(false);
     }
     PresetNormal();
 }
