@@ -14,31 +14,26 @@ namespace {
 constexpr uint16_t halfBytes = 0x2000;
 constexpr uint16_t transformRowBytesMax = 127;
 
-// A logical overhang in bitmap pixels, rounded up; false when the ScaleTable
-// holds no entry for it.
+// M(v) for v >= 0; false when the ScaleTable holds no entry for it.
+bool Reduce(int32_t v, int32_t& reduced) {
+    reduced = v;
+    if (state.scale == 1) return true;
+    if (v > 0x7FFF || !InScaleTable(static_cast<uint16_t>(v))) return false;
+    reduced = MapOffset(static_cast<uint16_t>(v));
+    return true;
+}
+
+// A logical overhang in bitmap pixels, rounded up; 0 where there is none.
 bool OverhangPixels(int32_t overhang, int32_t& pixels) {
     pixels = 0;
-    if (overhang <= 0) return true;
-    if (state.scale == 1) {
-        pixels = overhang;
-        return true;
-    }
-    int32_t v = overhang + state.scale - 1;
-    if (v > 0x7FFF || !InScaleTable(static_cast<uint16_t>(v))) return false;
-    pixels = MapOffset(static_cast<uint16_t>(v));
-    return true;
+    return overhang <= 0 || Reduce(overhang + state.scale - 1, pixels);
 }
 
 // M(v) for an offset on either side of the window's edge, truncated toward zero.
 bool MapSigned(int32_t v, int32_t& device) {
-    if (state.scale == 1) {
-        device = v;
-        return true;
-    }
-    int32_t size = v < 0 ? -v : v;
-    if (size > 0x7FFF || !InScaleTable(static_cast<uint16_t>(size))) return false;
-    int32_t m = MapOffset(static_cast<uint16_t>(size));
-    device = v < 0 ? -m : m;
+    if (v >= 0) return Reduce(v, device);
+    if (!Reduce(-v, device)) return false;
+    device = -device;
     return true;
 }
 
@@ -141,11 +136,15 @@ void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, i
     int32_t width = 8 * static_cast<int32_t>(bytesPerRow);
     if (x > state.clipRight || y > state.clipBottom || x + width * s < state.clipLeft || y + rows * s < state.clipTop)
         return;
-    int32_t bottom, top, right, left, deviceX, deviceY;
-    if (!OverhangPixels(y + rows * s - 1 - state.clipBottom, bottom) || !OverhangPixels(state.clipTop - y, top) ||
-        !OverhangPixels(x + width * s - 1 - state.clipRight, right) || !OverhangPixels(state.clipLeft - x, left) ||
-        !MapSigned(x - state.clipLeft, deviceX) || !MapSigned(y - state.clipTop, deviceY))
-        return;
+    // Bitmap pixels cut at the bottom, top, right and left.
+    const int32_t overhang[4] = {y + rows * s - 1 - state.clipBottom, state.clipTop - y,
+                                 x + width * s - 1 - state.clipRight, state.clipLeft - x};
+    int32_t cut[4];
+    for (uint8_t i = 0; i < 4; ++i)
+        if (!OverhangPixels(overhang[i], cut[i])) return;
+    int32_t bottom = cut[0], top = cut[1], right = cut[2], left = cut[3];
+    int32_t deviceX, deviceY;
+    if (!MapSigned(x - state.clipLeft, deviceX) || !MapSigned(y - state.clipTop, deviceY)) return;
     // A partly visible edge byte is dropped whole.
     int32_t leftBytes = (left + 7) >> 3;
     int32_t rightBytes = (right + 7) >> 3;
