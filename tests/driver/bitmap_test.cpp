@@ -182,6 +182,32 @@ TEST_P(BitmapTest, orientations_map_every_pixel_and_clear_the_rest) {
     Bytes source = Random(size_t((maxY + 1) * bs), 4);
     auto set = [&](int i, int j) { return source[j * bs + i / 8] >> (7 - i % 8) & 1; };
     const int clearedBytes = 2 * ((((maxX + 9) * (maxY + 9) / 8 + 1) >> 1) + 1);
+    // Result pixel (u, v) of source pixel (i, j), orientations 1 to 7.
+    using Place = std::pair<int, int> (*)(int, int);
+    const Place place[8] = {
+        nullptr,
+        [](int i, int j) {
+            return std::pair{j, maxX - i};
+        },
+        [](int i, int j) {
+            return std::pair{maxX - i, maxY - j};
+        },
+        [](int i, int j) {
+            return std::pair{maxY - j, i};
+        },
+        [](int i, int j) {
+            return std::pair{maxX - i, j};
+        },
+        [](int i, int j) {
+            return std::pair{j, i};
+        },
+        [](int i, int j) {
+            return std::pair{i, maxY - j};
+        },
+        [](int i, int j) {
+            return std::pair{maxY - j, maxX - i};
+        },
+    };
     for (int o = 1; o < 8; ++o) {
         SCOPED_TRACE(o);
         bool quarter = o == 1 || o == 3 || o == 5 || o == 7;
@@ -194,30 +220,7 @@ TEST_P(BitmapTest, orientations_map_every_pixel_and_clear_the_rest) {
             for (int j = 0; j <= maxY; ++j)
                 for (int i = 0; i <= maxX; ++i) {
                     if (!set(i, j)) continue;
-                    int u = 0, v = 0;
-                    switch (o) {
-                        case 1:
-                            u = j, v = maxX - i;
-                            break;
-                        case 2:
-                            u = maxX - i, v = maxY - j;
-                            break;
-                        case 3:
-                            u = maxY - j, v = i;
-                            break;
-                        case 4:
-                            u = maxX - i, v = j;
-                            break;
-                        case 5:
-                            u = j, v = i;
-                            break;
-                        case 6:
-                            u = i, v = maxY - j;
-                            break;
-                        case 7:
-                            u = maxY - j, v = maxX - i;
-                            break;
-                    }
+                    auto [u, v] = place[o](i, j);
                     expected[size_t(v * rowBytes + u / 8)] |= uint8_t(0x80 >> (u % 8));
                 }
         Clear();
