@@ -91,13 +91,10 @@ void TurnIntoHalfA(const Source& src, uint8_t code) {
             if ((i & 7) == 0)
                 byte = door::FarReadByte(src.data.segment, static_cast<uint16_t>(from + j * bs + (i >> 3)));
             if ((byte & pixelMask[i & 7]) == 0) continue;
-            uint16_t u, v;
-            if (code == 1)
-                u = j, v = static_cast<uint16_t>(src.maxX - i);
-            else if (code == 3)
-                u = static_cast<uint16_t>(src.maxY - j), v = i;
-            else
-                u = static_cast<uint16_t>(src.maxX - i), v = static_cast<uint16_t>(src.maxY - j);
+            uint16_t mirroredI = static_cast<uint16_t>(src.maxX - i);
+            uint16_t mirroredJ = static_cast<uint16_t>(src.maxY - j);
+            uint16_t u = code == 1 ? j : code == 3 ? mirroredJ : mirroredI;
+            uint16_t v = code == 1 ? mirroredI : code == 3 ? i : mirroredJ;
             uint16_t at = static_cast<uint16_t>(v * stride + (u >> 3));
             door::FarWriteByte(segment, at, static_cast<uint8_t>(door::FarReadByte(segment, at) | pixelMask[u & 7]));
         }
@@ -123,11 +120,11 @@ bool Transform(FarPtr& data, uint16_t srcMaxX, uint16_t srcMaxY, uint8_t orienta
 
 }  // namespace
 
-// A bytesPerRow of 0, or of 0x8000 and more (negative as a signed word), draws
-// nothing. Extents are computed in 32 bits, so a bitmap too large for 16-bit logical
-// coordinates is clipped as it lies rather than as the sums wrap. Whatever
-// the clip leaves must lie on the screen, else nothing is drawn: that only
-// happens with a window that does not map onto the screen.
+// A bytesPerRow of 0, or of 0x8000 and more (negative as a signed word),
+// draws nothing. Extents are computed in 32 bits, so a bitmap too large for
+// 16-bit logical coordinates is clipped as it lies rather than as the sums
+// wrap. Whatever the clip leaves must lie on the screen, else nothing is
+// drawn: that only happens with a window that does not map onto the screen.
 void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, int16_t dy, uint16_t srcMaxX,
                 uint16_t srcMaxY, uint8_t orientation) {
     MoveRel(dx, dy);
