@@ -45,10 +45,11 @@ void SaveScreenArea(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     state.areaSaved = 0xFF;
     if (x2 > maxX) x2 = maxX;
     if (y2 > maxY) y2 = maxY;
+    bool reversed = x1 > x2 || y1 > y2;  // also within one byte, before x1 is rounded down
     x1 &= 0xFFF8;
     uint16_t width = static_cast<uint16_t>(((x2 - x1) >> 3) + 1);
     uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1);
-    if (state.scratchHalfA.segment == 0 || x1 > x2 || y1 > y2 || 4ul * width * rows > scratchBytes) {
+    if (state.scratchHalfA.segment == 0 || reversed || 4ul * width * rows > scratchBytes) {
         state.areaSaved = 0;
         return;
     }

@@ -204,6 +204,7 @@ TEST_P(ScreenAreaTest, saves_beyond_the_limits_hold_nothing_or_the_screen_part) 
     };
     const Case cases[] = {
         {"reversed columns", 300, 10, 200, 20, 0, 0, 0},
+        {"reversed within one byte", 5, 10, 3, 20, 0, 0, 0},
         {"reversed rows", 10, 30, 20, 29, 0, 0, 0},
         {"more than the buffer", 0, 0, 639, 51, 0, 0, 0},
         {"left corner off the screen", 700, 10, 800, 20, 0, 0, 0},
