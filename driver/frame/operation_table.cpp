@@ -1,9 +1,12 @@
 #include "driver/frame/operation_table.h"
 
+#include "driver/cursor/cursor.h"
 #include "driver/display/planar.h"
+#include "driver/display/screen_area.h"
 #include "driver/frame/driver_state.h"
 #include "driver/frame/graphics.h"
 #include "driver/frame/load.h"
+#include "driver/text/bitmap.h"
 #include "driver/text/bitmap_text.h"
 #include "driver/text/stroke_text.h"
 #include "driver/vector/lines.h"
@@ -62,6 +65,16 @@ uint32_t EntryDrawTextRel(const uint16_t* a) { return DrawTextRel(P(a, 0), S(a, 
 uint32_t EntryDrawStrokeText(const uint16_t* a) { return DrawStrokeText(P(a, 0), S(a, 2), S(a, 3), S(a, 4)), 0; }
 uint32_t EntryDrawStrokeTextRel(const uint16_t* a) { return DrawStrokeTextRel(P(a, 0), S(a, 2), S(a, 3), S(a, 4)), 0; }
 
+// Cursor, bitmaps and screen areas.
+uint32_t EntryPlaceCursor(const uint16_t* a) { return PlaceCursor(Low8(a[0]), S(a, 1), S(a, 2)), 0; }
+uint32_t EntrySetCursorStyle(const uint16_t* a) { return SetCursorStyle(Low8(a[0]), S(a, 1)), 0; }
+uint32_t EntryDrawBitmap(const uint16_t* a) {
+    return DrawBitmap(P(a, 0), S(a, 2), a[3], S(a, 4), S(a, 5), a[6], a[7], Low8(a[8])), 0;
+}
+uint32_t EntrySaveScreenArea(const uint16_t* a) { return SaveScreenArea(a[0], a[1], a[2], a[3]), 0; }
+uint32_t EntryRestoreScreenArea(const uint16_t*) { return RestoreScreenArea(), 0; }
+uint32_t EntryCaptureScanlines(const uint16_t* a) { return CaptureScanlines(a[0], a[1], P(a, 2)), 0; }
+
 using R = ResultKind;
 
 }  // namespace
@@ -82,8 +95,8 @@ constexpr Operation operationTable[operationCount] = {
     {10, "SetScale",           "w",        R::none,       EntrySetScale},
     {11, "SetClipWindow",      "wwww",     R::none,       EntrySetClipWindow},
     {12, "SetOrigin",          "ww",       R::none,       EntrySetOrigin},
-    {13, "PlaceCursor",        "bww",      R::none,       nullptr},
-    {14, "SetCursorStyle",     "bw",       R::none,       nullptr},
+    {13, "PlaceCursor",        "bww",      R::none,       EntryPlaceCursor},
+    {14, "SetCursorStyle",     "bw",       R::none,       EntrySetCursorStyle},
     {15, "SaveState",          "",         R::none,       EntrySaveState},
     {16, "RestoreState",       "",         R::none,       EntryRestoreState},
     {17, "DrawThickArc",       "wwwwwwww", R::none,       nullptr},
@@ -101,7 +114,7 @@ constexpr Operation operationTable[operationCount] = {
     {29, "DrawLineRel",        "ww",       R::none,       EntryDrawLineRel},
     {30, "MoveTo",             "ww",       R::none,       EntryMoveTo},
     {31, "MoveRel",            "ww",       R::none,       EntryMoveRel},
-    {32, "DrawBitmap",         "Mwwwwwwb", R::none,       nullptr},
+    {32, "DrawBitmap",         "Mwwwwwwb", R::none,       EntryDrawBitmap},
     {33, "DrawTextC",          "wZww",     R::none,       EntryDrawTextC},
     {34, "DrawTextCRel",       "wZww",     R::none,       EntryDrawTextCRel},
     {35, "DrawStrokeTextC",    "wZwww",    R::none,       EntryDrawStrokeTextC},
@@ -118,9 +131,9 @@ constexpr Operation operationTable[operationCount] = {
     {46, "SetHighlightMode",   "",         R::none,       EntrySetHighlightMode},
     {47, "SetOrMode",          "",         R::none,       EntrySetOrMode},
     {48, "SetXorMode",         "",         R::none,       EntrySetXorMode},
-    {49, "SaveScreenArea",     "wwww",     R::none,       nullptr},
-    {50, "RestoreScreenArea",  "",         R::none,       nullptr},
-    {51, "CaptureScanlines",   "wwR",      R::none,       nullptr},
+    {49, "SaveScreenArea",     "wwww",     R::none,       EntrySaveScreenArea},
+    {50, "RestoreScreenArea",  "",         R::none,       EntryRestoreScreenArea},
+    {51, "CaptureScanlines",   "wwR",      R::none,       EntryCaptureScanlines},
 };
 
 // clang-format on

@@ -68,6 +68,8 @@ uint16_t MapOffset(uint16_t v) {
     return door::FarReadWord(state.scaleTableSegment, static_cast<uint16_t>(v << 1));
 }
 
+bool InScaleTable(uint16_t v) { return state.scale == 1 || v < ScaleGroups(state.scale) * state.scale; }
+
 DevicePoint MapOffsets(int16_t dx, int16_t dy) {
     return {Add16(state.originX, static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dx)))),
             Add16(state.originY, static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dy))))};

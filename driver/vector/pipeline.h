@@ -24,6 +24,9 @@ void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 bool MappingReady();
 // M(v) for an offset from the window's left or top edge.
 uint16_t MapOffset(uint16_t v);
+// Whether M(v) is one of the entries SetScale filled (always at scale 1): the
+// table's block holds more words than the divisor fills, and those say nothing.
+bool InScaleTable(uint16_t v);
 
 struct DevicePoint {
     int16_t x;

@@ -88,6 +88,33 @@ void Session(host::Host& h, std::vector<std::string>& results) {
     scaled = h.PlaceCountedString("only the pen");
     call("DrawText", {scaled.segment, scaled.offset, 40, 600});
     call("SetScale", {1});
+    // Cursor, bitmaps and screen areas.
+    {
+        call("SaveScreenArea", {13, 10, 300, 60});
+        for (int i = 0; i < 6; ++i) call("PlaceCursor", {1, v(-10, 650), v(-10, 205)});
+        call("SetCursorStyle", {1, 9});
+        for (int i = 0; i < 4; ++i) call("PlaceCursor", {1, v(-20, 660), v(-20, 220)});
+        call("SetCursorStyle", {0, 10});
+        std::vector<uint8_t> bits(64);
+        for (uint8_t& b : bits) b = static_cast<uint8_t>(random());
+        for (int o = 0; o < 9; ++o) {
+            host::Far at = h.Place(bits);
+            bool quarter = o % 2 == 1;
+            call("DrawBitmap", {at.segment, at.offset, quarter ? 21 : 16, quarter ? 2 : 3, v(-30, 630), v(-30, 190), 20,
+                                15, o});
+        }
+        host::Far record = h.Output(6);
+        call("CaptureScanlines", {190, 20, record.segment, record.offset});
+        call("RestoreScreenArea", {});
+        call("SetScale", {4});
+        call("SetClipWindow", {0, 0, 2559, 799});
+        call("PlaceCursor", {1, 1000, 500});
+        host::Far at = h.Place(bits);
+        call("DrawBitmap", {at.segment, at.offset, 16, 3, 50, -20, 20, 15, 6});
+        call("PlaceCursor", {0, 0, 0});
+        call("SetScale", {1});
+        call("SetClipWindow", {0, 0, 639, 199});
+    }
     call("SaveState", {});
     call("SetScale", {4});
     call("SetClipWindow", {-100, -100, 2459, 699});

@@ -46,10 +46,10 @@ TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
         {"GetScratchBuffer\nexpect result 0 0", tool::exitOk, "GetScratchBuffer 0x0000:0x0000\n", ""},
         // With less free memory than the scratch buffer: status 8, segment left as the runner filled it.
         {"dos-leave 0x300\nOpenGraphics 1", tool::exitOk, "OpenGraphics segment=0xFFFF status=8\n", ""},
-        // A slot without an operation yet removes its words and does nothing; its
-        // record is left as filled.
+        // Host output a call writes is printed: before any buffers the capture
+        // record points at no image.
         {"CaptureScanlines 0 1\nShowBanner", tool::exitOk,
-         "CaptureScanlines image=0xFFFF:0xFFFF rowBytes=65535\n", ""},
+         "CaptureScanlines image=0x0000:0x0000 rowBytes=80\n", ""},
         // Failed expectations are reported and the run goes on.
         {"SetColour 3\nGetColour\nexpect result 4\nexpect pixel 0 0 1\nGetScale\nexpect result 1", tool::exitExpectFailed,
          "GetColour 3\nGetScale 1\n",

@@ -3,30 +3,54 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 namespace tool {
 
-void WritePng(const std::string& path, std::span<const uint8_t> pixels, int width, int height) {
+namespace {
+
+// libpng's simplified interface: an 8-bit index per pixel and an RGB colour
+// map; it writes the smallest bit depth the map's size allows.
+void WriteIndexed(const std::string& path, std::span<const uint8_t> pixels, int width, int height,
+                  std::span<const Rgb> palette) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         throw std::runtime_error(path + ": picture size does not match its pixels");
     for (uint8_t value : pixels)
-        if (value >= defaultPalette.size()) throw std::runtime_error(path + ": pixel value above 15");
-
-    // libpng's simplified interface: an 8-bit index per pixel and an RGB colour map.
+        if (value >= palette.size())
+            throw std::runtime_error(path + ": pixel value above " + std::to_string(palette.size() - 1));
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = defaultPalette.size();
+    image.colormap_entries = static_cast<png_uint_32>(palette.size());
     static_assert(sizeof(Rgb) == 3);
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width, defaultPalette.data())) {
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width, palette.data())) {
         std::string message = path + ": " + image.message;
         png_image_free(&image);
         throw std::runtime_error(message);
     }
+}
+
+constexpr std::array<Rgb, 2> paper = {{{0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}}};
+
+}  // namespace
+
+void WritePng(const std::string& path, std::span<const uint8_t> pixels, int width, int height) {
+    WriteIndexed(path, pixels, width, height, defaultPalette);
+}
+
+void WriteOneBitPng(const std::string& path, std::span<const uint8_t> bits, int width, int height) {
+    if (width <= 0 || width % 8 != 0 || height <= 0 || bits.size() != static_cast<size_t>(width / 8) * height)
+        throw std::runtime_error(path + ": image size does not match its bytes");
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (uint8_t byte : bits)
+        for (int k = 7; k >= 0; --k) pixels.push_back(static_cast<uint8_t>(byte >> k & 1));
+    WriteIndexed(path, pixels, width, height, paper);
 }
 
 }  // namespace tool

@@ -38,4 +38,8 @@ constexpr std::array<Rgb, 16> defaultPalette = {{
 // indexed PNG; throws std::runtime_error naming the file when it cannot.
 void WritePng(const std::string& path, std::span<const uint8_t> pixels, int width, int height);
 
+// Writes a one-bit image (rows of width / 8 bytes, bit 7 the leftmost pixel)
+// as a 1-bit PNG, set bits black on white as on paper.
+void WriteOneBitPng(const std::string& path, std::span<const uint8_t> bits, int width, int height);
+
 }  // namespace tool

@@ -16,6 +16,7 @@ struct RunOptions {
     std::string driverFile;
     std::string pngFile;
     std::string pixelsFile;
+    std::string captureFile;
     bool list = false;
 };
 
@@ -23,7 +24,7 @@ struct RunOptions {
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        bool takesValue = arg == "--target" || arg == "--driver" || arg == "--png" || arg == "--pixels";
+        bool takesValue = arg == "--target" || arg == "--driver" || arg == "--png" || arg == "--pixels" || arg == "--capture";
         if (takesValue && i + 1 == args.size()) {
             std::cerr << "egadrv run: " << arg << " needs a value\n";
             return false;
@@ -43,6 +44,8 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             options.pngFile = args[++i];
         } else if (arg == "--pixels") {
             options.pixelsFile = args[++i];
+        } else if (arg == "--capture") {
+            options.captureFile = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::cerr << "egadrv run: unknown option '" << arg << "'\n";
             return false;
@@ -55,6 +58,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     }
     if (options.script.empty() && !options.list) {
         std::cerr << "usage: egadrv run SCRIPT [--target native|realmode] [--driver FILE] [--png FILE] [--pixels FILE]\n"
+                     "                  [--capture FILE]\n"
                      "       egadrv run --list\n";
         return false;
     }
@@ -91,11 +95,16 @@ int RunCommand(const std::vector<std::string>& args) {
     int code = exitOk;
     try {
         host::Host host(options.target, options.driverFile);
-        code = RunScript(script, host, std::cout, std::cerr);
+        CaptureImage capture;
+        code = RunScript(script, host, std::cout, std::cerr, &capture);
         std::cout.flush();
         std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
         if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
         if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
+        if (!options.captureFile.empty()) {
+            if (capture.rows == 0) throw std::runtime_error(options.captureFile + ": the script captured no scanlines");
+            WriteOneBitPng(options.captureFile, capture.bits, capture.width, capture.rows);
+        }
     } catch (const std::exception& e) {
         std::cerr << "egadrv run: " << e.what() << "\n";
         return exitCallFailed;

@@ -1,5 +1,6 @@
 #include "tools/egadrv/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -100,8 +101,8 @@ struct Stop {};
 
 class Runner {
 public:
-    Runner(const Script& script, host::Host& host, std::ostream& out, std::ostream& err)
-        : script_(script), host_(host), out_(out), err_(err) {}
+    Runner(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture)
+        : script_(script), host_(host), out_(out), err_(err), capture_(capture) {}
 
     int Run() {
         try {
@@ -198,6 +199,21 @@ private:
             line += " " + FieldText(FieldOf(op, static_cast<int>(i)), outputs[i].first, host_, outputs[i].second);
         if (outputs.empty() && op.result != ResultKind::none) line += " " + ResultText(op.result, lastValue_);
         if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
+        if (capture_ && std::string_view(op.name) == "CaptureScanlines") KeepCapture(words[1], outputs[0].second);
+    }
+
+    // The rows asked for, as many as the 16 KiB ScratchBuffer holds; none when
+    // the record points at no buffer (segment 0).
+    void KeepCapture(uint16_t rows, host::Far record) {
+        uint16_t offset = host_.ReadWord(record);
+        uint16_t segment = host_.ReadWord({record.segment, static_cast<uint16_t>(record.offset + 2)});
+        uint16_t rowBytes = host_.ReadWord({record.segment, static_cast<uint16_t>(record.offset + 4)});
+        *capture_ = CaptureImage{};
+        if (segment == 0 || rowBytes == 0) return;
+        capture_->width = 8 * rowBytes;
+        capture_->rows = std::min<int>(rows, 16384 / rowBytes);
+        for (uint32_t i = 0; i < uint32_t(capture_->rows) * rowBytes; ++i)
+            capture_->bits.push_back(host_.ReadByte({segment, static_cast<uint16_t>(offset + i)}));
     }
 
     void Fail(int line, const std::string& message) {
@@ -270,6 +286,7 @@ private:
     host::Host& host_;
     std::ostream& out_;
     std::ostream& err_;
+    CaptureImage* capture_;
     bool failed_ = false;
     size_t consoleSeen_ = 0;
     size_t recordsSeen_ = 0;
@@ -280,8 +297,8 @@ private:
 
 }  // namespace
 
-int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err) {
-    return Runner(script, host, out, err).Run();
+int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture) {
+    return Runner(script, host, out, err, capture).Run();
 }
 
 std::string OutputForm(uint8_t slot) {

@@ -24,9 +24,19 @@ constexpr int exitExpectFailed = 1;
 constexpr int exitScriptError = 2;
 constexpr int exitCallFailed = 3;
 
+// The image of the last CaptureScanlines call, read from where its record
+// points as the call returned (later calls may reuse the ScratchBuffer).
+struct CaptureImage {
+    int width = 0;  // pixels: 8 x the record's bytes per row
+    int rows = 0;
+    std::vector<uint8_t> bits;
+};
+
 // Runs the script on a host that has not been loaded yet. Call lines go to
 // `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
-int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err);
+// With `capture`, it receives the last CaptureScanlines image, if any.
+int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
+              CaptureImage* capture = nullptr);
 
 // The line format a slot prints; empty when it prints nothing.
 std::string OutputForm(uint8_t slot);

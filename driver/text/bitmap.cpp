@@ -1,0 +1,166 @@
+#include "driver/text/bitmap.h"
+
+#include "driver/display/planar.h"
+#include "driver/display/raster.h"
+#include "driver/frame/driver_state.h"
+#include "driver/platform.h"
+#include "driver/vector/lines.h"
+#include "driver/vector/pipeline.h"
+
+namespace egadrv {
+
+namespace {
+
+constexpr uint16_t halfBytes = 0x2000;
+constexpr uint16_t transformRowBytesMax = 127;
+
+// M(v) for v >= 0; false when the ScaleTable holds no entry for it.
+bool Reduce(int32_t v, int32_t& reduced) {
+    reduced = v;
+    if (state.scale == 1) return true;
+    if (v > 0x7FFF || !InScaleTable(static_cast<uint16_t>(v))) return false;
+    reduced = MapOffset(static_cast<uint16_t>(v));
+    return true;
+}
+
+// A logical overhang in bitmap pixels, rounded up; 0 where there is none.
+bool OverhangPixels(int32_t overhang, int32_t& pixels) {
+    pixels = 0;
+    return overhang <= 0 || Reduce(overhang + state.scale - 1, pixels);
+}
+
+// M(v) for an offset on either side of the window's edge, truncated toward zero.
+bool MapSigned(int32_t v, int32_t& device) {
+    if (v >= 0) return Reduce(v, device);
+    if (!Reduce(-v, device)) return false;
+    device = -device;
+    return true;
+}
+
+struct Source {
+    FarPtr data;
+    uint16_t maxX;
+    uint16_t maxY;
+};
+
+// Words of half A cleared before a turn: enough for every result size.
+uint32_t ClearedWords(const Source& src) {
+    uint32_t area = (src.maxX + 9ul) * (src.maxY + 9ul);
+    return (((area >> 3) + 1) >> 1) + 1;
+}
+
+// Whether every part of the transform fits its scratch half: Bs and Bd up to
+// 127, the reversed copy within half B, the cleared words within half A. The
+// cleared area, a little more than (maxX + 9)(maxY + 9) / 8 bytes, is never
+// smaller than a result, so it bounds those too.
+bool TransformFits(const Source& src, bool reverse, bool turn) {
+    uint16_t bs = static_cast<uint16_t>((src.maxX >> 3) + 1);
+    uint16_t bd = static_cast<uint16_t>((src.maxY >> 3) + 1);
+    if (state.scratchHalfA.segment == 0 || bs > transformRowBytesMax || bd > transformRowBytesMax) return false;
+    if (reverse && (src.maxY + 1ul) * bs > halfBytes) return false;
+    return !turn || 2 * ClearedWords(src) <= halfBytes;
+}
+
+// Source rows in reverse order, whole bytes, to the start of half B.
+void ReverseRows(Source& src) {
+    uint16_t bs = static_cast<uint16_t>((src.maxX >> 3) + 1);
+    FarPtr to = state.scratchHalfB;
+    for (uint16_t r = 0; r <= src.maxY; ++r) {
+        uint16_t from = static_cast<uint16_t>(src.data.offset + (src.maxY - r) * bs);
+        for (uint16_t b = 0; b < bs; ++b, ++to.offset)
+            door::FarWriteByte(to.segment, to.offset,
+                               door::FarReadByte(src.data.segment, static_cast<uint16_t>(from + b)));
+    }
+    src.data = state.scratchHalfB;
+}
+
+// Every set source pixel (i, j) ORed into cleared half A at its turned place:
+// code 1 the quarter turn counter-clockwise, 3 clockwise, anything else the
+// half turn.
+void TurnIntoHalfA(const Source& src, uint8_t code) {
+    uint16_t segment = state.scratchHalfA.segment;
+    uint16_t words = static_cast<uint16_t>(ClearedWords(src));
+    for (uint16_t w = 0; w < words; ++w) door::FarWriteWord(segment, static_cast<uint16_t>(2 * w), 0);
+    uint16_t bs = static_cast<uint16_t>((src.maxX >> 3) + 1);
+    uint16_t bd = static_cast<uint16_t>((src.maxY >> 3) + 1);
+    uint16_t stride = code == 1 || code == 3 ? bd : bs;
+    uint16_t from = src.data.offset;
+    for (uint16_t j = 0; j <= src.maxY; ++j) {
+        uint8_t byte = 0;
+        for (uint16_t i = 0; i <= src.maxX; ++i) {
+            if ((i & 7) == 0)
+                byte = door::FarReadByte(src.data.segment, static_cast<uint16_t>(from + j * bs + (i >> 3)));
+            if ((byte & pixelMask[i & 7]) == 0) continue;
+            uint16_t mirroredI = static_cast<uint16_t>(src.maxX - i);
+            uint16_t mirroredJ = static_cast<uint16_t>(src.maxY - j);
+            uint16_t u = code == 1 ? j : code == 3 ? mirroredJ : mirroredI;
+            uint16_t v = code == 1 ? mirroredI : code == 3 ? i : mirroredJ;
+            uint16_t at = static_cast<uint16_t>(v * stride + (u >> 3));
+            door::FarWriteByte(segment, at, static_cast<uint8_t>(door::FarReadByte(segment, at) | pixelMask[u & 7]));
+        }
+    }
+}
+
+// The orientation's bit 2 reverses the row order first; what remains to do is
+// then (orientation XOR 2) AND 3, so that reversal alone is code 6. False, and
+// nothing written, when the transform would not fit the ScratchBuffer.
+bool Transform(FarPtr& data, uint16_t srcMaxX, uint16_t srcMaxY, uint8_t orientation) {
+    Source src = {data, srcMaxX, srcMaxY};
+    bool reverse = (orientation & 4) != 0;
+    uint8_t code = reverse ? static_cast<uint8_t>((orientation ^ 2) & 3) : orientation;
+    if (!TransformFits(src, reverse, code != 0)) return false;
+    if (reverse) ReverseRows(src);
+    if (code != 0) {
+        TurnIntoHalfA(src, code);
+        src.data = state.scratchHalfA;
+    }
+    data = src.data;
+    return true;
+}
+
+}  // namespace
+
+// A bytesPerRow of 0, or of 0x8000 and more (negative as a signed word),
+// draws nothing. Extents are computed in 32 bits, so a bitmap too large for
+// 16-bit logical coordinates is clipped as it lies rather than as the sums
+// wrap. Whatever the clip leaves must lie on the screen, else nothing is
+// drawn: that only happens with a window that does not map onto the screen.
+void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, int16_t dy, uint16_t srcMaxX,
+                uint16_t srcMaxY, uint8_t orientation) {
+    MoveRel(dx, dy);
+    if (bytesPerRow == 0 || bytesPerRow >= 0x8000 || !MappingReady()) return;
+    int32_t x = state.penX, y = state.penY, s = state.scale;
+    int32_t width = 8 * static_cast<int32_t>(bytesPerRow);
+    if (x > state.clipRight || y > state.clipBottom || x + width * s < state.clipLeft || y + rows * s < state.clipTop)
+        return;
+    // Bitmap pixels cut at the bottom, top, right and left.
+    const int32_t overhang[4] = {y + rows * s - 1 - state.clipBottom, state.clipTop - y,
+                                 x + width * s - 1 - state.clipRight, state.clipLeft - x};
+    int32_t cut[4];
+    for (uint8_t i = 0; i < 4; ++i)
+        if (!OverhangPixels(overhang[i], cut[i])) return;
+    int32_t bottom = cut[0], top = cut[1], right = cut[2], left = cut[3];
+    int32_t deviceX, deviceY;
+    if (!MapSigned(x - state.clipLeft, deviceX) || !MapSigned(y - state.clipTop, deviceY)) return;
+    // A partly visible edge byte is dropped whole.
+    int32_t leftBytes = (left + 7) >> 3;
+    int32_t rightBytes = (right + 7) >> 3;
+    int32_t drawBytes = bytesPerRow - leftBytes - rightBytes;
+    int32_t drawRows = rows - top - bottom;
+    if (drawBytes <= 0 || drawRows <= 0) return;
+    deviceX += state.originX + 8 * leftBytes;
+    deviceY += state.originY + top;
+    if (deviceX < 0 || deviceY < 0 || deviceX + 8 * drawBytes - 1 > maxX || deviceY + drawRows - 1 > maxY) return;
+    if (orientation != 0 && !Transform(bitmap, srcMaxX, srcMaxY, orientation)) return;
+    bitmap.offset = static_cast<uint16_t>(bitmap.offset + top * bytesPerRow + leftBytes);
+    uint16_t column = static_cast<uint16_t>(deviceX);
+    uint16_t row = static_cast<uint16_t>(deviceY);
+    if (left == 0 && right == 0) {
+        WriteBitmapRows(bitmap, static_cast<uint16_t>(drawRows), bytesPerRow, column, row);
+        return;
+    }
+    for (int32_t k = 0; k < drawRows; ++k, ++row, bitmap.offset = static_cast<uint16_t>(bitmap.offset + bytesPerRow))
+        WriteBitmapRows(bitmap, 1, static_cast<uint16_t>(drawBytes), column, row);
+}
+
+}  // namespace egadrv

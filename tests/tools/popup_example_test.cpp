@@ -1,0 +1,37 @@
+// The pop-up sequence of the examples: the last frame, after the restore, is
+// the first one again, on both targets; the middle frame shows the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tools/egadrv/runner.h"
+#include "tools/egadrv/script.h"
+
+namespace {
+
+std::vector<uint8_t> Frame(const char* name, host::Target target) {
+    std::filesystem::path path =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / name;
+    tool::Script script = tool::ReadScript(path.string());
+    host::Host host(target);
+    std::ostringstream out, err;
+    EXPECT_EQ(tool::RunScript(script, host, out, err), tool::exitOk) << err.str();
+    return tool::ScreenPixels(host.machine().ega);
+}
+
+TEST(PopUpExample, last_frame_equals_the_first) {
+    for (host::Target target : {host::Target::native, host::Target::realmode}) {
+        SCOPED_TRACE(host::TargetName(target));
+        std::vector<uint8_t> drawing = Frame("popup-1-drawing.calls", target);
+        std::vector<uint8_t> menu = Frame("popup-2-menu.calls", target);
+        std::vector<uint8_t> restored = Frame("popup-3-restored.calls", target);
+        size_t changed = 0;
+        for (size_t i = 0; i < drawing.size(); ++i) changed += menu[i] != drawing[i];
+        EXPECT_GT(changed, 10000u);
+        for (size_t i = 0; i < drawing.size(); ++i)
+            ASSERT_EQ(restored[i], drawing[i]) << "(" << i % 640 << ", " << i / 640 << ")";
+    }
+}
+
+}  // namespace
