@@ -20,18 +20,12 @@ struct Arc {
     bool left;
 };
 
-int16_t ClampWord(int32_t v) {
-    if (v > 32767) return 32767;
-    if (v < -32768) return -32768;
-    return static_cast<int16_t>(v);
-}
-
 // A point relative to the centre, recorded without wrapping: a row past the
 // word range has no entry anyway, an x past it lies beyond every window.
 void Record(const Arc& arc, int32_t x, int32_t y) {
     int32_t row = arc.cy + y;
     if (row < -32768 || row > 32767) return;
-    RecordSpanPoint(ClampWord(arc.cx + x), static_cast<int16_t>(row));
+    RecordSpanPoint(Clamp16(arc.cx + x), static_cast<int16_t>(row));
 }
 
 uint32_t SquareSum(int32_t x, int32_t y) { return static_cast<uint32_t>(x * x) + static_cast<uint32_t>(y * y); }
@@ -55,12 +49,8 @@ void TraceRadialEdge(const Arc& arc, Point p, Point q) {
     int32_t pm = xMajor ? p.x : p.y, qm = xMajor ? q.x : q.y;
     int32_t pn = xMajor ? p.y : p.x, qn = xMajor ? q.y : q.x;
     if (qm < pm) {
-        int32_t t = pm;
-        pm = qm;
-        qm = t;
-        t = pn;
-        pn = qn;
-        qn = t;
+        Swap(pm, qm);
+        Swap(pn, qn);
     }
     int32_t a = qn - pn, b = qm - pm;
     if (b == 0) b = 1;
@@ -146,9 +136,12 @@ void DrawThickArc(int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, in
     TraceRadialEdge(arc, ie, oe);
     TraceArcEdge(arc, is, ie, r);
     TraceArcEdge(arc, os, oe, R);
-    for (uint16_t i = 0; i < SpanRows(); ++i) {
+    // The empty span is skipped by name too: at the ends of the word range it
+    // can touch the window's edges.
+    SpanRange rows = TouchedSpanRows();
+    for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = ReadSpan(i);
-        if (s.minimum > state.clipRight || s.maximum < state.clipLeft) continue;
+        if (s.minimum > state.clipRight || s.maximum < state.clipLeft || s.minimum > s.maximum) continue;
         int16_t row = Add16(state.clipTop, static_cast<int16_t>(i));
         DrawLine(s.minimum, row, s.maximum, row);
     }

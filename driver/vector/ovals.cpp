@@ -33,12 +33,6 @@ constexpr Reflection reflections[8] = {
 };
 // clang-format on
 
-int16_t ClampWord(int32_t v) {
-    if (v > 32767) return 32767;
-    if (v < -32768) return -32768;
-    return static_cast<int16_t>(v);
-}
-
 int16_t Offset(int8_t sign, int16_t v, int16_t off) {
     int16_t moved = Add16(v, off);
     return sign < 0 ? Neg16(moved) : moved;
@@ -59,7 +53,7 @@ void PlotOvalPoints(int16_t x, int16_t y, Mode mode, int16_t off) {
 void DrawDiscRowPair(int16_t cx, int16_t cy, int16_t half, int16_t row) {
     int32_t k = state.scale;
     int32_t h = half * k, w = row * k;
-    int16_t left = ClampWord(cx - h), right = ClampWord(cx + h);
+    int16_t left = Clamp16(cx - h), right = Clamp16(cx + h);
     int32_t rows[2] = {cy + w, cy - w};
     for (int32_t y : rows)
         if (y >= -32768 && y <= 32767) DrawLine(left, static_cast<int16_t>(y), right, static_cast<int16_t>(y));
@@ -131,14 +125,14 @@ void DrawOval(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t fill) {
     int16_t R = rx > ry ? rx : ry, r = rx > ry ? ry : rx;
     if (r == 0) return;
     int16_t off = Sub16(R, r);
-    int16_t cxl = ClampWord(cx - off), cxr = ClampWord(cx + off), cyt = ClampWord(cy - off), cyb = ClampWord(cy + off);
+    int16_t cxl = Clamp16(cx - off), cxr = Clamp16(cx + off), cyt = Clamp16(cy - off), cyb = Clamp16(cy + off);
     if (Low8(fill) == 0) {
         if (mode == Mode::wide) {
-            DrawLine(cxl, ClampWord(cy + r), cxr, ClampWord(cy + r));
-            DrawLine(cxl, ClampWord(cy - r), cxr, ClampWord(cy - r));
+            DrawLine(cxl, Clamp16(cy + r), cxr, Clamp16(cy + r));
+            DrawLine(cxl, Clamp16(cy - r), cxr, Clamp16(cy - r));
         } else if (mode == Mode::tall) {
-            DrawLine(ClampWord(cx + r), cyt, ClampWord(cx + r), cyb);
-            DrawLine(ClampWord(cx - r), cyt, ClampWord(cx - r), cyb);
+            DrawLine(Clamp16(cx + r), cyt, Clamp16(cx + r), cyb);
+            DrawLine(Clamp16(cx - r), cyt, Clamp16(cx - r), cyb);
         }
         MoveTo(cx, cy);
         Outline(mode, r, off);

@@ -24,6 +24,11 @@ struct SpanEntry {
 };
 static_assert(sizeof(SpanEntry) == 4);
 
+// Entries first..end - 1; every entry outside holds the empty span.
+struct SpanRange {
+    uint16_t first, end;
+};
+
 constexpr uint16_t spanTableCapacity = 2048;  // entries in scratch half A
 
 // Fixes the rows for the window, origin and scale in force; returns how many
@@ -37,6 +42,8 @@ void InitSpanTable();
 void RecordSpanPoint(int16_t x, int16_t y);
 // Records every point of the digital line from (xa, ya) to (xb, yb).
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
+// The entries points were recorded in since InitSpanTable.
+SpanRange TouchedSpanRows();
 SpanEntry ReadSpan(uint16_t i);
 
 }  // namespace egadrv

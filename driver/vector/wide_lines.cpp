@@ -82,7 +82,8 @@ void FillSpanRows() {
         int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
         if (from <= to) RasterLine(from, a.y, to, a.y);
     };
-    for (uint16_t i = 0; i < SpanRows(); ++i) {
+    SpanRange rows = TouchedSpanRows();
+    for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = ReadSpan(i);
         if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
         if (s.maximum > state.clipRight) s.maximum = state.clipRight;

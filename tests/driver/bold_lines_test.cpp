@@ -5,14 +5,7 @@
 namespace testing_egadrv {
 namespace {
 
-class BoldLinesTest : public ShapesTest {
-protected:
-    PixelSet Strokes(std::initializer_list<std::initializer_list<int>> lines) {
-        ClearScreen();
-        for (auto l : lines) Op("DrawLine", l);
-        return Screen();
-    }
-};
+using BoldLinesTest = ShapesTest;
 
 TEST_P(BoldLinesTest, strokes_lie_one_pixel_across_the_line) {
     struct Case {
@@ -33,7 +26,7 @@ TEST_P(BoldLinesTest, strokes_lie_one_pixel_across_the_line) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PixelSet bold = Only("DrawBoldLine", {c.x1, c.y1, c.x2, c.y2});
-        EXPECT_EQ(bold, Strokes(c.strokes));
+        EXPECT_EQ(bold, Lines(c.strokes));
         EXPECT_EQ(Pen(), (PixelSet{{c.x2, c.y2}}));
         // The strokes share no pixel, so a second call in XOR mode takes the
         // line away again.
@@ -49,10 +42,10 @@ TEST_P(BoldLinesTest, strokes_lie_one_pixel_across_the_line) {
 TEST_P(BoldLinesTest, scale_two_doubles_the_offsets_and_larger_scales_draw_one_line) {
     Call("SetScale", {2});
     Window(0, 0, 1279, 399);
-    EXPECT_EQ(Only("DrawBoldLine", {100, 10, 100, 30}), Strokes({{98, 10, 98, 30}, {102, 10, 102, 30}, {100, 10, 100, 30}}));
+    EXPECT_EQ(Only("DrawBoldLine", {100, 10, 100, 30}), Lines({{98, 10, 98, 30}, {102, 10, 102, 30}, {100, 10, 100, 30}}));
     EXPECT_EQ(Screen().size(), 3u * 11);
     EXPECT_EQ(Only("DrawBoldLine", {100, 100, 300, 160}),
-              Strokes({{100, 98, 300, 158}, {100, 102, 300, 162}, {100, 100, 300, 160}}));
+              Lines({{100, 98, 300, 158}, {100, 102, 300, 162}, {100, 100, 300, 160}}));
     for (int s : {3, 4}) {
         SCOPED_TRACE(s);
         Call("SetScale", {uint16_t(s)});

@@ -41,6 +41,12 @@ protected:
         Op(name, words);
         return Screen();
     }
+    // What DrawLine draws through the given end points, all lines together.
+    PixelSet Lines(std::initializer_list<std::initializer_list<int>> lines) {
+        ClearScreen();
+        for (auto l : lines) Op("DrawLine", l);
+        return Screen();
+    }
     // Where the pen is: a zero-length line there plots it. Clears the screen.
     PixelSet Pen() { return Only("DrawLineRel", {0, 0}); }
     // The word entries of the span table at the start of the ScratchBuffer.

@@ -11,12 +11,6 @@ protected:
     PixelSet Wide(int x1, int y1, int x2, int y2, int width, int style) {
         return Only("DrawWideLine", {x1, y1, x2, y2, width, style});
     }
-    // What DrawLine draws through the given points, in order, drawn together.
-    PixelSet Lines(std::initializer_list<std::initializer_list<int>> lines) {
-        ClearScreen();
-        for (auto l : lines) Op("DrawLine", l);
-        return Screen();
-    }
 };
 
 // The outline is the four edges C1-C2, C1-C3, C4-C2, C4-C3, so it shows the
