@@ -54,17 +54,32 @@ bool Rejected(const Corners& c) {
 
 void Line(Point a, Point b) { DrawLine(a.x, a.y, b.x, b.y); }
 
-// The parallels at -k*u and +k*u with the one-longer diagonals that close the
-// gaps between neighbouring parallels, then the centre line.
+// For each k from a down to 1: the parallels at -k*u and +k*u, each after a
+// 45-degree line one step longer that closes the gap between it and the next
+// parallel in; then the centre line. Each row: the side of k*u, and the extra
+// steps of u at the start and at the end.
+struct DiagonalStroke {
+    int8_t side, startX, startY, endX, endY;
+};
+// clang-format off
+constexpr DiagonalStroke diagonalStrokes[4] = {
+    // side  start   end
+    {-1,   0,  1,   1,  0},
+    {-1,   0,  0,   0,  0},
+    { 1,  -1,  0,   0, -1},
+    { 1,   0,  0,   0,  0},
+};
+// clang-format on
+
 void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
     int16_t ux = ox > 0 ? 1 : (ox < 0 ? -1 : 0);
     int16_t uy = oy > 0 ? 1 : (oy < 0 ? -1 : 0);
     for (int16_t k = a;; --k) {
-        int16_t kx = static_cast<int16_t>(k * ux), ky = static_cast<int16_t>(k * uy);
-        DrawLine(Sub16(p1.x, kx), Add16(Sub16(p1.y, ky), uy), Add16(Sub16(p2.x, kx), ux), Sub16(p2.y, ky));
-        DrawLine(Sub16(p1.x, kx), Sub16(p1.y, ky), Sub16(p2.x, kx), Sub16(p2.y, ky));
-        DrawLine(Sub16(Add16(p1.x, kx), ux), Add16(p1.y, ky), Add16(p2.x, kx), Sub16(Add16(p2.y, ky), uy));
-        DrawLine(Add16(p1.x, kx), Add16(p1.y, ky), Add16(p2.x, kx), Add16(p2.y, ky));
+        for (const DiagonalStroke& d : diagonalStrokes) {
+            int16_t kx = static_cast<int16_t>(d.side * k * ux), ky = static_cast<int16_t>(d.side * k * uy);
+            DrawLine(Add16(p1.x, static_cast<int16_t>(kx + d.startX * ux)), Add16(p1.y, static_cast<int16_t>(ky + d.startY * uy)),
+                     Add16(p2.x, static_cast<int16_t>(kx + d.endX * ux)), Add16(p2.y, static_cast<int16_t>(ky + d.endY * uy)));
+        }
         if (k <= 1) break;
     }
     Line(p1, p2);
