@@ -125,14 +125,14 @@ void DrawOval(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t fill) {
     int16_t R = rx > ry ? rx : ry, r = rx > ry ? ry : rx;
     if (r == 0) return;
     int16_t off = Sub16(R, r);
-    int16_t cxl = Clamp16(cx - off), cxr = Clamp16(cx + off), cyt = Clamp16(cy - off), cyb = Clamp16(cy + off);
+    int16_t cxl = Sub16(cx, off), cxr = Add16(cx, off), cyt = Sub16(cy, off), cyb = Add16(cy, off);
     if (Low8(fill) == 0) {
         if (mode == Mode::wide) {
-            DrawLine(cxl, Clamp16(cy + r), cxr, Clamp16(cy + r));
-            DrawLine(cxl, Clamp16(cy - r), cxr, Clamp16(cy - r));
+            DrawLine(cxl, Add16(cy, r), cxr, Add16(cy, r));
+            DrawLine(cxl, Sub16(cy, r), cxr, Sub16(cy, r));
         } else if (mode == Mode::tall) {
-            DrawLine(Clamp16(cx + r), cyt, Clamp16(cx + r), cyb);
-            DrawLine(Clamp16(cx - r), cyt, Clamp16(cx - r), cyb);
+            DrawLine(Add16(cx, r), cyt, Add16(cx, r), cyb);
+            DrawLine(Sub16(cx, r), cyt, Sub16(cx, r), cyb);
         }
         MoveTo(cx, cy);
         Outline(mode, r, off);
