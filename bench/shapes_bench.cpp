@@ -57,7 +57,8 @@ void ThickArcs(benchmark::State& state) {
         int cx = int(random() % 640), cy = int(random() % 200), side = i % 2 ? 1 : -1;
         int sx = cx + side * int(random() % 100), ex = cx + side * int(random() % 100);
         int sy = cy - int(random() % 100), ey = cy + int(random() % 100);
-        calls.push_back({W(cx), W(cy), W(sx), W(sy), W(ex), W(ey), W(10 + int(random() % 40)), W(3 + int(random() % 20))});
+        calls.push_back(
+            {W(cx), W(cy), W(sx), W(sy), W(ex), W(ey), W(10 + int(random() % 40)), W(3 + int(random() % 20))});
     }
     RunBatch(state, "DrawThickArc", calls);
 }

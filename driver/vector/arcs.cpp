@@ -56,8 +56,10 @@ void TraceRadialEdge(const Arc& arc, Point p, Point q) {
     if (b == 0) b = 1;
     for (int32_t m = pm; m <= qm; ++m) {
         int32_t n = pn + ((m - pm) * a + b / 2) / b;
-        if (xMajor) Record(arc, m, n);
-        else Record(arc, n, m);
+        if (xMajor)
+            Record(arc, m, n);
+        else
+            Record(arc, n, m);
     }
 }
 

@@ -46,8 +46,10 @@ void DrawBoldLineRel(int16_t dx, int16_t dy) {
     int16_t px = state.penX, py = state.penY;
     int16_t qx = Add16(px, dx), qy = Add16(py, dy);
     DrawLine(Add16(px, o[0]), Add16(py, o[1]), Add16(qx, o[2]), Add16(qy, o[3]));
-    if (dx == 0 || dy == 0) DrawLine(Add16(qx, o[6]), Add16(qy, o[7]), Add16(px, o[4]), Add16(py, o[5]));
-    else DrawLine(Add16(px, o[4]), Add16(py, o[5]), Add16(qx, o[6]), Add16(qy, o[7]));
+    if (dx == 0 || dy == 0)
+        DrawLine(Add16(qx, o[6]), Add16(qy, o[7]), Add16(px, o[4]), Add16(py, o[5]));
+    else
+        DrawLine(Add16(px, o[4]), Add16(py, o[5]), Add16(qx, o[6]), Add16(qy, o[7]));
     DrawLine(px, py, qx, qy);
 }
 

@@ -118,8 +118,7 @@ void PlotRelativePoint(int16_t dx, int16_t dy) {
 void DrawOval(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t fill) {
     MoveTo(cx, cy);
     if (rx < 0 || ry < 0) return;
-    if (cx - rx > state.clipRight || cx + rx < state.clipLeft || cy - ry > state.clipBottom ||
-        cy + ry < state.clipTop)
+    if (cx - rx > state.clipRight || cx + rx < state.clipLeft || cy - ry > state.clipBottom || cy + ry < state.clipTop)
         return;
     Mode mode = rx == ry ? Mode::circle : (rx > ry ? Mode::wide : Mode::tall);
     int16_t R = rx > ry ? rx : ry, r = rx > ry ? ry : rx;
@@ -141,8 +140,10 @@ void DrawOval(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t fill) {
     } else {
         // The band 2r + 1 wide; radii above 16383 are held to the widest band.
         int16_t width = r > 16383 ? 32767 : static_cast<int16_t>(2 * r + 1);
-        if (mode == Mode::wide) DrawWideLine(cxl, cy, cxr, cy, width, 2);
-        else DrawWideLine(cx, cyt, cx, cyb, width, 2);
+        if (mode == Mode::wide)
+            DrawWideLine(cxl, cy, cxr, cy, width, 2);
+        else
+            DrawWideLine(cx, cyt, cx, cyb, width, 2);
     }
 }
 

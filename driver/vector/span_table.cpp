@@ -8,7 +8,7 @@ namespace egadrv {
 
 namespace {
 
-uint16_t spanRows = 0;   // the rows down to the last span row
+uint16_t spanRows = 0;     // the rows down to the last span row
 bool spanStorage = false;  // a ScratchBuffer and a mapping to fill through
 SpanRange touched = {0, 0};
 
@@ -94,8 +94,10 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     int32_t e = 2 * minor - major;
     bool entered = true;
     for (int32_t k = 0;; ++k) {
-        if (!xMajor) RecordSpanPoint(na, ma);
-        else if (entered || e > 0 || k == major) RecordSpanPoint(ma, na);
+        if (!xMajor)
+            RecordSpanPoint(na, ma);
+        else if (entered || e > 0 || k == major)
+            RecordSpanPoint(ma, na);
         if (k == major) break;
         ma = Add16(ma, 1);
         entered = e > 0;

@@ -77,8 +77,10 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
     for (int16_t k = a;; --k) {
         for (const DiagonalStroke& d : diagonalStrokes) {
             int16_t kx = static_cast<int16_t>(d.side * k * ux), ky = static_cast<int16_t>(d.side * k * uy);
-            DrawLine(Add16(p1.x, static_cast<int16_t>(kx + d.startX * ux)), Add16(p1.y, static_cast<int16_t>(ky + d.startY * uy)),
-                     Add16(p2.x, static_cast<int16_t>(kx + d.endX * ux)), Add16(p2.y, static_cast<int16_t>(ky + d.endY * uy)));
+            DrawLine(Add16(p1.x, static_cast<int16_t>(kx + d.startX * ux)),
+                     Add16(p1.y, static_cast<int16_t>(ky + d.startY * uy)),
+                     Add16(p2.x, static_cast<int16_t>(kx + d.endX * ux)),
+                     Add16(p2.y, static_cast<int16_t>(ky + d.endY * uy)));
         }
         if (k <= 1) break;
     }

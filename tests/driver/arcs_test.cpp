@@ -8,7 +8,7 @@ namespace {
 using Entry = std::pair<int16_t, int16_t>;
 
 class ArcsTest : public ShapesTest {
-protected:
+  protected:
     PixelSet Arc(int cx, int cy, int sx, int sy, int ex, int ey, int r, int width) {
         return Only("DrawThickArc", {cx, cy, sx, sy, ex, ey, r, width});
     }
@@ -39,13 +39,53 @@ TEST_P(ArcsTest, corners_and_edges_give_each_rows_span) {
         std::vector<std::pair<int, Entry>> rows;
     };
     const Case cases[] = {
-        {"quarter, right", 100, 100, 150, 100, 100, 50, 20, 5, 76, 100,
+        {"quarter, right",
+         100,
+         100,
+         150,
+         100,
+         100,
+         50,
+         20,
+         5,
+         76,
+         100,
          {{76, {101, 101}}, {80, {101, 113}}, {100, {120, 124}}}},
-        {"half ring, right", 100, 100, 100, 50, 100, 150, 20, 5, 76, 124,
+        {"half ring, right",
+         100,
+         100,
+         100,
+         50,
+         100,
+         150,
+         20,
+         5,
+         76,
+         124,
          {{76, {101, 101}}, {100, {120, 124}}, {124, {101, 101}}}},
-        {"half ring, left", 100, 100, 100, 150, 100, 50, 20, 5, 76, 124,
+        {"half ring, left",
+         100,
+         100,
+         100,
+         150,
+         100,
+         50,
+         20,
+         5,
+         76,
+         124,
          {{76, {99, 99}}, {100, {76, 80}}, {124, {99, 99}}}},
-        {"width 3, truncated radial edge", 100, 100, 130, 60, 130, 140, 10, 3, 90, 110,
+        {"width 3, truncated radial edge",
+         100,
+         100,
+         130,
+         60,
+         130,
+         140,
+         10,
+         3,
+         90,
+         110,
          {{90, {107, 107}}, {91, {107, 108}}, {92, {106, 109}}, {100, {110, 112}}, {110, {107, 107}}}},
     };
     for (const Case& c : cases) {
@@ -67,7 +107,7 @@ TEST_P(ArcsTest, corners_and_edges_give_each_rows_span) {
 // Width 1 makes both circles one: each row of a half ring holds one point,
 // the nearest-integer root of r^2 - y^2.
 TEST_P(ArcsTest, circular_edges_take_the_nearest_root_of_each_row) {
-    for (int r : {4, 6, 13, 50, 99}) {
+    for (int r : {4, 6, 7, 13, 50, 99}) {  // 7: 49 - 4 = 45 gives 7, where the wide line's root gives 6
         SCOPED_TRACE(r);
         Arc(300, 100, 300, 0, 300, 199, r, 1);
         for (int y = -r; y <= r; ++y) {

@@ -42,7 +42,8 @@ TEST_P(BoldLinesTest, strokes_lie_one_pixel_across_the_line) {
 TEST_P(BoldLinesTest, scale_two_doubles_the_offsets_and_larger_scales_draw_one_line) {
     Call("SetScale", {2});
     Window(0, 0, 1279, 399);
-    EXPECT_EQ(Only("DrawBoldLine", {100, 10, 100, 30}), Lines({{98, 10, 98, 30}, {102, 10, 102, 30}, {100, 10, 100, 30}}));
+    EXPECT_EQ(Only("DrawBoldLine", {100, 10, 100, 30}),
+              Lines({{98, 10, 98, 30}, {102, 10, 102, 30}, {100, 10, 100, 30}}));
     EXPECT_EQ(Screen().size(), 3u * 11);
     EXPECT_EQ(Only("DrawBoldLine", {100, 100, 300, 160}),
               Lines({{100, 98, 300, 158}, {100, 102, 300, 162}, {100, 100, 300, 160}}));

@@ -5,7 +5,7 @@ namespace testing_egadrv {
 namespace {
 
 class DotsTest : public ShapesTest {
-protected:
+  protected:
     static PixelSet Lattice(int x0, int y0, int step, int nx, int ny) {
         PixelSet p;
         for (int j = 0; j < ny; ++j)
@@ -48,8 +48,8 @@ TEST_P(DotsTest, grids_start_at_the_windows_corner_and_step_in_device_space) {
 
 TEST_P(DotsTest, grids_outside_the_contract_draw_nothing_or_stay_bounded) {
     Window(0, 0, 99, 49);
-    for (std::initializer_list<int> args : {std::initializer_list<int>{10, 100, 0}, {10, 0, 50}, {0, 0, 0},
-                                            {-5, 0, 0}, {10, -1, 0}, {10, 0, -3}}) {
+    for (std::initializer_list<int> args :
+         {std::initializer_list<int>{10, 100, 0}, {10, 0, 50}, {0, 0, 0}, {-5, 0, 0}, {10, -1, 0}, {10, 0, -3}}) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<int>(args)));
         EXPECT_EQ(Only("DrawGridOffset", args), PixelSet{});
     }

@@ -6,7 +6,7 @@ namespace testing_egadrv {
 namespace {
 
 class OvalsTest : public ShapesTest {
-protected:
+  protected:
     PixelSet Oval(int cx, int cy, int rx, int ry, int fill) { return Only("DrawOval", {cx, cy, rx, ry, fill}); }
     static PixelSet Around(int cx, int cy, std::initializer_list<std::pair<int, int>> offsets) {
         PixelSet p;
@@ -17,8 +17,19 @@ protected:
 
 TEST_P(OvalsTest, small_circles_plot_their_octant_reflections) {
     EXPECT_EQ(Oval(100, 100, 1, 1, 0), Around(100, 100, {{0, 1}, {0, -1}, {1, 0}, {-1, 0}}));
-    EXPECT_EQ(Oval(100, 100, 2, 2, 0), Around(100, 100, {{0, 2}, {0, -2}, {2, 0}, {-2, 0}, {1, 2}, {-1, 2}, {1, -2},
-                                                         {-1, -2}, {2, 1}, {-2, 1}, {2, -1}, {-2, -1}}));
+    EXPECT_EQ(Oval(100, 100, 2, 2, 0), Around(100, 100,
+                                              {{0, 2},
+                                               {0, -2},
+                                               {2, 0},
+                                               {-2, 0},
+                                               {1, 2},
+                                               {-1, 2},
+                                               {1, -2},
+                                               {-1, -2},
+                                               {2, 1},
+                                               {-2, 1},
+                                               {2, -1},
+                                               {-2, -1}}));
     PixelSet r3 = Oval(100, 100, 3, 3, 0);
     EXPECT_EQ(r3.size(), 16u);
     EXPECT_TRUE(r3.count({102, 102}) && r3.count({98, 98})) << "the octant's last point, x = y";
@@ -64,18 +75,20 @@ TEST_P(OvalsTest, ovals_are_stadiums_of_the_smaller_radius) {
             if (keep(x - 200, y - 100)) p.insert({x + dx, y + dy});
         return p;
     };
-    PixelSet wide = Union(half([](int x, int) { return x >= 0; }, 2, 0), half([](int x, int) { return x <= 0; }, -2, 0));
+    PixelSet wide =
+        Union(half([](int x, int) { return x >= 0; }, 2, 0), half([](int x, int) { return x <= 0; }, -2, 0));
     wide = Union(wide, Union(Only("DrawLine", {198, 103, 202, 103}), Only("DrawLine", {198, 97, 202, 97})));
     EXPECT_EQ(Oval(200, 100, 5, 3, 0), wide);
-    PixelSet tall = Union(half([](int, int y) { return y >= 0; }, 0, 2), half([](int, int y) { return y <= 0; }, 0, -2));
+    PixelSet tall =
+        Union(half([](int, int y) { return y >= 0; }, 0, 2), half([](int, int y) { return y <= 0; }, 0, -2));
     tall = Union(tall, Union(Only("DrawLine", {203, 98, 203, 102}), Only("DrawLine", {197, 98, 197, 102})));
     EXPECT_EQ(Oval(200, 100, 3, 5, 0), tall);
     EXPECT_EQ(Pen(), (PixelSet{{200, 100}})) << "the pen goes back to the centre";
 }
 
 TEST_P(OvalsTest, filled_ovals_are_a_band_with_round_caps) {
-    PixelSet wide = Union(Only("FillRect", {190, 94, 210, 106}),
-                          Union(Oval(210, 100, 6, 6, 1), Oval(190, 100, 6, 6, 1)));
+    PixelSet wide =
+        Union(Only("FillRect", {190, 94, 210, 106}), Union(Oval(210, 100, 6, 6, 1), Oval(190, 100, 6, 6, 1)));
     EXPECT_EQ(Oval(200, 100, 16, 6, 1), wide);
     EXPECT_EQ(Pen(), (PixelSet{{210, 100}})) << "the band's second end point";
     EXPECT_EQ(Oval(200, 100, 4, 9, 1),
@@ -90,9 +103,9 @@ TEST_P(OvalsTest, nothing_is_drawn_for_a_zero_or_negative_radius_or_a_shape_outs
         int cx, cy, rx, ry;
     };
     const Case cases[] = {
-        {"zero radius", 100, 100, 5, 0}, {"both zero", 100, 100, 0, 0},  {"negative", 100, 100, -5, 5},
-        {"negative both", 100, 100, -4, -4}, {"right", 650, 100, 10, 10}, {"below", 100, 211, 10, 10},
-        {"left", -11, 100, 10, 10},        {"above", 100, -11, 10, 10},
+        {"zero radius", 100, 100, 5, 0},     {"both zero", 100, 100, 0, 0}, {"negative", 100, 100, -5, 5},
+        {"negative both", 100, 100, -4, -4}, {"right", 650, 100, 10, 10},   {"below", 100, 211, 10, 10},
+        {"left", -11, 100, 10, 10},          {"above", 100, -11, 10, 10},
     };
     for (const Case& c : cases)
         for (int fill : {0, 1}) {

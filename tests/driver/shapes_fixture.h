@@ -14,7 +14,7 @@ namespace testing_egadrv {
 using PixelSet = std::set<std::pair<int, int>>;
 
 class ShapesTest : public DriverTest {
-protected:
+  protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(4);

@@ -7,7 +7,7 @@ namespace testing_egadrv {
 namespace {
 
 class ShapesXorTest : public ShapesTest {
-protected:
+  protected:
     // Bands of every colour, crossed by lines.
     void Pattern() {
         for (int c = 0; c < 16; ++c) {
@@ -26,16 +26,26 @@ TEST_P(ShapesXorTest, drawing_each_shape_twice_gives_the_pattern_back) {
     };
     std::vector<uint16_t> dotWords = {300, 100, 1, 0, 2, 0, 1, 0, uint16_t(-5), 7, 40, uint16_t(-60), 400, 10};
     const Case cases[] = {
-        {"DrawWideLine", {100, 30, 500, 170, 15, 0}},  {"DrawWideLine", {100, 30, 500, 170, 15, 1}},
-        {"DrawWideLine", {100, 30, 500, 170, 15, 2}},  {"DrawWideLine", {50, 150, 150, 50, 9, 2}},
-        {"DrawWideLine", {20, 100, 620, 100, 13, 2}},  {"DrawWideLine", {-50, -20, 700, 260, 31, 2}},
-        {"DrawWideLine", {300, 100, 300, 100, 7, 2}},  {"DrawWideLineRel", {-120, 33, 6, 2}},
-        {"DrawOval", {320, 100, 20, 20, 0}},           {"DrawOval", {320, 100, 20, 20, 1}},
-        {"DrawOval", {320, 100, 60, 15, 0}},           {"DrawOval", {320, 100, 60, 15, 1}},
-        {"DrawOval", {320, 100, 9, 80, 1}},            {"DrawOval", {630, 5, 40, 40, 1}},
-        {"DrawOvalRel", {5, 5, 3, 3, 1}},              {"DrawBoldLine", {10, 10, 600, 190}},
-        {"DrawBoldLine", {10, 10, 190, 190}},          {"DrawBoldLineRel", {0, -150}},
-        {"DrawGrid", {7}},                             {"DrawGridOffset", {11, 5, 3}},
+        {"DrawWideLine", {100, 30, 500, 170, 15, 0}},
+        {"DrawWideLine", {100, 30, 500, 170, 15, 1}},
+        {"DrawWideLine", {100, 30, 500, 170, 15, 2}},
+        {"DrawWideLine", {50, 150, 150, 50, 9, 2}},
+        {"DrawWideLine", {20, 100, 620, 100, 13, 2}},
+        {"DrawWideLine", {-50, -20, 700, 260, 31, 2}},
+        {"DrawWideLine", {300, 100, 300, 100, 7, 2}},
+        {"DrawWideLineRel", {-120, 33, 6, 2}},
+        {"DrawOval", {320, 100, 20, 20, 0}},
+        {"DrawOval", {320, 100, 20, 20, 1}},
+        {"DrawOval", {320, 100, 60, 15, 0}},
+        {"DrawOval", {320, 100, 60, 15, 1}},
+        {"DrawOval", {320, 100, 9, 80, 1}},
+        {"DrawOval", {630, 5, 40, 40, 1}},
+        {"DrawOvalRel", {5, 5, 3, 3, 1}},
+        {"DrawBoldLine", {10, 10, 600, 190}},
+        {"DrawBoldLine", {10, 10, 190, 190}},
+        {"DrawBoldLineRel", {0, -150}},
+        {"DrawGrid", {7}},
+        {"DrawGridOffset", {11, 5, 3}},
         {"DrawThickArc", {320, 100, 400, 20, 320, 190, 30, 15}},
         {"DrawThickArc", {320, 100, 250, 100, 320, 20, 50, 9}},
         {"DrawThickArc", {320, 100, 320, 190, 320, 10, 70, 21}},

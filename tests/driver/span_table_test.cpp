@@ -8,7 +8,7 @@ namespace testing_egadrv {
 namespace {
 
 class SpanTableTest : public ShapesTest {
-protected:
+  protected:
     void MarkScratch(uint16_t bytes) {
         uint32_t at = pc::Linear(ScratchSegment(), 0);
         for (uint32_t i = 0; i < bytes; ++i) machine().memory.WriteByte(at + i, 0x5A);
@@ -56,8 +56,11 @@ TEST_P(SpanTableTest, lines_wholly_beyond_one_edge_are_rejected_before_the_table
         int x1, y1, x2, y2;
     };
     const Case cases[] = {
-        {"right", 420, 30, 460, 60},  {"left", -60, 30, -20, 60},  {"below", 50, 170, 90, 200},
-        {"above", 50, -40, 90, -10},  {"45 degrees right", 410, 30, 440, 60},
+        {"right", 420, 30, 460, 60},
+        {"left", -60, 30, -20, 60},
+        {"below", 50, 170, 90, 200},
+        {"above", 50, -40, 90, -10},
+        {"45 degrees right", 410, 30, 440, 60},
     };
     Window(0, 0, 400, 160);
     for (const Case& c : cases) {
@@ -81,7 +84,8 @@ TEST_P(SpanTableTest, rows_stay_in_the_window) {
     std::mt19937 random(9);
     auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
     ClearScreen();
-    for (int i = 0; i < 60; ++i) Op("DrawWideLine", {v(-100, 500), v(-50, 250), v(-100, 500), v(-50, 250), v(1, 31), 1});
+    for (int i = 0; i < 60; ++i)
+        Op("DrawWideLine", {v(-100, 500), v(-50, 250), v(-100, 500), v(-50, 250), v(1, 31), 1});
     for (auto [x, y] : Screen()) {
         EXPECT_GE(x, 50);
         EXPECT_LE(x, 250);
@@ -101,8 +105,8 @@ TEST_P(SpanTableTest, entries_stay_inside_the_table_for_any_window) {
     auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
     auto draw = [&] {
         Op("DrawWideLine", {v(-900, 1500), v(-900, 1100), v(-900, 1500), v(-900, 1100), v(0, 40), 1});
-        Op("DrawThickArc", {v(-100, 700), v(-100, 300), v(-900, 900), v(-900, 900), v(-900, 900), v(-900, 900),
-                            v(1, 200), v(1, 60)});
+        Op("DrawThickArc",
+           {v(-100, 700), v(-100, 300), v(-900, 900), v(-900, 900), v(-900, 900), v(-900, 900), v(1, 200), v(1, 60)});
     };
     for (int i = 0; i < 40; ++i) {
         Window(int16_t(v(-300, 300)), int16_t(v(-300, 100)), 0, 0);
@@ -131,7 +135,8 @@ TEST_P(SpanTableTest, at_scale_two_the_body_is_mapped_and_each_device_row_writte
     PixelSet outline = Only("DrawWideLine", {100, 60, 900, 380, 21, 0});
     EXPECT_TRUE(body.count({250, 110})) << "the middle, at half size";
     EXPECT_TRUE(body.count({450, 189})) << "rows below logical 199 are filled";
-    for (auto p : outline) EXPECT_TRUE(body.count(p) || body.count({p.first - 1, p.second}) || body.count({p.first + 1, p.second}));
+    for (auto p : outline)
+        EXPECT_TRUE(body.count(p) || body.count({p.first - 1, p.second}) || body.count({p.first + 1, p.second}));
     for (auto p : body) EXPECT_LE(p.first, 460);
     Call("SetXorMode");
     EXPECT_EQ(Only("DrawWideLine", {100, 60, 900, 380, 21, 1}), body);

@@ -7,7 +7,7 @@ namespace testing_egadrv {
 namespace {
 
 class WideLinesTest : public ShapesTest {
-protected:
+  protected:
     PixelSet Wide(int x1, int y1, int x2, int y2, int width, int style) {
         return Only("DrawWideLine", {x1, y1, x2, y2, width, style});
     }
@@ -24,6 +24,7 @@ TEST_P(WideLinesTest, outline_joins_the_corners_of_each_case) {
     const Case cases[] = {
         {"general slope, L = 50", 100, 100, 140, 130, 5, {101, 98, 99, 102, 141, 128, 139, 132}},
         {"eight passes end on 6", 100, 100, 103, 106, 9, {104, 98, 96, 102, 107, 104, 99, 108}},
+        {"on 6, not 7: oy is 2", 100, 100, 103, 106, 7, {103, 98, 97, 102, 106, 104, 100, 108}},
         {"45 degrees down", 100, 100, 120, 120, 5, {102, 98, 98, 102, 122, 118, 118, 122}},
         {"45 degrees up", 100, 100, 120, 80, 5, {98, 98, 102, 102, 118, 78, 122, 82}},
         {"45 degrees, width 15", 300, 100, 260, 140, 15, {305, 105, 295, 95, 265, 145, 255, 135}},
@@ -34,8 +35,8 @@ TEST_P(WideLinesTest, outline_joins_the_corners_of_each_case) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int* k = c.c;
-        PixelSet expected = Lines({{k[0], k[1], k[2], k[3]}, {k[0], k[1], k[4], k[5]}, {k[6], k[7], k[2], k[3]},
-                                   {k[6], k[7], k[4], k[5]}});
+        PixelSet expected = Lines(
+            {{k[0], k[1], k[2], k[3]}, {k[0], k[1], k[4], k[5]}, {k[6], k[7], k[2], k[3]}, {k[6], k[7], k[4], k[5]}});
         EXPECT_EQ(Wide(c.x1, c.y1, c.x2, c.y2, c.width, 0), expected);
         EXPECT_EQ(Wide(c.x1, c.y1, c.x2, c.y2, c.width, 256), expected) << "only the low byte of style counts";
     }
@@ -45,11 +46,15 @@ TEST_P(WideLinesTest, even_widths_draw_as_the_next_odd_width) {
     struct Case {
         int x1, y1, x2, y2, style;
     };
-    const Case cases[] = {{100, 100, 200, 140, 1}, {100, 100, 140, 200, 2}, {100, 100, 150, 150, 1},
-                          {100, 100, 300, 100, 2}, {100, 100, 170, 60, 0}};
+    const Case cases[] = {{100, 100, 200, 140, 1},
+                          {100, 100, 140, 200, 2},
+                          {100, 100, 150, 150, 1},
+                          {100, 100, 300, 100, 2},
+                          {100, 100, 170, 60, 0}};
     for (const Case& c : cases)
         for (int width : {0, 4, 8}) {
-            SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " width " << width);
+            SCOPED_TRACE(::testing::Message()
+                         << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " width " << width);
             EXPECT_EQ(Wide(c.x1, c.y1, c.x2, c.y2, width, c.style), Wide(c.x1, c.y1, c.x2, c.y2, width + 1, c.style));
         }
 }
@@ -132,9 +137,9 @@ TEST_P(WideLinesTest, pen_ends_at_the_far_end_on_every_path) {
         int x1, y1, x2, y2, width, style;
     };
     const Case cases[] = {
-        {10, 10, 60, 10, 7, 2},     {10, 10, 10, 60, 7, 0},    {10, 10, 40, 40, 5, 1},     {10, 10, 50, 30, 9, 2},
-        {10, 10, 50, 30, 9, 0},     {700, 10, 800, 60, 5, 1},  {-300, 10, -200, 40, 5, 1}, {10, -90, 40, -60, 5, 1},
-        {10, 300, 40, 330, 5, 1},
+        {10, 10, 60, 10, 7, 2},     {10, 10, 10, 60, 7, 0},   {10, 10, 40, 40, 5, 1},
+        {10, 10, 50, 30, 9, 2},     {10, 10, 50, 30, 9, 0},   {700, 10, 800, 60, 5, 1},
+        {-300, 10, -200, 40, 5, 1}, {10, -90, 40, -60, 5, 1}, {10, 300, 40, 330, 5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
