@@ -20,14 +20,6 @@ class ShapesTest : public DriverTest {
         Open(4);
         Window(0, 0, 639, 199);
     }
-    void Op(const char* name, std::initializer_list<int> words) {
-        std::vector<uint16_t> w;
-        for (int v : words) w.push_back(static_cast<uint16_t>(v));
-        host->Call(static_cast<uint8_t>(host::SlotByName(name)), w);
-    }
-    void ClearScreen() {
-        for (auto& plane : ega().planes) plane.fill(0);
-    }
     PixelSet Screen() {
         PixelSet lit;
         for (int y = 0; y < 200; ++y)
