@@ -83,6 +83,13 @@ TEST_P(DotsTest, dot_sets_plot_pair_zero_then_offsets_up_to_the_count_or_a_zero_
     Op("MoveTo", {300, 80});
     EXPECT_EQ(Dots(4, {200, 100, -101, 0, 10, 20, 1, 1}), (PixelSet{{50, 50}, {55, 60}}));
     EXPECT_EQ(Only("DrawLineRel", {0, 0}), (PixelSet{{100, 40}}));
+    // One adapter set-up for the whole list, as for one pixel of a line.
+    uint64_t before = RegisterWrites();
+    Op("DrawLine", {200, 100, 200, 100});
+    uint64_t onePreset = RegisterWrites() - before;
+    before = RegisterWrites();
+    Dots(4, {200, 100, 2, 0, 10, 20, 1, 1});
+    EXPECT_EQ(RegisterWrites() - before, onePreset);
 }
 
 TEST_P(DotsTest, counts_past_the_limit_read_no_further_than_8190_pairs) {

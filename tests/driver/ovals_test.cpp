@@ -138,6 +138,19 @@ TEST_P(OvalsTest, discs_keep_their_device_radius_at_every_scale) {
     EXPECT_EQ(Oval(1280, 400, 9000, 9000, 1).size(), 640u * 200);
 }
 
+// Outline points skip DrawLine: one BeginPixelRun sets the adapter up for the
+// whole shape, and each point is one mask write.
+TEST_P(OvalsTest, an_outline_sets_the_adapter_up_once_and_writes_each_point) {
+    uint64_t before = RegisterWrites();
+    Op("DrawLine", {10, 10, 10, 10});
+    uint64_t onePreset = RegisterWrites() - before;
+    before = RegisterWrites();
+    uint64_t writes = ega().counters.videoWrites;
+    Op("DrawOval", {300, 100, 10, 10, 0});
+    EXPECT_EQ(RegisterWrites() - before, onePreset);
+    EXPECT_EQ(ega().counters.videoWrites - writes, 8u * 8) << "eight octant points, eight reflections each";
+}
+
 TEST_P(OvalsTest, relative_ovals_start_from_the_pen) {
     Op("MoveTo", {300, 100});
     ClearScreen();

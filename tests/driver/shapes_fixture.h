@@ -39,6 +39,13 @@ class ShapesTest : public DriverTest {
         for (auto l : lines) Op("DrawLine", l);
         return Screen();
     }
+    // Adapter register writes so far, all registers together.
+    uint64_t RegisterWrites() {
+        uint64_t n = 0;
+        for (auto c : ega().counters.sequencerWrites) n += c;
+        for (auto c : ega().counters.graphicsWrites) n += c;
+        return n;
+    }
     // Where the pen is: a zero-length line there plots it. Clears the screen.
     PixelSet Pen() { return Only("DrawLineRel", {0, 0}); }
     // The word entries of the span table at the start of the ScratchBuffer.
