@@ -15,7 +15,7 @@ namespace testing_egadrv {
 std::vector<host::Target> Targets();
 
 class DriverTest : public ::testing::TestWithParam<host::Target> {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -5,7 +5,7 @@ namespace testing_egadrv {
 namespace {
 
 class ColourTest : public DriverTest {
-  protected:
+protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open();
@@ -23,11 +23,9 @@ struct ColourCase {
 
 TEST_P(ColourTest, set_colour_maps_and_selects_planes) {
     const ColourCase cases[] = {
-        {"SetOrMode", 3, 3, 5 | 3},    {"SetOrMode", 7, 7, 5 | 8},
-        {"SetOrMode", 8, 8, 5 | 7},    {"SetOrMode", 0x0105, 5, 5},
-        {"SetOrMode", 0, 0, 5},        {"SetXorMode", 3, 3, 5 ^ 3},
-        {"SetXorMode", 8, 8, 5 ^ 7},   {"SetHighlightMode", 4, 15, 5 ^ 15},
-        {"SetHighlightMode", 0, 0, 5},
+        {"SetOrMode", 3, 3, 5 | 3},        {"SetOrMode", 7, 7, 5 | 8},         {"SetOrMode", 8, 8, 5 | 7},
+        {"SetOrMode", 0x0105, 5, 5},       {"SetOrMode", 0, 0, 5},             {"SetXorMode", 3, 3, 5 ^ 3},
+        {"SetXorMode", 8, 8, 5 ^ 7},       {"SetHighlightMode", 4, 15, 5 ^ 15}, {"SetHighlightMode", 0, 0, 5},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " colour " + std::to_string(c.colour));

@@ -5,11 +5,9 @@ namespace testing_egadrv {
 namespace {
 
 class GraphicsTest : public DriverTest {
-  protected:
+protected:
     // Paragraphs of the block at `segment`, from its control block.
-    uint16_t BlockSize(uint16_t segment) {
-        return machine().ReadWord(pc::Linear(static_cast<uint16_t>(segment - 1), 3));
-    }
+    uint16_t BlockSize(uint16_t segment) { return machine().ReadWord(pc::Linear(static_cast<uint16_t>(segment - 1), 3)); }
     uint16_t ScratchSegment() { return Call("GetScratchBuffer").dx; }
     // Leaves `paragraphs` in the largest free block by taking the rest.
     void LeaveFree(uint16_t paragraphs) {
@@ -122,11 +120,8 @@ TEST_P(GraphicsTest, open_twice_close_once_restores_the_first_mode_and_page) {
     EXPECT_EQ(Open(4), 0);
     EXPECT_EQ(Call("GetScale").ax, 1);
     Call("CloseGraphics");
-    const std::vector<pc::BiosCall> expected = {{0x0F, 0x0F00, 0, 0},
-                                                {0x00, 0x000E, 0, 0},
-                                                {0x00, 0x0003, 0, 0},
-                                                {0x05, 0x0502, 0, 0},
-                                                {0x02, 0x0200, 0x0200, 0}};
+    const std::vector<pc::BiosCall> expected = {
+        {0x0F, 0x0F00, 0, 0}, {0x00, 0x000E, 0, 0}, {0x00, 0x0003, 0, 0}, {0x05, 0x0502, 0, 0}, {0x02, 0x0200, 0x0200, 0}};
     ASSERT_EQ(machine().bios.log.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(machine().bios.log[i].function, expected[i].function) << i;

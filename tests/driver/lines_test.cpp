@@ -1,7 +1,7 @@
 // The pen, the line clipper and solid and dashed lines.
-#include <random>
-
 #include "tests/fixture.h"
+
+#include <random>
 
 namespace testing_egadrv {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 using Pixels = std::vector<std::string>;
 
 class LinesTest : public DriverTest {
-  protected:
+protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(2);
@@ -70,8 +70,8 @@ TEST_P(LinesTest, clipper_truncates_toward_zero) {
     };
     const Case cases[] = {
         {{0, 0, 100, 100}, {5, 5, 5, -20}, {5, 0, 5, 5}},
-        {{0, 0, 99, 99}, {-10, 7, 20, 0}, {0, 5, 20, 0}},       // -70 / 30 is -2, not -3
-        {{0, 0, 99, 99}, {110, 0, 80, 7}, {99, 2, 80, 7}},      // -77 / -30 is 2
+        {{0, 0, 99, 99}, {-10, 7, 20, 0}, {0, 5, 20, 0}},     // -70 / 30 is -2, not -3
+        {{0, 0, 99, 99}, {110, 0, 80, 7}, {99, 2, 80, 7}},    // -77 / -30 is 2
         {{0, 0, 99, 99}, {50, 50, 150, 60}, {99, 55, 50, 50}},  // 510 / -100 is -5
     };
     for (const Case& c : cases) {
@@ -119,8 +119,7 @@ TEST_P(LinesTest, dash_pattern_starts_at_the_window_edge_and_on_each_segment) {
 
 TEST_P(LinesTest, solid_and_dashed_axis_lines_cover_the_same_span) {
     Window(10, 10, 100, 100);
-    for (std::initializer_list<int> line :
-         {std::initializer_list<int>{0, 50, 300, 50}, {50, 300, 50, 0}, {40, 5, 40, 60}}) {
+    for (std::initializer_list<int> line : {std::initializer_list<int>{0, 50, 300, 50}, {50, 300, 50, 0}, {40, 5, 40, 60}}) {
         Pixels solid = Only(line);
         Pixels dashed = Only(line, "DrawDashedLine");
         ASSERT_FALSE(solid.empty());

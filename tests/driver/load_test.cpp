@@ -7,7 +7,7 @@ namespace {
 
 // Loads without the fixture's own load, so each case sees the first load.
 class LoadTest : public DriverTest {
-  protected:
+protected:
     void SetUp() override { host = std::make_unique<host::Host>(GetParam()); }
 };
 
@@ -49,9 +49,9 @@ TEST_P(LoadTest, magic_selects_colour_count_resize_and_notice) {
 
 TEST_P(LoadTest, every_slot_removes_its_argument_bytes) {
     // The interface's byte counts, slot by slot.
-    constexpr uint8_t bytes[egadrv::operationCount] = {10, 0, 10, 0,  0,  0,  8, 0, 2, 0, 2, 8, 4, 6, 4,  0,  0,  16,
-                                                       6,  8, 4,  10, 10, 8,  4, 2, 6, 6, 8, 4, 4, 4, 18, 10, 10, 12,
-                                                       12, 8, 8,  10, 10, 12, 8, 8, 8, 8, 0, 0, 0, 8, 0,  8};
+    constexpr uint8_t bytes[egadrv::operationCount] = {10, 0,  10, 0,  0, 0, 8, 0, 2,  0,  2,  8, 4, 6, 4,  0, 0, 16,
+                                                       6,  8,  4,  10, 10, 8, 4, 2, 6,  6,  8,  4, 4, 4, 18, 10, 10,
+                                                       12, 12, 8,  8,  10, 10, 12, 8, 8,  8,  8,  0, 0, 0, 8, 0, 8};
     host->Load();
     for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
         SCOPED_TRACE(egadrv::operationTable[slot].name);
@@ -64,8 +64,8 @@ TEST_P(LoadTest, every_slot_removes_its_argument_bytes) {
                 words.push_back(0);
                 continue;
             }
-            host::Far at =
-                std::string_view("WBR").find(*k) != std::string_view::npos ? host->Output(16) : host->Place({});
+            host::Far at = std::string_view("WBR").find(*k) != std::string_view::npos ? host->Output(16)
+                                                                                       : host->Place({});
             words.push_back(at.segment);
             words.push_back(at.offset);
         }

@@ -14,7 +14,7 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
 constexpr Box nothing = {-1, -1, -1, -1};
 
 class PipelineTest : public DriverTest {
-  protected:
+protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(4);
@@ -34,7 +34,9 @@ class PipelineTest : public DriverTest {
         }
         return b;
     }
-    uint16_t Table(uint16_t i) { return machine().ReadWord(pc::Linear(tableSegment, 2 * i)); }
+    uint16_t Table(uint16_t i) {
+        return machine().ReadWord(pc::Linear(tableSegment, 2 * i));
+    }
     uint16_t tableSegment = static_cast<uint16_t>(pc::arenaEnd - 1 - 321);
 };
 
@@ -62,8 +64,8 @@ TEST_P(PipelineTest, fill_rect_clips_then_maps) {
         {3, {-300, -300, 1619, 299}, 10, 0, -300, -300, -298, -1, {10, 0, 10, 99}},
     };
     for (const RectCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "scale " << c.scale << " rect " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " rect " << c.x1 << "," << c.y1 << " " << c.x2 << ","
+                                          << c.y2);
         Call("SetScale", {1});
         Window(0, 0, 639, 199);
         Call("SetOrigin", {0, 0});

@@ -3,10 +3,9 @@
 // and device coordinates agree. The glyph and bitmap row writers have no host
 // operation of their own yet and are called directly on the native target.
 #include "driver/display/raster.h"
+#include "tests/fixture.h"
 
 #include <random>
-
-#include "tests/fixture.h"
 
 namespace testing_egadrv {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 using Pixels = std::vector<std::string>;
 
 class RasterTest : public DriverTest {
-  protected:
+protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open();
@@ -128,7 +127,7 @@ EGADRV_TARGETS(RasterTest);
 
 // The writers that text and bitmaps will use, on the native driver directly.
 class WriterTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         host.Load();
         host::Far seg = host.Output(2), status = host.Output(1);

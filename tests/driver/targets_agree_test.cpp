@@ -31,17 +31,10 @@ void Session(host::Host& h, std::vector<std::string>& results) {
         host::CallResult r = h.Call(static_cast<uint8_t>(slot), w);
         uint32_t mask = 0;
         switch (egadrv::operationTable[slot].result) {
-            case egadrv::ResultKind::none:
-                break;
-            case egadrv::ResultKind::byte:
-                mask = 0xFF;
-                break;
-            case egadrv::ResultKind::word:
-                mask = 0xFFFF;
-                break;
-            case egadrv::ResultKind::farPointer:
-                mask = 0xFFFFFFFF;
-                break;
+            case egadrv::ResultKind::none: break;
+            case egadrv::ResultKind::byte: mask = 0xFF; break;
+            case egadrv::ResultKind::word: mask = 0xFFFF; break;
+            case egadrv::ResultKind::farPointer: mask = 0xFFFFFFFF; break;
         }
         uint32_t value = ((uint32_t(r.dx) << 16) | r.ax) & mask;
         results.push_back(std::string(name) + " " + std::to_string(value) + " -" + std::to_string(r.bytesRemoved));
@@ -49,8 +42,7 @@ void Session(host::Host& h, std::vector<std::string>& results) {
     auto open = [&](const char* name, int maxScale) {
         host::Far seg = h.Output(2, 0x1111), status = h.Output(1, 0x22);
         call(name, {seg.segment, seg.offset, maxScale, status.segment, status.offset});
-        results.push_back("segment " + std::to_string(h.ReadWord(seg)) + " status " +
-                          std::to_string(h.ReadByte(status)));
+        results.push_back("segment " + std::to_string(h.ReadWord(seg)) + " status " + std::to_string(h.ReadByte(status)));
     };
     open("OpenGraphics", 4);
     call("SetClipWindow", {0, 0, 639, 199});
@@ -142,8 +134,8 @@ TEST(TargetsAgree, same_results_bus_traffic_services_and_memory) {
     for (size_t i = 0; i < native.trace.size(); ++i) {
         const pc::BusEvent& a = native.trace[i];
         const pc::BusEvent& b = realmode.trace[i];
-        ASSERT_TRUE(a == b) << "bus event " << i << ": native " << int(a.kind) << " " << a.address << " "
-                            << int(a.value) << ", realmode " << int(b.kind) << " " << b.address << " " << int(b.value);
+        ASSERT_TRUE(a == b) << "bus event " << i << ": native " << int(a.kind) << " " << a.address << " " << int(a.value)
+                            << ", realmode " << int(b.kind) << " " << b.address << " " << int(b.value);
     }
     EXPECT_TRUE(native.bios == realmode.bios);
     EXPECT_TRUE(native.dos == realmode.dos);
