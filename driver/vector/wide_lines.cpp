@@ -87,37 +87,41 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
     Line(p1, p2);
 }
 
+// A run on device row a.y from column a.x to b.x, cut to the screen.
+void DrawRun(DevicePoint a, DevicePoint b) {
+    if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
+    int16_t from = a.x < 0 ? 0 : a.x;
+    int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
+    if (from <= to) RasterLine(from, a.y, to, a.y);
+}
+
 // One device run per row. Runs are cut to the window's columns, then mapped;
 // at scales above 1 the logical rows that land on one device row are joined
-// into one run, so that each device row is written once.
+// into one run, so that each device row is written once. Row -1 stands for no
+// run (a run there would not be drawn anyway).
 void FillSpanRows() {
-    bool pending = false;
-    DevicePoint a = {0, 0}, b = {0, 0};
-    auto flush = [&] {
-        if (!pending || a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
-        int16_t from = a.x < 0 ? 0 : a.x;
-        int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
-        if (from <= to) RasterLine(from, a.y, to, a.y);
-    };
     SpanRange rows = TouchedSpanRows();
-    for (uint16_t i = rows.first; i < rows.end; ++i) {
-        SpanEntry s = ReadSpan(i);
-        if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
-        if (s.maximum > state.clipRight) s.maximum = state.clipRight;
-        if (s.minimum > s.maximum) continue;
-        DevicePoint left = MapOffsets(Sub16(s.minimum, state.clipLeft), static_cast<int16_t>(i));
-        DevicePoint right = MapOffsets(Sub16(s.maximum, state.clipLeft), static_cast<int16_t>(i));
-        if (pending && left.y == a.y) {
-            if (left.x < a.x) a.x = left.x;
-            if (right.x > b.x) b.x = right.x;
-            continue;
+    DevicePoint a = {0, -1}, b = {0, -1};
+    for (uint16_t i = rows.first;; ++i) {
+        DevicePoint left = {0, -1}, right = {0, -1};
+        if (i < rows.end) {
+            SpanEntry s = ReadSpan(i);
+            if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
+            if (s.maximum > state.clipRight) s.maximum = state.clipRight;
+            if (s.minimum > s.maximum) continue;
+            left = MapOffsets(Sub16(s.minimum, state.clipLeft), static_cast<int16_t>(i));
+            right = MapOffsets(Sub16(s.maximum, state.clipLeft), static_cast<int16_t>(i));
+            if (left.y == a.y) {
+                if (left.x < a.x) a.x = left.x;
+                if (right.x > b.x) b.x = right.x;
+                continue;
+            }
         }
-        flush();
-        pending = true;
+        DrawRun(a, b);
+        if (i >= rows.end) break;
         a = left;
         b = right;
     }
-    flush();
 }
 
 void SpanFill(const Corners& c) {
