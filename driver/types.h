@@ -16,6 +16,16 @@ inline int16_t Neg16(int16_t a) { return static_cast<int16_t>(0u - static_cast<u
 inline int16_t Abs16(int16_t a) { return a < 0 ? Neg16(a) : a; }
 inline uint8_t Low8(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
 
+// A 32-bit value held to the word range.
+inline int16_t Clamp16(int32_t v) { return v > 32767 ? int16_t(32767) : (v < -32768 ? int16_t(-32768) : int16_t(v)); }
+
+template <typename T>
+inline void Swap(T& a, T& b) {
+    T t = a;
+    a = b;
+    b = t;
+}
+
 // Full signed 32-bit product of two 16-bit factors.
 inline int32_t Mul16x16(int16_t a, int16_t b) { return static_cast<int32_t>(a) * static_cast<int32_t>(b); }
 

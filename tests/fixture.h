@@ -25,6 +25,15 @@ protected:
     host::CallResult Call(std::string_view name, std::initializer_list<uint16_t> words = {}) {
         return host->Call(name, words);
     }
+    // A call by name with plain int arguments, each passed as one word.
+    void Op(const char* name, std::initializer_list<int> words) {
+        std::vector<uint16_t> w;
+        for (int v : words) w.push_back(static_cast<uint16_t>(v));
+        host->Call(static_cast<uint8_t>(host::SlotByName(name)), w);
+    }
+    void ClearScreen() {
+        for (auto& plane : ega().planes) plane.fill(0);
+    }
     // OpenGraphics with host output words; returns the status byte.
     uint8_t Open(uint16_t maxScale = 1, uint16_t* segment = nullptr);
     uint8_t Allocate(uint16_t maxScale, uint16_t* segment = nullptr);

@@ -9,8 +9,13 @@
 #include "driver/text/bitmap.h"
 #include "driver/text/bitmap_text.h"
 #include "driver/text/stroke_text.h"
+#include "driver/vector/arcs.h"
+#include "driver/vector/bold_lines.h"
+#include "driver/vector/dots.h"
 #include "driver/vector/lines.h"
+#include "driver/vector/ovals.h"
 #include "driver/vector/pipeline.h"
+#include "driver/vector/wide_lines.h"
 
 namespace egadrv {
 
@@ -75,6 +80,22 @@ uint32_t EntrySaveScreenArea(const uint16_t* a) { return SaveScreenArea(a[0], a[
 uint32_t EntryRestoreScreenArea(const uint16_t*) { return RestoreScreenArea(), 0; }
 uint32_t EntryCaptureScanlines(const uint16_t* a) { return CaptureScanlines(a[0], a[1], P(a, 2)), 0; }
 
+// Shapes: wide lines, ovals, bold lines, grids, dot sets and thick arcs.
+uint32_t EntryDrawThickArc(const uint16_t* a) {
+    return DrawThickArc(S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), S(a, 6), S(a, 7)), 0;
+}
+uint32_t EntryDrawBoldLine(const uint16_t* a) { return DrawBoldLine(S(a, 0), S(a, 1), S(a, 2), S(a, 3)), 0; }
+uint32_t EntryDrawBoldLineRel(const uint16_t* a) { return DrawBoldLineRel(S(a, 0), S(a, 1)), 0; }
+uint32_t EntryDrawOval(const uint16_t* a) { return DrawOval(S(a, 0), S(a, 1), S(a, 2), S(a, 3), a[4]), 0; }
+uint32_t EntryDrawOvalRel(const uint16_t* a) { return DrawOvalRel(S(a, 0), S(a, 1), S(a, 2), S(a, 3), a[4]), 0; }
+uint32_t EntryDrawGrid(const uint16_t* a) { return DrawGrid(S(a, 0)), 0; }
+uint32_t EntryDrawGridOffset(const uint16_t* a) { return DrawGridOffset(S(a, 0), S(a, 1), S(a, 2)), 0; }
+uint32_t EntryDrawDots(const uint16_t* a) { return DrawDots(a[0], P(a, 1)), 0; }
+uint32_t EntryDrawWideLine(const uint16_t* a) {
+    return DrawWideLine(S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), a[5]), 0;
+}
+uint32_t EntryDrawWideLineRel(const uint16_t* a) { return DrawWideLineRel(S(a, 0), S(a, 1), S(a, 2), a[3]), 0; }
+
 using R = ResultKind;
 
 }  // namespace
@@ -99,17 +120,17 @@ constexpr Operation operationTable[operationCount] = {
     {14, "SetCursorStyle",     "bw",       R::none,       EntrySetCursorStyle},
     {15, "SaveState",          "",         R::none,       EntrySaveState},
     {16, "RestoreState",       "",         R::none,       EntryRestoreState},
-    {17, "DrawThickArc",       "wwwwwwww", R::none,       nullptr},
+    {17, "DrawThickArc",       "wwwwwwww", R::none,       EntryDrawThickArc},
     {18, "Reserved18",         "www",      R::none,       EntryReserved18},
-    {19, "DrawBoldLine",       "wwww",     R::none,       nullptr},
-    {20, "DrawBoldLineRel",    "ww",       R::none,       nullptr},
-    {21, "DrawOval",           "wwwwb",    R::none,       nullptr},
-    {22, "DrawOvalRel",        "wwwwb",    R::none,       nullptr},
+    {19, "DrawBoldLine",       "wwww",     R::none,       EntryDrawBoldLine},
+    {20, "DrawBoldLineRel",    "ww",       R::none,       EntryDrawBoldLineRel},
+    {21, "DrawOval",           "wwwwb",    R::none,       EntryDrawOval},
+    {22, "DrawOvalRel",        "wwwwb",    R::none,       EntryDrawOvalRel},
     {23, "DrawDashedLine",     "wwww",     R::none,       EntryDrawDashedLine},
     {24, "DrawDashedLineRel",  "ww",       R::none,       EntryDrawDashedLineRel},
-    {25, "DrawGrid",           "w",        R::none,       nullptr},
-    {26, "DrawGridOffset",     "www",      R::none,       nullptr},
-    {27, "DrawDots",           "wD",       R::none,       nullptr},
+    {25, "DrawGrid",           "w",        R::none,       EntryDrawGrid},
+    {26, "DrawGridOffset",     "www",      R::none,       EntryDrawGridOffset},
+    {27, "DrawDots",           "wD",       R::none,       EntryDrawDots},
     {28, "DrawLine",           "wwww",     R::none,       EntryDrawLine},
     {29, "DrawLineRel",        "ww",       R::none,       EntryDrawLineRel},
     {30, "MoveTo",             "ww",       R::none,       EntryMoveTo},
@@ -123,8 +144,8 @@ constexpr Operation operationTable[operationCount] = {
     {38, "DrawTextRel",        "Sww",      R::none,       EntryDrawTextRel},
     {39, "DrawStrokeText",     "Swww",     R::none,       EntryDrawStrokeText},
     {40, "DrawStrokeTextRel",  "Swww",     R::none,       EntryDrawStrokeTextRel},
-    {41, "DrawWideLine",       "wwwwwb",   R::none,       nullptr},
-    {42, "DrawWideLineRel",    "wwwb",     R::none,       nullptr},
+    {41, "DrawWideLine",       "wwwwwb",   R::none,       EntryDrawWideLine},
+    {42, "DrawWideLineRel",    "wwwb",     R::none,       EntryDrawWideLineRel},
     {43, "EraseRect",          "wwww",     R::none,       EntryEraseRect},
     {44, "FillRect",           "wwww",     R::none,       EntryFillRect},
     {45, "InvertRect",         "wwww",     R::none,       EntryInvertRect},
@@ -150,12 +171,18 @@ struct EntryColumn {
 };
 constexpr EntryColumn entries;
 
+constexpr bool EverySlotBuilt() {
+    for (const Operation& op : operationTable)
+        if (!op.entry) return false;
+    return true;
+}
+static_assert(EverySlotBuilt(), "every slot of the table needs an entry");
+
 }  // namespace
 
 uint32_t Dispatch(uint8_t slot, const uint16_t* args) {
     if (slot >= operationCount) return 0;
-    Entry entry = entries.entry[slot];
-    return entry ? entry(args) : 0;
+    return entries.entry[slot](args);
 }
 
 }  // namespace egadrv

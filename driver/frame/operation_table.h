@@ -29,7 +29,7 @@ struct Operation {
     const char* name;
     const char* signature;
     ResultKind result;
-    Entry entry;  // null while the operation is not built yet
+    Entry entry;
 
     constexpr uint8_t words() const {
         uint8_t n = 0;

@@ -15,15 +15,7 @@ protected:
         Open(2);
         Window(0, 0, 639, 199);
     }
-    void Op(const char* name, std::initializer_list<int> words) {
-        std::vector<uint16_t> w;
-        for (int v : words) w.push_back(static_cast<uint16_t>(v));
-        host->Call(static_cast<uint8_t>(host::SlotByName(name)), w);
-    }
     // Where the pen is: a zero-length line there draws one pixel when it is on screen.
-    void ClearScreen() {
-        for (auto& plane : ega().planes) plane.fill(0);
-    }
     Pixels PenPixel() {
         ClearScreen();
         Call("DrawLineRel", {0, 0});

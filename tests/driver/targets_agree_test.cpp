@@ -124,9 +124,32 @@ void Session(host::Host& h, std::vector<std::string>& results) {
         call("FillRect", {v(-200, 2600), v(-200, 800), v(-200, 2600), v(-200, 800)});
         call("MoveRel", {v(-9, 9), v(-9, 9)});
     }
+    // Shapes: every family, at scale 4 here and at scale 1 after RestoreState.
+    auto shapes = [&] {
+        for (int i = 0; i < 6; ++i) {
+            call("DrawWideLine", {v(-200, 2600), v(-200, 800), v(-200, 2600), v(-200, 800), v(0, 60), v(0, 3)});
+            call("DrawWideLineRel", {v(-300, 300), v(-300, 300), v(0, 40), 2});
+            call("DrawOval", {v(0, 2500), v(0, 780), v(0, 90), v(0, 90), v(0, 1)});
+            call("DrawOvalRel", {v(-50, 50), v(-50, 50), v(0, 30), v(0, 30), 1});
+            call("DrawBoldLine", {v(-50, 2600), v(-50, 800), v(-50, 2600), v(-50, 800)});
+            call("DrawBoldLineRel", {v(-99, 99), v(-99, 99)});
+            call("DrawThickArc", {v(0, 2500), v(0, 780), v(-300, 2800), v(-300, 900), v(-300, 2800), v(-300, 900),
+                                  v(1, 120), v(1, 40)});
+        }
+        call("DrawGrid", {v(1, 40)});
+        call("DrawGridOffset", {v(1, 40), v(0, 30), v(0, 30)});
+        std::vector<uint16_t> list;
+        for (int k = 0; k < 40; ++k) list.push_back(uint16_t(v(-100, 900)));
+        host::Far points = h.PlaceWords(list);
+        call("DrawDots", {20, points.segment, points.offset});
+    };
+    call("SetXorMode", {});
+    shapes();
     call("GetScale", {});
     call("RestoreState", {});
     call("GetScale", {});
+    call("SetOrMode", {});
+    shapes();
     call("GetScratchBuffer", {});
     host::Far x = h.Output(2), y = h.Output(2);
     call("GetScreenExtent", {x.segment, x.offset, y.segment, y.offset});

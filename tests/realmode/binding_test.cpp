@@ -94,6 +94,23 @@ TEST(RealModeBinding, every_slot_returns_by_the_convention) {
     }
 }
 
+// The deepest chain there is: a filled oval is a wide line whose round caps are
+// discs, drawn as rows through DrawLine down to the raster primitive.
+TEST(RealModeBinding, the_deepest_shape_nesting_fits_the_stack_with_room_to_spare) {
+    Host h(Target::realmode);
+    h.Load();
+    host::Far segment = h.Output(2), status = h.Output(1);
+    h.Call("OpenGraphics", {segment.segment, segment.offset, 2, status.segment, status.offset});
+    h.Call("SetClipWindow", {0, 0, 639, 199});
+    PaintStack(h);
+    h.Call("DrawOval", {320, 100, 60, 30, 1});
+    h.Call("DrawOval", {320, 100, 30, 60, 1});
+    unsigned used = StackUsed(h);
+    RecordProperty("stack_bytes", int(used));
+    EXPECT_GT(used, 0u);
+    EXPECT_LT(used, stackBytes / 2) << "of " << stackBytes;
+}
+
 TEST(RealModeBinding, a_broken_return_is_a_call_error) {
     Host h(Target::realmode);
     h.Load();

@@ -1,0 +1,61 @@
+#include "driver/vector/bold_lines.h"
+
+#include "driver/frame/driver_state.h"
+#include "driver/vector/lines.h"
+
+namespace egadrv {
+
+namespace {
+
+// The outer strokes' offsets from the line's start and end, by slope class and
+// by the logical size s of one device pixel (1 at scale 1, 2 at scale 2).
+// clang-format off
+constexpr int16_t boldOffsets[8][8] = {
+    //   stroke 1: start  end      stroke 2: start  end
+    {-1,  0, -1,  0,   1,  0,  1,  0},  // steep, s = 1
+    { 0, -1,  0, -1,   0,  1,  0,  1},  // shallow
+    {-1,  0,  0, -1,   0,  1,  1,  0},  // 45 degrees, dx and dy of opposite signs
+    { 0, -1,  1,  0,  -1,  0,  0,  1},  // 45 degrees, dx and dy of the same sign
+    {-2,  0, -2,  0,   2,  0,  2,  0},  // steep, s = 2
+    { 0, -2,  0, -2,   0,  2,  0,  2},  // shallow
+    {-2,  0,  0, -2,   0,  2,  2,  0},  // 45 degrees, opposite signs
+    { 0, -2,  2,  0,  -2,  0,  0,  2},  // 45 degrees, same sign
+};
+// clang-format on
+
+constexpr uint8_t steep = 0, shallow = 1, diagonalOpposite = 2, diagonalSame = 3;
+
+uint8_t SlopeClass(int16_t dx, int16_t dy) {
+    if (dx == 0) return steep;  // vertical, and a single point
+    if (dy == 0) return shallow;
+    int16_t ax = Abs16(dx), ay = Abs16(dy);
+    if (ax < ay) return steep;
+    if (ax > ay) return shallow;
+    return (dx < 0) == (dy < 0) ? diagonalSame : diagonalOpposite;
+}
+
+}  // namespace
+
+// Axis-aligned lines draw their second stroke backwards, from the far end.
+void DrawBoldLineRel(int16_t dx, int16_t dy) {
+    if (state.scale > 2) {
+        DrawLineRel(dx, dy);
+        return;
+    }
+    const int16_t* o = boldOffsets[SlopeClass(dx, dy) + (state.scale == 2 ? 4 : 0)];
+    int16_t px = state.penX, py = state.penY;
+    int16_t qx = Add16(px, dx), qy = Add16(py, dy);
+    DrawLine(Add16(px, o[0]), Add16(py, o[1]), Add16(qx, o[2]), Add16(qy, o[3]));
+    if (dx == 0 || dy == 0)
+        DrawLine(Add16(qx, o[6]), Add16(qy, o[7]), Add16(px, o[4]), Add16(py, o[5]));
+    else
+        DrawLine(Add16(px, o[4]), Add16(py, o[5]), Add16(qx, o[6]), Add16(qy, o[7]));
+    DrawLine(px, py, qx, qy);
+}
+
+void DrawBoldLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    MoveTo(x1, y1);
+    DrawBoldLineRel(Sub16(x2, x1), Sub16(y2, y1));
+}
+
+}  // namespace egadrv

@@ -1,0 +1,113 @@
+#include "driver/vector/span_table.h"
+
+#include "driver/frame/driver_state.h"
+#include "driver/platform.h"
+#include "driver/vector/pipeline.h"
+
+namespace egadrv {
+
+namespace {
+
+uint16_t spanRows = 0;     // the rows down to the last span row
+bool spanStorage = false;  // a ScratchBuffer and a mapping to fill through
+SpanRange touched = {0, 0};
+
+uint16_t EntryOffset(uint16_t i) { return static_cast<uint16_t>(state.scratchHalfA.offset + (i << 2)); }
+
+// |b - a| without overflow: the two may lie up to 65535 apart.
+uint16_t Distance(int16_t a, int16_t b) {
+    return a < b ? static_cast<uint16_t>(SubU16(static_cast<uint16_t>(b), static_cast<uint16_t>(a)))
+                 : static_cast<uint16_t>(SubU16(static_cast<uint16_t>(a), static_cast<uint16_t>(b)));
+}
+
+}  // namespace
+
+uint16_t FixSpanRows() {
+    spanRows = 0;
+    spanStorage = state.scratchHalfA.segment != 0 && MappingReady();
+    int32_t rows = static_cast<int32_t>(state.clipBottom) - state.clipTop + 1;
+    // Logical rows from the window's top edge down to the screen's last row.
+    int32_t onScreen = 200 - static_cast<int32_t>(state.originY);
+    if (onScreen > spanTableCapacity) onScreen = spanTableCapacity;
+    onScreen *= state.scale;
+    if (rows > onScreen) rows = onScreen;
+    if (rows > spanTableCapacity) rows = spanTableCapacity;
+    if (rows > 0) spanRows = static_cast<uint16_t>(rows);
+    return SpanRows();
+}
+
+uint16_t SpanRows() { return spanStorage ? spanRows : 0; }
+
+bool BelowSpanRows(int16_t y) { return y >= state.clipTop && Distance(state.clipTop, y) >= spanRows; }
+
+// The empty span saturates at the ends of the word range, so that it stays
+// empty (minimum > maximum) for a window reaching them.
+void InitSpanTable() {
+    int16_t minimum = Clamp16(static_cast<int32_t>(state.clipRight) + 2);
+    int16_t maximum = Clamp16(static_cast<int32_t>(state.clipLeft) - 2);
+    touched = {0xFFFF, 0};
+    for (uint16_t i = 0; i < SpanRows(); ++i) {
+        door::FarWriteWord(state.scratchHalfA.segment, EntryOffset(i), static_cast<uint16_t>(minimum));
+        door::FarWriteWord(state.scratchHalfA.segment, static_cast<uint16_t>(EntryOffset(i) + 2),
+                           static_cast<uint16_t>(maximum));
+    }
+}
+
+void RecordSpanPoint(int16_t x, int16_t y) {
+    if (y < state.clipTop) return;
+    uint16_t i = Distance(state.clipTop, y);
+    if (i >= SpanRows()) return;
+    if (i < touched.first) touched.first = i;
+    if (i >= touched.end) touched.end = static_cast<uint16_t>(i + 1);
+    uint16_t at = EntryOffset(i);
+    if (x < static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, at)))
+        door::FarWriteWord(state.scratchHalfA.segment, at, static_cast<uint16_t>(x));
+    at = static_cast<uint16_t>(at + 2);
+    if (x > static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, at)))
+        door::FarWriteWord(state.scratchHalfA.segment, at, static_cast<uint16_t>(x));
+}
+
+SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }
+
+SpanEntry ReadSpan(uint16_t i) {
+    uint16_t at = EntryOffset(i);
+    return {static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, at)),
+            static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, static_cast<uint16_t>(at + 2)))};
+}
+
+// Bresenham in major and minor terms: the major coordinate rises from the start,
+// the minor one steps when the decision value is above 0. A 45-degree edge is
+// walked as y-major, which visits the same points as a walk down its rows.
+// Only the set of points matters to the table, not the order of the visits; and
+// along an x-major edge, where x rises through each row's run, only the run's
+// first and last points can change the row's entry.
+void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
+    bool xMajor = Distance(xa, xb) > Distance(ya, yb);
+    int16_t ma = xMajor ? xa : ya, mb = xMajor ? xb : yb;
+    int16_t na = xMajor ? ya : xa, nb = xMajor ? yb : xb;
+    if (ma > mb) {
+        Swap(ma, mb);
+        Swap(na, nb);
+    }
+    int32_t major = Distance(ma, mb), minor = Distance(na, nb);
+    int16_t step = na <= nb ? 1 : -1;
+    int32_t e = 2 * minor - major;
+    bool entered = true;
+    for (int32_t k = 0;; ++k) {
+        if (!xMajor)
+            RecordSpanPoint(na, ma);
+        else if (entered || e > 0 || k == major)
+            RecordSpanPoint(ma, na);
+        if (k == major) break;
+        ma = Add16(ma, 1);
+        entered = e > 0;
+        if (e > 0) {
+            na = Add16(na, step);
+            e += 2 * (minor - major);
+        } else {
+            e += 2 * minor;
+        }
+    }
+}
+
+}  // namespace egadrv

@@ -1,0 +1,155 @@
+// The span table of filled wide lines and thick arcs: its entries, its row
+// bounds, and the rule that nothing is written outside it or off the screen.
+#include <random>
+
+#include "tests/driver/shapes_fixture.h"
+
+namespace testing_egadrv {
+namespace {
+
+class SpanTableTest : public ShapesTest {
+  protected:
+    void MarkScratch(uint16_t bytes) {
+        uint32_t at = pc::Linear(ScratchSegment(), 0);
+        for (uint32_t i = 0; i < bytes; ++i) machine().memory.WriteByte(at + i, 0x5A);
+    }
+    bool ScratchMarked(uint16_t bytes) {
+        uint32_t at = pc::Linear(ScratchSegment(), 0);
+        for (uint32_t i = 0; i < bytes; ++i)
+            if (machine().ReadByte(at + i) != 0x5A) return false;
+        return true;
+    }
+    // Every video byte past the screen's 16,000 is still clear.
+    bool OffScreenClear() {
+        for (const auto& plane : ega().planes)
+            for (size_t i = 16000; i < plane.size(); ++i)
+                if (plane[i] != 0) return false;
+        return true;
+    }
+};
+
+// Line (0, 0)-(40, 30) of width 5, moved to (100, 50): corners (101, 48),
+// (99, 52), (141, 78), (139, 82).
+TEST_P(SpanTableTest, entries_hold_each_rows_least_and_greatest_x_and_the_empty_span) {
+    Window(10, 20, 400, 150);
+    Op("DrawWideLine", {100, 50, 140, 80, 5, 1});
+    EXPECT_EQ(Span(0), std::make_pair(int16_t(402), int16_t(8))) << "clipRight + 2, clipLeft - 2";
+    EXPECT_EQ(Span(48 - 20), std::make_pair(int16_t(101), int16_t(101))) << "C1 alone";
+    EXPECT_EQ(Span(82 - 20), std::make_pair(int16_t(139), int16_t(139))) << "C4 alone";
+    EXPECT_EQ(Span(50 - 20), std::make_pair(int16_t(100), int16_t(104)));
+    EXPECT_EQ(Span(150 - 20), std::make_pair(int16_t(402), int16_t(8))) << "the last row, clipBottom";
+    // Each filled row is the entry's run, mapped from the window's corner.
+    for (int row : {48, 50, 65, 80, 82}) {
+        auto [lo, hi] = Span(row - 20);
+        PixelSet expected;
+        for (int x = lo; x <= hi; ++x) expected.insert({x - 10, row - 20});
+        PixelSet got;
+        for (auto p : Screen())
+            if (p.second == row - 20) got.insert(p);
+        EXPECT_EQ(got, expected) << "row " << row;
+    }
+}
+
+TEST_P(SpanTableTest, lines_wholly_beyond_one_edge_are_rejected_before_the_table) {
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"right", 420, 30, 460, 60},
+        {"left", -60, 30, -20, 60},
+        {"below", 50, 170, 90, 200},
+        {"above", 50, -40, 90, -10},
+        {"45 degrees right", 410, 30, 440, 60},
+    };
+    Window(0, 0, 400, 160);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkScratch(800);
+        EXPECT_EQ(Only("DrawWideLine", {c.x1, c.y1, c.x2, c.y2, 5, 1}), PixelSet{});
+        EXPECT_TRUE(ScratchMarked(800));
+    }
+    // A band whose corners reach into the window is not rejected, though its
+    // centre line misses it.
+    MarkScratch(800);
+    EXPECT_FALSE(Only("DrawWideLine", {401, 20, 460, 60, 9, 1}).empty());
+    EXPECT_FALSE(ScratchMarked(800));
+}
+
+// The band is cut to the window's rows and to its device columns, also when the
+// window is narrower than the screen.
+TEST_P(SpanTableTest, rows_stay_in_the_window) {
+    Window(100, 40, 300, 120);
+    Call("SetOrigin", {50, 30});
+    std::mt19937 random(9);
+    auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
+    ClearScreen();
+    for (int i = 0; i < 60; ++i)
+        Op("DrawWideLine", {v(-100, 500), v(-50, 250), v(-100, 500), v(-50, 250), v(1, 31), 1});
+    for (auto [x, y] : Screen()) {
+        EXPECT_GE(x, 50);
+        EXPECT_LE(x, 250);
+        EXPECT_GE(y, 30);
+        EXPECT_LE(y, 110);
+    }
+    EXPECT_FALSE(Screen().empty());
+}
+
+// The table holds the window's rows down to the last one on the screen: within
+// 800 bytes at scale 1, within scratch half A at any scale and any window. The
+// guard is narrowed to that much of the ScratchBuffer.
+TEST_P(SpanTableTest, entries_stay_inside_the_table_for_any_window) {
+    uint16_t scratch = ScratchSegment();
+    machine().guard.ResizeDriverBlock(scratch, 800 / 16);
+    std::mt19937 random(4);
+    auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
+    auto draw = [&] {
+        Op("DrawWideLine", {v(-900, 1500), v(-900, 1100), v(-900, 1500), v(-900, 1100), v(0, 40), 1});
+        Op("DrawThickArc",
+           {v(-100, 700), v(-100, 300), v(-900, 900), v(-900, 900), v(-900, 900), v(-900, 900), v(1, 200), v(1, 60)});
+    };
+    for (int i = 0; i < 40; ++i) {
+        Window(int16_t(v(-300, 300)), int16_t(v(-300, 100)), 0, 0);
+        Call("SetClipWindow", {uint16_t(v(-300, 0)), uint16_t(v(-300, 0)), uint16_t(v(0, 639)), uint16_t(v(0, 199))});
+        Call("SetOrigin", {uint16_t(v(0, 100)), 0});
+        draw();
+    }
+    machine().guard.ResizeDriverBlock(scratch, 0x2000 / 16);
+    for (int i = 0; i < 80; ++i) {
+        Call("SetScale", {uint16_t(v(1, 4))});
+        Call("SetClipWindow", {uint16_t(v(-30000, 3000)), uint16_t(v(-30000, 3000)), uint16_t(v(-3000, 30000)),
+                               uint16_t(v(-3000, 30000))});
+        Call("SetOrigin", {uint16_t(v(-3000, 800)), uint16_t(v(-30000, 400))});
+        draw();
+    }
+    Window(0, 0, 639, 199);
+    EXPECT_TRUE(OffScreenClear());
+}
+
+// At scale 2 the body follows the device mapping like the outline, and each
+// device row is written once, so XOR draws what OR draws.
+TEST_P(SpanTableTest, at_scale_two_the_body_is_mapped_and_each_device_row_written_once) {
+    Call("SetScale", {2});
+    Window(0, 0, 1279, 399);
+    PixelSet body = Only("DrawWideLine", {100, 60, 900, 380, 21, 1});
+    PixelSet outline = Only("DrawWideLine", {100, 60, 900, 380, 21, 0});
+    EXPECT_TRUE(body.count({250, 110})) << "the middle, at half size";
+    EXPECT_TRUE(body.count({450, 189})) << "rows below logical 199 are filled";
+    for (auto p : outline)
+        EXPECT_TRUE(body.count(p) || body.count({p.first - 1, p.second}) || body.count({p.first + 1, p.second}));
+    for (auto p : body) EXPECT_LE(p.first, 460);
+    Call("SetXorMode");
+    EXPECT_EQ(Only("DrawWideLine", {100, 60, 900, 380, 21, 1}), body);
+}
+
+TEST_P(SpanTableTest, without_a_scratch_buffer_span_fills_draw_nothing) {
+    Call("ReleaseBuffers");
+    EXPECT_EQ(Only("DrawWideLine", {100, 50, 140, 80, 5, 1}), PixelSet{});
+    EXPECT_EQ(Only("DrawThickArc", {100, 100, 150, 100, 100, 50, 20, 5}), PixelSet{});
+    EXPECT_FALSE(Only("DrawWideLine", {100, 50, 140, 80, 5, 0}).empty()) << "outlines need no table";
+}
+
+EGADRV_TARGETS(SpanTableTest);
+
+}  // namespace
+}  // namespace testing_egadrv
