@@ -129,6 +129,8 @@ TEST_P(ScreenAreaTest, restore_writes_back_what_the_shared_buffer_holds) {
              host::Far at = host->Place(bits);
              Call("DrawBitmap", {at.segment, at.offset, 2, 1, 0, 0, 7, 3, 2});
          }},
+        {"span-filled wide line", [&] { Call("DrawWideLine", {400, 20, 460, 60, 9, 1}); }},
+        {"thick arc", [&] { Call("DrawThickArc", {500, 100, 500, 50, 550, 100, 30, 9}); }},
         {"capture", [&] { Capture(0, 3); }},
         {"host write", [&] { machine().memory.WriteByte(pc::Linear(scratch, 1), 0x5A); }},
     };
