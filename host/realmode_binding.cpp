@@ -9,7 +9,7 @@
 #include "driver/frame/operation_table.h"
 #include "host/host.h"
 #include "pc/cpu.h"
-#include "tools/mzlink/mz_file.h"
+#include "mz/mz_file.h"
 
 namespace host {
 

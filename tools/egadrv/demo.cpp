@@ -1,4 +1,5 @@
-// egadrv demo: every example script rendered to a PNG of the same name.
+// egadrv demo: every example script rendered to a PNG of the same name, 640 x 200
+// as the adapter holds it and NAME-aspect.png, 640 x 480 as a monitor shows it.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -31,7 +32,11 @@ int RenderExample(const fs::path& scriptPath, const fs::path& pngPath) {
         host::Host host(host::Target::native);
         std::ostringstream lines;  // the gallery is the pictures; call lines are for `egadrv run`
         int code = RunScript(script, host, lines, std::cerr);
-        WritePng(pngPath.string(), ScreenPixels(host.machine().ega), 640, 200);
+        std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
+        WritePng(pngPath.string(), pixels, 640, 200);
+        fs::path aspectPath = pngPath;
+        aspectPath.replace_filename(pngPath.stem().string() + "-aspect.png");
+        WriteAspectPng(aspectPath.string(), pixels);
         return code;
     } catch (const std::exception& e) {
         std::cerr << scriptPath.string() << ": " << e.what() << "\n";

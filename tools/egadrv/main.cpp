@@ -10,7 +10,8 @@
 namespace {
 
 const char usage[] =
-    "usage: egadrv run SCRIPT [--target native|realmode] [--driver FILE] [--png FILE] [--pixels FILE]\n"
+    "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
+    "                         [--pixels FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
     "       egadrv run --list\n"
     "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
     "       egadrv info [FILE]\n";

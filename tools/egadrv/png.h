@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -37,5 +38,13 @@ constexpr std::array<Rgb, 16> defaultPalette = {{
 // Writes `pixels` (width x height bytes, row 0 first, values 0..15) as an
 // indexed PNG; throws std::runtime_error naming the file when it cannot.
 void WritePng(const std::string& path, std::span<const uint8_t> pixels, int width, int height);
+
+// The screen as a 4:3 monitor shows it: the 200 rows stretched to 480, each
+// picture row taking the screen row whose centre lies nearest its own, so that
+// circles come out round. Rows repeat two or three times, five rows in twelve.
+constexpr int aspectHeight = 480;
+constexpr int AspectSourceRow(int row) { return (2 * row + 1) * 200 / (2 * aspectHeight); }
+std::vector<uint8_t> AspectPixels(std::span<const uint8_t> screen);  // 640 x 200 in, 640 x 480 out
+void WriteAspectPng(const std::string& path, std::span<const uint8_t> screen);
 
 }  // namespace tool

@@ -24,8 +24,31 @@ constexpr int exitExpectFailed = 1;
 constexpr int exitScriptError = 2;
 constexpr int exitCallFailed = 3;
 
-// Runs the script on a host that has not been loaded yet. Call lines go to
+// What a script runs on: a Host on the PC model, or a finished run elsewhere
+// replayed (tools/egadrv/dosbox.h). Each method is one statement; a call or a
+// load that cannot complete throws std::exception with the reason.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual uint16_t Load(uint16_t magic) = 0;
+    // The call's statement; `outputs` receives the bytes of each host output
+    // piece after the call, in the order of the pieces.
+    virtual host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) = 0;
+    virtual int Pixel(int x, int y) = 0;
+    // Everything printed through DOS so far.
+    virtual const std::string& Console() = 0;
+    // False when DOS refused; `largest` is the largest free block after it.
+    virtual bool DosTake(uint16_t paragraphs, uint16_t& largest) = 0;
+    // The largest free block after taking blocks down to `paragraphs`.
+    virtual uint16_t DosLeave(uint16_t paragraphs) = 0;
+    // Writes the guard refused, in order, since the start.
+    virtual const std::vector<std::string>& GuardRecords() = 0;
+};
+
+// Runs the script on a session that has not been loaded yet. Call lines go to
 // `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
+int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err);
+// The same on a host of the PC model.
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err);
 
 // The line format a slot prints; empty when it prints nothing.
