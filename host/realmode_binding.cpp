@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "driver/frame/operation_table.h"
+#include "host/call_list.h"
 #include "host/host.h"
 #include "pc/cpu.h"
 #include "mz/mz_file.h"
@@ -15,9 +16,8 @@ namespace host {
 
 namespace {
 
-// What the host keeps in BP across a call: any value the driver would not
-// leave there by chance.
-constexpr uint16_t hostBp = 0x5EB7;
+using calls::hostBp;
+
 
 std::string Hex(uint16_t value) {
     char text[8];
