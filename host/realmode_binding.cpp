@@ -9,15 +9,14 @@
 #include "driver/frame/operation_table.h"
 #include "host/call_list.h"
 #include "host/host.h"
-#include "pc/cpu.h"
 #include "mz/mz_file.h"
+#include "pc/cpu.h"
 
 namespace host {
 
 namespace {
 
 using calls::hostBp;
-
 
 std::string Hex(uint16_t value) {
     char text[8];

@@ -23,13 +23,23 @@ void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
     bytes.push_back(static_cast<uint8_t>(value >> 8));
 }
 
+// How DOSBox runs: headless with a time bound for a script, or in a window
+// for as long as a person likes.
+struct Emulation {
+    std::string dosbox;
+    std::string command;  // the DOS command line
+    bool headless = true;
+    int timeoutSeconds = 0;  // 0: no bound
+};
+
 // The machine DOSBox plays: an EGA, a 386 at a fixed speed, DOS memory without
 // UMBs, XMS or EMS (so that blocks come from conventional memory as on the
-// model), no sound. The DOS directory is drive C:.
-std::string Config(const fs::path& dir) {
+// model), no sound. The DOS directory is drive C:. The window shows the screen
+// as a 4:3 monitor would.
+std::string Config(const fs::path& dir, const Emulation& emulation) {
     return "[sdl]\noutput=surface\nautolock=false\n"
            "[dosbox]\nmachine=ega\nmemsize=16\n"
-           "[render]\nframeskip=0\n"
+           "[render]\nframeskip=0\naspect=true\n"
            "[cpu]\ncore=normal\ncputype=386\ncycles=fixed 100000\n"
            "[mixer]\nnosound=true\n"
            "[midi]\nmpu401=none\nmididevice=none\n"
@@ -45,7 +55,7 @@ std::string Config(const fs::path& dir) {
            dir.string() +
            "\"\n"
            "c:\n" +
-           std::string(calls::hostProgram) + " > HOST.TXT\nexit\n";
+           emulation.command + "\nexit\n";
 }
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
@@ -86,7 +96,7 @@ class RunDirectory {
 
 // Starts the emulator with its output in `log`; the exit status, or throws
 // when it cannot start or outlives the time bound (it is killed then).
-int RunEmulator(const DosboxOptions& options, const fs::path& dir, const fs::path& log) {
+int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& log) {
     std::string conf = (dir / "dosbox.conf").string();
     std::string home = dir.string();
     pid_t pid = fork();
@@ -94,7 +104,7 @@ int RunEmulator(const DosboxOptions& options, const fs::path& dir, const fs::pat
     if (pid == 0) {
         // A home of its own keeps DOSBox's own settings file out of the user's.
         setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         FILE* out = std::freopen(log.c_str(), "w", stdout);
         if (out) dup2(fileno(stdout), fileno(stderr));
@@ -108,7 +118,7 @@ int RunEmulator(const DosboxOptions& options, const fs::path& dir, const fs::pat
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0) throw DosboxError("lost DOSBox: waitpid failed");
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (options.timeoutSeconds > 0 && std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             throw DosboxError(options.dosbox + " did not finish within " + std::to_string(options.timeoutSeconds) +
@@ -288,11 +298,12 @@ std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& option
     fs::copy_file(program, dir.path() / calls::hostProgram, error);
     if (error) throw DosboxError(program + ": " + error.message());
     WriteBytes(dir.path() / calls::listFile, list.bytes);
-    std::string config = Config(dir.path());
+    Emulation emulation{options.dosbox, std::string(calls::hostProgram) + " > HOST.TXT", true, options.timeoutSeconds};
+    std::string config = Config(dir.path(), emulation);
     WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
 
     fs::path log = dir.path() / "dosbox.log";
-    int status = RunEmulator(options, dir.path(), log);
+    int status = RunEmulator(emulation, dir.path(), log);
     fs::path dump = dir.path() / calls::dumpFile;
     if (!fs::exists(dump)) {
         std::string said = ReadText(dir.path() / "HOST.TXT");
@@ -327,6 +338,26 @@ bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
 }
 
 uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
+
+int RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
+    RunDirectory dir;
+    std::error_code error;
+    fs::copy_file(host::DefaultDriverFile(), dir.path() / calls::driverFile, error);
+    if (!error) fs::copy_file(EGADRV_DEMO_COM, dir.path() / "EGADEMO.COM", error);
+    if (error) throw DosboxError(std::string("cannot set up the demo: ") + error.message());
+    for (size_t i = 0; i < pictures.size(); ++i)
+        WriteBytes(dir.path() / ("PIC" + std::to_string(i + 1) + ".BIN"), CompileCallList(pictures[i]).bytes);
+    Emulation emulation{options.dosbox, "EGADEMO.COM " + std::to_string(options.startPicture), false, options.seconds};
+    std::string config = Config(dir.path(), emulation);
+    WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
+    try {
+        return RunEmulator(emulation, dir.path(), dir.path() / "dosbox.log");
+    } catch (const DosboxError& e) {
+        // The person's time bound is no failure.
+        if (options.seconds > 0 && std::string(e.what()).find("did not finish") != std::string::npos) return 0;
+        throw;
+    }
+}
 
 std::string DefaultHostProgram() { return EGADRV_HOST_COM; }
 

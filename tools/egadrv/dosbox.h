@@ -95,6 +95,16 @@ class DumpSession : public Session {
     const std::vector<std::string> noRecords_;
 };
 
+// The demo for a person: egademo.com in a DOSBox window playing the pictures,
+// one per key press. Returns DOSBox's exit status when the window closes, or 0
+// after `seconds` (when not 0), when DOSBox is stopped.
+struct DemoOptions {
+    std::string dosbox = "dosbox";
+    int startPicture = 1;
+    int seconds = 0;
+};
+int RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options);
+
 // The egahost.com of this build.
 std::string DefaultHostProgram();
 

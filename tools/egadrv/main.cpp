@@ -14,6 +14,7 @@ const char usage[] =
     "                         [--pixels FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
     "       egadrv run --list\n"
     "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
+    "       egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n"
     "       egadrv info [FILE]\n";
 
 }  // namespace
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "run") return tool::RunCommand(args);
     if (command == "demo") return tool::DemoCommand(args);
+    if (command == "dosbox-demo") return tool::DosboxDemoCommand(args);
     if (command == "info") return tool::InfoCommand(args);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << usage;
