@@ -17,8 +17,10 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "driver/frame/operation_table.h"
 #include "tests/conformance/script_generator.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
@@ -137,6 +139,22 @@ TEST_P(DosboxConformance, dosbox_and_the_model_agree) {
 
 INSTANTIATE_TEST_SUITE_P(, DosboxConformance, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Together the generated scripts call every operation that is built, each a
+// valid script; an operation built later is called as soon as it has an entry.
+TEST(GeneratedScripts, call_every_built_operation) {
+    std::set<int> called;
+    for (uint32_t seed = 0; seed < generatedScripts; ++seed) {
+        tool::Script script = tool::ParseScript(testing_egadrv::GeneratedScript(seed), "generated.calls");
+        for (const tool::Statement& statement : script.statements)
+            if (statement.kind == tool::Statement::Kind::call) called.insert(statement.slot);
+        EXPECT_EQ(testing_egadrv::GeneratedScript(seed), testing_egadrv::GeneratedScript(seed)) << "seed " << seed;
+    }
+    for (const egadrv::Operation& op : egadrv::operationTable) {
+        if (!op.entry) continue;
+        EXPECT_TRUE(called.count(op.slot)) << op.name << " is built but no generated script calls it";
+    }
+}
 
 TEST(SegmentPattern, names_blocks_by_first_appearance) {
     EXPECT_EQ(SegmentPattern("OpenGraphics segment=0x9BFF status=0\nGetScratchBuffer 0x9BFF:0x0000\n"

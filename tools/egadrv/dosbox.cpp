@@ -1,6 +1,8 @@
 #include "tools/egadrv/dosbox.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
+
+extern char** environ;
 
 #include "driver/frame/operation_table.h"
 
@@ -98,20 +103,34 @@ class RunDirectory {
 // when it cannot start or outlives the time bound (it is killed then).
 int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& log) {
     std::string conf = (dir / "dosbox.conf").string();
-    std::string home = dir.string();
-    pid_t pid = fork();
-    if (pid < 0) throw DosboxError("cannot start DOSBox: fork failed");
-    if (pid == 0) {
-        // A home of its own keeps DOSBox's own settings file out of the user's.
-        setenv("HOME", home.c_str(), 1);
-        if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        FILE* out = std::freopen(log.c_str(), "w", stdout);
-        if (out) dup2(fileno(stdout), fileno(stderr));
-        execlp(options.dosbox.c_str(), options.dosbox.c_str(), "-conf", conf.c_str(), static_cast<char*>(nullptr));
-        std::fprintf(stderr, "exec failed\n");
-        _exit(127);
+    // A home of its own keeps DOSBox's settings file out of the user's.
+    std::vector<std::string> environment = {"HOME=" + dir.string(), "SDL_AUDIODRIVER=dummy"};
+    if (options.headless) environment.push_back("SDL_VIDEODRIVER=dummy");
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry = *e;
+        bool replaced = false;
+        for (const std::string& ours : environment)
+            replaced = replaced || entry.substr(0, entry.find('=') + 1) == ours.substr(0, ours.find('=') + 1);
+        if (!replaced) environment.emplace_back(entry);
     }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = options.dosbox;
+    std::string confFlag = "-conf";
+    char* argv[] = {program.data(), confFlag.data(), conf.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw DosboxError("cannot start " + options.dosbox + " (scripts/setup installs the dosbox package)");
+
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     int status = 0;
     for (;;) {
@@ -126,8 +145,6 @@ int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& l
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && ReadText(log).ends_with("exec failed"))
-        throw DosboxError("cannot start " + options.dosbox + " (scripts/setup installs the dosbox package)");
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }
