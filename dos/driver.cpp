@@ -2,6 +2,7 @@
 
 #include "dos/services.h"
 #include "host/call_list.h"
+#include "host/load_record.h"
 #include "mz/mz_header.h"
 
 // The far call of start.S, its operands and what came back, at fixed offsets.
@@ -34,14 +35,7 @@ namespace {
 constexpr uint16_t flagDirection = 0x0400;
 
 // The LoadRecord in the program's own segment.
-struct LoadRecord {
-    uint16_t interfaceNumber;
-    uint16_t operationsOffset;
-    uint16_t operationsSegment;
-    uint16_t magic;
-    uint16_t colourCount;
-};
-LoadRecord loadRecord;
+host::LoadRecord loadRecord;
 
 // A fault message with the values it names: "returned with SP 0x1234, expected 0x1238".
 char faultText[80];

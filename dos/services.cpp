@@ -74,9 +74,13 @@ void Close(int handle) {
     Int21(r);
 }
 
-int32_t Read(int handle, uint16_t segment, uint16_t offset, uint16_t bytes) {
+namespace {
+
+// Functions 3Fh and 40h: `bytes` between the file and segment:offset; AX the
+// bytes moved, or -1.
+int32_t Transfer(uint16_t function, int handle, uint16_t segment, uint16_t offset, uint16_t bytes) {
     Regs r;
-    r.ax = 0x3F00;
+    r.ax = function;
     r.bx = static_cast<uint16_t>(handle);
     r.cx = bytes;
     r.dx = offset;
@@ -85,15 +89,14 @@ int32_t Read(int handle, uint16_t segment, uint16_t offset, uint16_t bytes) {
     return r.carry ? -1 : r.ax;
 }
 
+}  // namespace
+
+int32_t Read(int handle, uint16_t segment, uint16_t offset, uint16_t bytes) {
+    return Transfer(0x3F00, handle, segment, offset, bytes);
+}
+
 bool Write(int handle, uint16_t segment, uint16_t offset, uint16_t bytes) {
-    Regs r;
-    r.ax = 0x4000;
-    r.bx = static_cast<uint16_t>(handle);
-    r.cx = bytes;
-    r.dx = offset;
-    r.ds = segment;
-    Int21(r);
-    return !r.carry && r.ax == bytes;
+    return Transfer(0x4000, handle, segment, offset, bytes) == bytes;
 }
 
 bool Seek(int handle, uint32_t position) {
