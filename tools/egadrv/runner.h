@@ -1,4 +1,5 @@
-// Runs a parsed call script on a host, one statement at a time.
+// Runs a parsed call script on a session, one statement at a time: a host on
+// the PC model, or a DOSBox run replayed from its dump.
 //
 // The runner loads the driver (with the script's `load` magic or 0xA55A), then
 // carries out each statement: a call pushes its pieces (host output filled with
