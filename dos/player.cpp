@@ -41,6 +41,8 @@ constexpr uint16_t graphicsPorts = 0x3CE;  // Graphics Controller index, data at
 constexpr uint8_t readMapSelect = 4;
 constexpr uint8_t modeRegister = 5;
 constexpr uint8_t maxWords = 13;
+constexpr uint8_t slotCount = 52;
+constexpr uint8_t closeGraphicsSlot = 1;
 
 void SelectRead(uint8_t plane) {
     OutByte(graphicsPorts, modeRegister);
@@ -49,15 +51,25 @@ void SelectRead(uint8_t plane) {
     OutByte(graphicsPorts + 1, plane);
 }
 
-uint8_t Pixel(uint16_t x, uint16_t y) {
+// Outside graphics mode video memory holds no planes: the pixel is the last
+// graphics screen's, as the dump's planes are, or 0 before the first.
+uint8_t Pixel(const Player& player, uint16_t x, uint16_t y) {
     uint16_t offset = static_cast<uint16_t>(y * 80 + x / 8);
     uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    bool graphics = VideoMode() == graphicsMode;
+    if (!graphics && !player.planesTaken) return 0;
     uint8_t value = 0;
     for (uint8_t plane = 0; plane < calls::planeCount; ++plane) {
-        SelectRead(plane);
-        if (PeekByte(0xA000, offset) & bit) value = static_cast<uint8_t>(value | 1 << plane);
+        uint8_t byte;
+        if (graphics) {
+            SelectRead(plane);
+            byte = PeekByte(0xA000, offset);
+        } else {
+            byte = PeekByte(player.planes, static_cast<uint16_t>(plane * calls::planeBytes + offset));
+        }
+        if (byte & bit) value = static_cast<uint8_t>(value | 1 << plane);
     }
-    SelectRead(0);
+    if (graphics) SelectRead(0);
     return value;
 }
 
@@ -94,7 +106,8 @@ bool Call(Player& player) {
         words[count++] = at;
     }
     if (player.list.overrun) return Fail(player, "the call list ends inside a record"), false;
-    if (slot == 1) TakePlanes(player);  // CloseGraphics: after it video memory means nothing
+    if (slot >= slotCount) return Fail(player, "a call to a slot the OperationTable does not have"), false;
+    if (slot == closeGraphicsSlot) TakePlanes(player);  // after it video memory means nothing
     CallOutcome out = CallDriver(player.driver, slot, words, count, bytesRemoved);
     if (out.fault) return Fail(player, out.fault), false;
     player.dump.Put(calls::ok);
@@ -124,7 +137,7 @@ bool Record(Player& player, uint8_t kind) {
             uint16_t y = player.list.Word();
             if (x >= 640 || y >= 200) return Fail(player, "a pixel outside the screen"), false;
             player.dump.Put(calls::ok);
-            player.dump.Put(Pixel(x, y));
+            player.dump.Put(Pixel(player, x, y));
             return true;
         }
         case calls::dosTake: {

@@ -218,6 +218,8 @@ std::string GeneratedScript(uint32_t seed) {
     if (littleMemory) script += "dos-leave " + std::to_string(m.Int(0x3F0, 0x6A0)) + "\n";
     const int scales[] = {1, 2, 4, 8};
     context.maxScale = scales[seed % 4];
+    // Before graphics there is no screen to speak of: every pixel is 0.
+    if (seed % 5 == 0) script += "expect pixel 100 100 0\n";
     script += "OpenGraphics " + std::to_string(context.maxScale) + "\nSetClipWindow 0 0 639 199\n";
 
     std::vector<const egadrv::Operation*> choice;
@@ -247,7 +249,8 @@ std::string GeneratedScript(uint32_t seed) {
                 "FillRect 10 10 300 150\n";
             break;
         case 2:
-            script += "CloseGraphics\nGetScratchBuffer\n";
+            // The screen after graphics ends is the last graphics screen.
+            script += "CloseGraphics\nGetScratchBuffer\nexpect pixel 320 100 0\nexpect pixel 0 0 0\n";
             break;
     }
     return script;
