@@ -5,7 +5,10 @@
 //   picture 1  an arrow cursor that follows the arrow keys
 //   picture 2  a pop-up over the picture, saved and restored on key presses
 //
-// Esc ends the demo at any picture. `EGADEMO N` starts at picture N.
+// Esc ends the demo at any picture. `EGADEMO N` starts at picture N; `EGADEMO N A`
+// presses the keys itself (arrows, Enter, then spaces) and ends after the last
+// picture, for a check without a person. At the end it says how many pictures
+// it showed.
 #include "dos/player.h"
 #include "dos/services.h"
 
@@ -33,6 +36,13 @@ constexpr uint8_t keyUp = 0x48;
 constexpr uint8_t keyDown = 0x50;
 constexpr uint8_t keyLeft = 0x4B;
 constexpr uint8_t keyRight = 0x4D;
+constexpr uint8_t keyEnter = 0x1C;
+constexpr uint8_t keySpace = 0x39;
+
+// The keys of an automatic run: the cursor round a square, on, then spaces.
+constexpr uint8_t automaticKeys[] = {keyRight, keyDown, keyLeft, keyUp, keyEnter};
+bool automatic = false;
+unsigned automaticNext = 0;
 
 dos::Player player;
 bool quit = false;
@@ -55,6 +65,7 @@ void Call(uint8_t slot, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
 }
 
 uint8_t Key() {
+    if (automatic) return automaticNext < sizeof automaticKeys ? automaticKeys[automaticNext++] : keySpace;
     uint8_t scan = static_cast<uint8_t>(dos::ReadKey() >> 8);
     if (scan == keyEscape) quit = true;
     return scan;
@@ -107,13 +118,15 @@ void PopUp() {
     Call(restoreScreenArea, nullptr, 0);
 }
 
-// The picture number on the command line (PSP:0x80 holds its length, then the text).
-int StartPicture() {
+// The command line (PSP:0x80 holds its length, then the text): the first
+// picture's number, and A for an automatic run.
+int ReadCommandLine() {
     uint8_t length = dos::PeekByte(dos::OwnSegment(), 0x80);
     int n = 0;
     for (uint8_t i = 0; i < length; ++i) {
         uint8_t c = dos::PeekByte(dos::OwnSegment(), static_cast<uint16_t>(0x81 + i));
         if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+        if (c == 'A' || c == 'a') automatic = true;
     }
     return n > 0 ? n : 1;
 }
@@ -138,13 +151,15 @@ extern "C" __attribute__((regparm(3))) int comMain() {
         dos::Print("\r\n");
         return 1;
     }
-    for (int n = StartPicture(); n < 100 && !quit; ++n) {
+    int shown = 0;
+    for (int n = ReadCommandLine(); n < 100 && !quit; ++n) {
         char name[12];
         PictureName(n, name);
         player.list = {};
         if (dos::ReadList(name, player.list)) break;
         dos::Play(player);
         dos::Free(player.list.segment);
+        ++shown;
         if (n == 1)
             FollowArrows();
         else if (n == 2)
@@ -160,5 +175,9 @@ extern "C" __attribute__((regparm(3))) int comMain() {
         quit = false;
         Call(closeGraphics, nullptr, 0);
     }
-    return 0;
+    char count[4] = {static_cast<char>('0' + shown / 10 % 10), static_cast<char>('0' + shown % 10), 0};
+    dos::Print("egademo: ");
+    dos::Print(shown >= 10 ? count : count + 1);
+    dos::Print(" pictures shown\r\n");
+    return quit ? 1 : 0;
 }

@@ -181,3 +181,23 @@ TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo run headless pressing its own keys: every example is shown, the
+// arrow cursor moved on the first and the pop-up opened and closed on the
+// second, and no call broke the convention (it would say which and stop).
+TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
+    std::vector<tool::Script> pictures;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples"))
+        if (entry.path().extension() == ".calls") pictures.push_back(tool::ReadScript(entry.path().string()));
+    ASSERT_GE(pictures.size(), 2u);
+    tool::DemoOptions options;
+    options.automatic = true;
+    options.seconds = 90;
+    tool::DemoOutcome outcome = tool::RunDosboxDemo(pictures, options);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.said, "egademo: " + std::to_string(pictures.size()) + " pictures shown");
+}
+
+}  // namespace

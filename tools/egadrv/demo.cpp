@@ -106,7 +106,8 @@ int DosboxDemoCommand(const std::vector<std::string>& args) {
     }
     if (pictures.empty()) return exitScriptError;
     try {
-        return RunDosboxDemo(pictures, options) == 0 ? exitOk : exitCallFailed;
+        DemoOutcome outcome = RunDosboxDemo(pictures, options);
+        return outcome.stopped || outcome.status == 0 ? exitOk : exitCallFailed;
     } catch (const std::exception& e) {
         std::cerr << "egadrv dosbox-demo: " << e.what() << "\n";
         return exitCallFailed;

@@ -356,7 +356,7 @@ bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
 
 uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
 
-int RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
+DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
     RunDirectory dir;
     std::error_code error;
     fs::copy_file(host::DefaultDriverFile(), dir.path() / calls::driverFile, error);
@@ -364,16 +364,21 @@ int RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& option
     if (error) throw DosboxError(std::string("cannot set up the demo: ") + error.message());
     for (size_t i = 0; i < pictures.size(); ++i)
         WriteBytes(dir.path() / ("PIC" + std::to_string(i + 1) + ".BIN"), CompileCallList(pictures[i]).bytes);
-    Emulation emulation{options.dosbox, "EGADEMO.COM " + std::to_string(options.startPicture), false, options.seconds};
+    std::string command = "EGADEMO.COM " + std::to_string(options.startPicture);
+    if (options.automatic) command += " A > DEMO.TXT";
+    Emulation emulation{options.dosbox, command, options.automatic, options.seconds};
     std::string config = Config(dir.path(), emulation);
     WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
+    DemoOutcome outcome;
     try {
-        return RunEmulator(emulation, dir.path(), dir.path() / "dosbox.log");
+        outcome.status = RunEmulator(emulation, dir.path(), dir.path() / "dosbox.log");
     } catch (const DosboxError& e) {
-        // The person's time bound is no failure.
-        if (options.seconds > 0 && std::string(e.what()).find("did not finish") != std::string::npos) return 0;
-        throw;
+        // A person's time bound is no failure; an automatic run's is.
+        if (options.automatic || std::string(e.what()).find("did not finish") == std::string::npos) throw;
+        outcome.stopped = true;
     }
+    outcome.said = ReadText(dir.path() / "DEMO.TXT");
+    return outcome;
 }
 
 std::string DefaultHostProgram() { return EGADRV_HOST_COM; }

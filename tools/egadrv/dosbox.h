@@ -96,14 +96,20 @@ class DumpSession : public Session {
 };
 
 // The demo for a person: egademo.com in a DOSBox window playing the pictures,
-// one per key press. Returns DOSBox's exit status when the window closes, or 0
-// after `seconds` (when not 0), when DOSBox is stopped.
+// one per key press. `automatic` runs it headless with the keys pressed by the
+// demo itself, to the end.
 struct DemoOptions {
     std::string dosbox = "dosbox";
     int startPicture = 1;
-    int seconds = 0;
+    int seconds = 0;  // stops DOSBox after so long; 0: when its window closes
+    bool automatic = false;
 };
-int RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options);
+struct DemoOutcome {
+    int status = 0;        // DOSBox's exit status
+    bool stopped = false;  // stopped after `seconds`
+    std::string said;      // automatic: what egademo.com printed
+};
+DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options);
 
 // The egahost.com of this build.
 std::string DefaultHostProgram();
