@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test demo bench clean
+.PHONY: all setup configure build test demo dosbox-demo bench clean
 
 all: build
 
@@ -21,6 +21,10 @@ test: build
 
 demo: build
 	@$(BUILD)/tools/egadrv demo examples $(BUILD)/demo
+
+# The gallery in a DOSBox window, one picture per key press (Esc ends).
+dosbox-demo: build
+	@$(BUILD)/tools/egadrv dosbox-demo examples
 
 bench: build
 	@$(BUILD)/bench/egadrv_bench

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/load_record.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -64,13 +65,6 @@ std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile);
 // The egadrv.drv of this build.
 std::string DefaultDriverFile();
 
-struct LoadRecord {
-    uint16_t interfaceNumber;
-    uint16_t operationsOffset;
-    uint16_t operationsSegment;
-    uint16_t magic;
-    uint16_t colourCount;
-};
 
 class Host {
 public:

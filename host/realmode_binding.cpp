@@ -7,17 +7,16 @@
 #include <memory>
 
 #include "driver/frame/operation_table.h"
+#include "host/call_list.h"
 #include "host/host.h"
+#include "mz/mz_file.h"
 #include "pc/cpu.h"
-#include "tools/mzlink/mz_file.h"
 
 namespace host {
 
 namespace {
 
-// What the host keeps in BP across a call: any value the driver would not
-// leave there by chance.
-constexpr uint16_t hostBp = 0x5EB7;
+using calls::hostBp;
 
 std::string Hex(uint16_t value) {
     char text[8];

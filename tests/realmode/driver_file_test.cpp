@@ -10,7 +10,7 @@
 
 #include "driver/frame/notice.h"
 #include "host/host.h"
-#include "tools/mzlink/mz_file.h"
+#include "mz/mz_file.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -61,6 +63,54 @@ TEST(Png, refuses_bad_pictures_and_unwritable_files) {
     pixels[3] = 15;
     EXPECT_THROW(tool::WritePng("/nonexistent-dir/x.png", pixels, 4, 4), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(TempPath("egadrv_png_bad.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Each picture row shows the screen row whose centre is nearest its own: the
+// 480 rows run through all 200 in order, each two or three times, five in twelve.
+TEST(AspectPng, repeats_each_screen_row_by_the_nearest_row) {
+    std::vector<int> repeats(200, 0);
+    int previous = 0;
+    for (int row = 0; row < tool::aspectHeight; ++row) {
+        int source = tool::AspectSourceRow(row);
+        ASSERT_GE(source, previous);
+        ASSERT_LE(source, previous + 1);
+        // The picture row's centre, in screen rows, lies within half a row of the source's centre.
+        double centre = (row + 0.5) * 200 / tool::aspectHeight;
+        EXPECT_LE(std::abs(centre - (source + 0.5)), 0.5) << "row " << row;
+        ++repeats[static_cast<size_t>(source)];
+        previous = source;
+    }
+    EXPECT_EQ(tool::AspectSourceRow(0), 0);
+    EXPECT_EQ(tool::AspectSourceRow(tool::aspectHeight - 1), 199);
+    for (int source = 0; source < 200; ++source) {
+        EXPECT_GE(repeats[static_cast<size_t>(source)], 2) << "screen row " << source;
+        EXPECT_LE(repeats[static_cast<size_t>(source)], 3) << "screen row " << source;
+    }
+    // The first twelve picture rows take screen rows 0 0 1 1 1 2 2 3 3 3 4 4.
+    const int firstTwelve[] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4};
+    for (int row = 0; row < 12; ++row) EXPECT_EQ(tool::AspectSourceRow(row), firstTwelve[row]) << "row " << row;
+}
+
+TEST(AspectPng, writes_640_by_480_with_the_rows_of_the_screen) {
+    std::vector<uint8_t> screen(640 * 200);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>((i / 640 + i % 7) % 16);
+    std::vector<uint8_t> picture = tool::AspectPixels(screen);
+    ASSERT_EQ(picture.size(), 640u * 480u);
+    for (int row = 0; row < 480; ++row)
+        ASSERT_TRUE(std::equal(picture.begin() + row * 640, picture.begin() + row * 640 + 640,
+                               screen.begin() + tool::AspectSourceRow(row) * 640))
+            << "row " << row;
+    std::string path = TempPath("egadrv_aspect_test.png");
+    tool::WriteAspectPng(path, screen);
+    Picture written = ReadPng(path);
+    EXPECT_EQ(written.width, 640u);
+    EXPECT_EQ(written.height, 480u);
+    std::filesystem::remove(path);
+    EXPECT_THROW(tool::AspectPixels(std::vector<uint8_t>(640 * 199)), std::runtime_error);
 }
 
 }  // namespace

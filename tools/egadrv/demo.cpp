@@ -1,10 +1,12 @@
-// egadrv demo: every example script rendered to a PNG of the same name.
+// egadrv demo: every example script rendered to a PNG of the same name, 640 x 200
+// as the adapter holds it and NAME-aspect.png, 640 x 480 as a monitor shows it.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/png.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
@@ -31,7 +33,11 @@ int RenderExample(const fs::path& scriptPath, const fs::path& pngPath) {
         host::Host host(host::Target::native);
         std::ostringstream lines;  // the gallery is the pictures; call lines are for `egadrv run`
         int code = RunScript(script, host, lines, std::cerr);
-        WritePng(pngPath.string(), ScreenPixels(host.machine().ega), 640, 200);
+        std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
+        WritePng(pngPath.string(), pixels, 640, 200);
+        fs::path aspectPath = pngPath;
+        aspectPath.replace_filename(pngPath.stem().string() + "-aspect.png");
+        WriteAspectPng(aspectPath.string(), pixels);
         return code;
     } catch (const std::exception& e) {
         std::cerr << scriptPath.string() << ": " << e.what() << "\n";
@@ -39,7 +45,74 @@ int RenderExample(const fs::path& scriptPath, const fs::path& pngPath) {
     }
 }
 
+// The .calls scripts of a directory, in name order; empty after naming the problem.
+std::vector<fs::path> Examples(const fs::path& examples, const char* command) {
+    std::vector<fs::path> scripts;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(examples, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".calls") scripts.push_back(entry.path());
+    if (error || scripts.empty()) {
+        std::cerr << "egadrv " << command << ": no .calls scripts in " << examples.string() << "\n";
+        scripts.clear();
+    }
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+bool Count(const std::string& text, int& value) {
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || value > 100000) return false;
+        value = value * 10 + (c - '0');
+    }
+    return !text.empty();
+}
+
 }  // namespace
+
+int DosboxDemoCommand(const std::vector<std::string>& args) {
+    DemoOptions options;
+    fs::path examples = fs::path(EGADRV_SOURCE_DIR) / "examples";
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool valued = arg == "--start" || arg == "--seconds" || arg == "--dosbox";
+        if (valued && i + 1 == args.size()) {
+            std::cerr << "egadrv dosbox-demo: " << arg << " needs a value\n";
+            return exitScriptError;
+        }
+        if (arg == "--dosbox") {
+            options.dosbox = args[++i];
+        } else if (arg == "--start" || arg == "--seconds") {
+            int& value = arg == "--start" ? options.startPicture : options.seconds;
+            if (!Count(args[++i], value)) {
+                std::cerr << "egadrv dosbox-demo: " << arg << " takes a whole number, not '" << args[i] << "'\n";
+                return exitScriptError;
+            }
+        } else if (arg.starts_with("-")) {
+            std::cerr << "usage: egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n";
+            return exitScriptError;
+        } else {
+            examples = arg;
+        }
+    }
+    std::vector<Script> pictures;
+    for (const fs::path& path : Examples(examples, "dosbox-demo")) {
+        try {
+            pictures.push_back(ReadScript(path.string()));
+        } catch (const ScriptError& e) {
+            std::cerr << path.string() << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
+            return exitScriptError;
+        }
+    }
+    if (pictures.empty()) return exitScriptError;
+    try {
+        DemoOutcome outcome = RunDosboxDemo(pictures, options);
+        return outcome.stopped || outcome.status == 0 ? exitOk : exitCallFailed;
+    } catch (const std::exception& e) {
+        std::cerr << "egadrv dosbox-demo: " << e.what() << "\n";
+        return exitCallFailed;
+    }
+}
 
 int DemoCommand(const std::vector<std::string>& args) {
     if (args.size() != 0 && args.size() != 2) {
@@ -49,15 +122,9 @@ int DemoCommand(const std::vector<std::string>& args) {
     fs::path examples = args.empty() ? fs::path(EGADRV_SOURCE_DIR) / "examples" : fs::path(args[0]);
     fs::path outDir = args.empty() ? fs::path("demo") : fs::path(args[1]);
 
-    std::vector<fs::path> scripts;
+    std::vector<fs::path> scripts = Examples(examples, "demo");
+    if (scripts.empty()) return exitScriptError;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(examples, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".calls") scripts.push_back(entry.path());
-    if (error || scripts.empty()) {
-        std::cerr << "egadrv demo: no .calls scripts in " << examples.string() << "\n";
-        return exitScriptError;
-    }
-    std::sort(scripts.begin(), scripts.end());
     fs::create_directories(outDir, error);
     if (error) {
         std::cerr << "egadrv demo: cannot make " << outDir.string() << ": " << error.message() << "\n";
@@ -70,8 +137,10 @@ int DemoCommand(const std::vector<std::string>& args) {
         png += ".png";
         int code = RenderExample(script, png);
         worst = std::max(worst, code);
-        if (code == exitOk) std::cout << png.string() << "\n";
-        else std::cout << png.string() << " (" << script.filename().string() << " failed)\n";
+        if (code == exitOk)
+            std::cout << png.string() << "\n";
+        else
+            std::cout << png.string() << " (" << script.filename().string() << " failed)\n";
     }
     return worst;
 }

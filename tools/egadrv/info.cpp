@@ -8,7 +8,7 @@
 #include "driver/frame/operation_table.h"
 #include "host/host.h"
 #include "tools/egadrv/commands.h"
-#include "tools/mzlink/mz_file.h"
+#include "mz/mz_file.h"
 
 namespace tool {
 

@@ -10,9 +10,11 @@
 namespace {
 
 const char usage[] =
-    "usage: egadrv run SCRIPT [--target native|realmode] [--driver FILE] [--png FILE] [--pixels FILE]\n"
+    "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
+    "                         [--pixels FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
     "       egadrv run --list\n"
     "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
+    "       egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n"
     "       egadrv info [FILE]\n";
 
 }  // namespace
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "run") return tool::RunCommand(args);
     if (command == "demo") return tool::DemoCommand(args);
+    if (command == "dosbox-demo") return tool::DosboxDemoCommand(args);
     if (command == "info") return tool::InfoCommand(args);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << usage;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -41,5 +42,12 @@ void WritePng(const std::string& path, std::span<const uint8_t> pixels, int widt
 // Writes a one-bit image (rows of width / 8 bytes, bit 7 the leftmost pixel)
 // as a 1-bit PNG, set bits black on white as on paper.
 void WriteOneBitPng(const std::string& path, std::span<const uint8_t> bits, int width, int height);
+// The screen as a 4:3 monitor shows it: the 200 rows stretched to 480, each
+// picture row taking the screen row whose centre lies nearest its own, so that
+// circles come out round. Rows repeat two or three times, five rows in twelve.
+constexpr int aspectHeight = 480;
+constexpr int AspectSourceRow(int row) { return (2 * row + 1) * 200 / (2 * aspectHeight); }
+std::vector<uint8_t> AspectPixels(std::span<const uint8_t> screen);  // 640 x 200 in, 640 x 480 out
+void WriteAspectPng(const std::string& path, std::span<const uint8_t> screen);
 
 }  // namespace tool

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/png.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
@@ -13,18 +14,27 @@ namespace {
 struct RunOptions {
     std::string script;
     host::Target target = host::Target::native;
+    bool dosbox = false;  // the third target: the driver file under DOSBox
+    DosboxOptions dosboxOptions;
     std::string driverFile;
     std::string pngFile;
+    std::string aspectFile;
     std::string pixelsFile;
     std::string captureFile;
     bool list = false;
 };
 
+const char usage[] =
+    "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
+    "                         [--pixels FILE] [--capture FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
+    "       egadrv run --list\n";
+
 // Returns false after naming what is wrong.
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        bool takesValue = arg == "--target" || arg == "--driver" || arg == "--png" || arg == "--pixels" || arg == "--capture";
+        bool takesValue = arg == "--target" || arg == "--driver" || arg == "--png" || arg == "--pixels" ||
+                          arg == "--aspect" || arg == "--capture" || arg == "--dosbox" || arg == "--timeout";
         if (takesValue && i + 1 == args.size()) {
             std::cerr << "egadrv run: " << arg << " needs a value\n";
             return false;
@@ -33,11 +43,12 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             options.list = true;
         } else if (arg == "--target") {
             const std::string& name = args[++i];
-            if (name != "native" && name != "realmode") {
-                std::cerr << "egadrv run: unknown target '" << name << "' (native or realmode)\n";
+            if (name != "native" && name != "realmode" && name != "dosbox") {
+                std::cerr << "egadrv run: unknown target '" << name << "' (native, realmode or dosbox)\n";
                 return false;
             }
             options.target = name == "native" ? host::Target::native : host::Target::realmode;
+            options.dosbox = name == "dosbox";
         } else if (arg == "--driver") {
             options.driverFile = args[++i];
         } else if (arg == "--png") {
@@ -46,6 +57,19 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             options.pixelsFile = args[++i];
         } else if (arg == "--capture") {
             options.captureFile = args[++i];
+        } else if (arg == "--aspect") {
+            options.aspectFile = args[++i];
+        } else if (arg == "--dosbox") {
+            options.dosboxOptions.dosbox = args[++i];
+        } else if (arg == "--timeout") {
+            const std::string& text = args[++i];
+            int seconds = 0;
+            for (char c : text) seconds = c >= '0' && c <= '9' && seconds < 100000 ? seconds * 10 + (c - '0') : -1;
+            if (text.empty() || seconds <= 0) {
+                std::cerr << "egadrv run: --timeout takes a whole number of seconds, not '" << text << "'\n";
+                return false;
+            }
+            options.dosboxOptions.timeoutSeconds = seconds;
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::cerr << "egadrv run: unknown option '" << arg << "'\n";
             return false;
@@ -57,9 +81,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
         }
     }
     if (options.script.empty() && !options.list) {
-        std::cerr << "usage: egadrv run SCRIPT [--target native|realmode] [--driver FILE] [--png FILE] [--pixels FILE]\n"
-                     "                  [--capture FILE]\n"
-                     "       egadrv run --list\n";
+        std::cerr << usage;
+        return false;
+    }
+    if (options.dosbox && !options.captureFile.empty()) {
+        std::cerr << "egadrv run: --capture needs host memory after the run: use --target native or realmode\n";
         return false;
     }
     return true;
@@ -69,6 +95,24 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) throw std::runtime_error(path + ": cannot write");
+}
+
+void WritePictures(const RunOptions& options, const std::vector<uint8_t>& pixels) {
+    if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
+    if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
+    if (!options.aspectFile.empty()) WriteAspectPng(options.aspectFile, pixels);
+}
+
+// The script under DOSBox, replayed over the dump.
+int RunOnDosbox(const Script& script, RunOptions& options) {
+    options.dosboxOptions.driverFile = options.driverFile;
+    CallList list = CompileCallList(script);
+    Dump dump = ParseDump(list, RunDosbox(list, options.dosboxOptions));
+    DumpSession session(dump);
+    int code = RunScript(script, session, std::cout, std::cerr);
+    std::cout.flush();
+    WritePictures(options, dump.Pixels());
+    return code;
 }
 
 }  // namespace
@@ -94,13 +138,12 @@ int RunCommand(const std::vector<std::string>& args) {
 
     int code = exitOk;
     try {
+        if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
         code = RunScript(script, host, std::cout, std::cerr, &capture);
         std::cout.flush();
-        std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
-        if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
-        if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
+        WritePictures(options, ScreenPixels(host.machine().ega));
         if (!options.captureFile.empty()) {
             if (capture.rows == 0) throw std::runtime_error(options.captureFile + ": the script captured no scanlines");
             WriteOneBitPng(options.captureFile, capture.bits, capture.width, capture.rows);

@@ -1,6 +1,5 @@
 #include "tools/egadrv/runner.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -69,15 +68,17 @@ OutputField FieldOf(const Operation& op, int index) {
     return {"out", Format::hex};
 }
 
-std::string FieldText(const OutputField& field, char letter, const host::Host& host, host::Far at) {
+uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+
+std::string FieldText(const OutputField& field, char letter, const std::vector<uint8_t>& bytes) {
     if (field.format == Format::captureRecord) {
         // offset, segment, bytes per row
-        host::Far rowBytes{at.segment, static_cast<uint16_t>(at.offset + 4)};
-        host::Far segment{at.segment, static_cast<uint16_t>(at.offset + 2)};
-        return std::string(field.label) + "=" + FarText(host.ReadWord(segment), host.ReadWord(at)) +
-               " rowBytes=" + std::to_string(host.ReadWord(rowBytes));
+        return std::string(field.label) + "=" + FarText(WordAt(bytes, 2), WordAt(bytes, 0)) +
+               " rowBytes=" + std::to_string(WordAt(bytes, 4));
     }
-    uint16_t value = letter == 'B' ? host.ReadByte(at) : host.ReadWord(at);
+    uint16_t value = letter == 'B' ? bytes.at(0) : WordAt(bytes, 0);
     return std::string(field.label) + "=" + (field.format == Format::hex ? Hex4(value) : std::to_string(value));
 }
 
@@ -96,13 +97,82 @@ std::string ResultText(ResultKind kind, uint32_t value) {
     return std::to_string(value);
 }
 
+// The PC model: pieces placed in host memory, output windows filled first.
+class HostSession : public Session {
+  public:
+    explicit HostSession(host::Host& host) : host_(host) {}
+
+    uint16_t Load(uint16_t magic) override { return host_.Load(magic); }
+
+    host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) override {
+        std::vector<uint16_t> words;
+        std::vector<std::pair<host::Far, size_t>> windows;
+        for (const Piece& piece : call.pieces) {
+            if (piece.kind == Piece::Kind::word) {
+                words.push_back(piece.word);
+                continue;
+            }
+            host::Far at;
+            if (piece.kind == Piece::Kind::output) {
+                at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
+                for (size_t i = 0; i < piece.bytes.size(); ++i)
+                    host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
+                windows.emplace_back(at, piece.bytes.size());
+            } else {
+                at = host_.Place(piece.bytes);
+            }
+            words.push_back(at.segment);
+            words.push_back(at.offset);
+        }
+        host::CallResult result = host_.Call(call.slot, words);
+        for (const auto& [at, size] : windows) {
+            std::vector<uint8_t> bytes;
+            for (size_t i = 0; i < size; ++i)
+                bytes.push_back(host_.machine().ReadByte(at.linear() + static_cast<uint32_t>(i)));
+            outputs.push_back(std::move(bytes));
+        }
+        return result;
+    }
+
+    int Pixel(int x, int y) override { return host_.machine().ega.Pixel(x, y); }
+    const std::string& Console() override { return host_.machine().dos.console; }
+
+    bool DosTake(uint16_t paragraphs, uint16_t& largest) override {
+        pc::Dos& dos = host_.machine().dos;
+        bool granted = dos.Allocate(paragraphs) != 0;
+        largest = dos.LargestFree();
+        return granted;
+    }
+
+    // Each taken block costs one more paragraph for its control block.
+    uint16_t DosLeave(uint16_t paragraphs) override {
+        pc::Dos& dos = host_.machine().dos;
+        for (int tries = 0; tries < 64 && dos.LargestFree() > paragraphs; ++tries) {
+            uint16_t take = static_cast<uint16_t>(dos.LargestFree() - paragraphs - 1);
+            if (dos.Allocate(take) == 0) break;
+        }
+        return dos.LargestFree();
+    }
+
+    const std::vector<std::string>& GuardRecords() override { return host_.machine().guard.records; }
+
+    std::vector<uint8_t> HostBytes(uint16_t segment, uint16_t offset, uint16_t count) override {
+        std::vector<uint8_t> bytes;
+        for (uint16_t i = 0; i < count; ++i) bytes.push_back(host_.ReadByte({segment, static_cast<uint16_t>(offset + i)}));
+        return bytes;
+    }
+
+  private:
+    host::Host& host_;
+};
+
 // Stops the run with exit code 3 after the message has been written.
 struct Stop {};
 
 class Runner {
 public:
-    Runner(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture)
-        : script_(script), host_(host), out_(out), err_(err), capture_(capture) {}
+    Runner(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture)
+        : script_(script), session_(session), out_(out), err_(err), capture_(capture) {}
 
     int Run() {
         try {
@@ -139,7 +209,7 @@ private:
         int line = statement ? statement->line : 0;
         uint16_t need = 0;
         try {
-            need = host_.Load(magic);
+            need = session_.Load(magic);
         } catch (const std::exception& e) {
             Halt(line, std::string("load failed: ") + e.what());
         }
@@ -151,6 +221,15 @@ private:
     }
 
     void Execute(const Statement& statement) {
+        try {
+            Carry(statement);
+        } catch (const std::exception& e) {
+            Halt(statement.line, e.what());
+        }
+        AfterStatement(statement.line);
+    }
+
+    void Carry(const Statement& statement) {
         switch (statement.kind) {
         case Statement::Kind::call: Call(statement); break;
         case Statement::Kind::load: break;  // only first, handled by Run
@@ -160,33 +239,14 @@ private:
         case Statement::Kind::dosTake: DosTake(statement); break;
         case Statement::Kind::dosLeave: DosLeave(statement); break;
         }
-        AfterStatement(statement.line);
     }
 
     void Call(const Statement& statement) {
         const Operation& op = egadrv::operationTable[statement.slot];
-        std::vector<uint16_t> words;
-        std::vector<std::pair<char, host::Far>> outputs;
+        std::vector<std::vector<uint8_t>> outputs;
         host::CallResult result;
         try {
-            for (const Piece& piece : statement.pieces) {
-                if (piece.kind == Piece::Kind::word) {
-                    words.push_back(piece.word);
-                    continue;
-                }
-                host::Far at;
-                if (piece.kind == Piece::Kind::output) {
-                    at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
-                    for (size_t i = 0; i < piece.bytes.size(); ++i)
-                        host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
-                    outputs.emplace_back(piece.letter, at);
-                } else {
-                    at = host_.Place(piece.bytes);
-                }
-                words.push_back(at.segment);
-                words.push_back(at.offset);
-            }
-            result = host_.Call(op.slot, words);
+            result = session_.Call(statement, outputs);
         } catch (const std::exception& e) {
             Halt(statement.line, std::string(op.name) + " failed: " + e.what());
         }
@@ -195,25 +255,27 @@ private:
         lastValue_ = ResultValue(op.result, result);
 
         std::string line = op.name;
-        for (size_t i = 0; i < outputs.size(); ++i)
-            line += " " + FieldText(FieldOf(op, static_cast<int>(i)), outputs[i].first, host_, outputs[i].second);
-        if (outputs.empty() && op.result != ResultKind::none) line += " " + ResultText(op.result, lastValue_);
+        size_t index = 0;
+        for (const Piece& piece : statement.pieces) {
+            if (piece.kind != Piece::Kind::output) continue;
+            line += " " + FieldText(FieldOf(op, static_cast<int>(index)), piece.letter, outputs.at(index));
+            ++index;
+        }
+        if (index == 0 && op.result != ResultKind::none) line += " " + ResultText(op.result, lastValue_);
         if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
-        if (capture_ && std::string_view(op.name) == "CaptureScanlines") KeepCapture(words[1], outputs[0].second);
+        if (capture_ && std::string_view(op.name) == "CaptureScanlines") KeepCapture(statement.pieces[1].word, outputs.at(0));
     }
 
     // The rows asked for, as many as the 16 KiB ScratchBuffer holds; none when
     // the record points at no buffer (segment 0).
-    void KeepCapture(uint16_t rows, host::Far record) {
-        uint16_t offset = host_.ReadWord(record);
-        uint16_t segment = host_.ReadWord({record.segment, static_cast<uint16_t>(record.offset + 2)});
-        uint16_t rowBytes = host_.ReadWord({record.segment, static_cast<uint16_t>(record.offset + 4)});
+    void KeepCapture(uint16_t rows, const std::vector<uint8_t>& record) {
+        auto word = [&](int i) { return static_cast<uint16_t>(record.at(i) | record.at(i + 1) << 8); };
+        uint16_t offset = word(0), segment = word(2), rowBytes = word(4);
         *capture_ = CaptureImage{};
         if (segment == 0 || rowBytes == 0) return;
         capture_->width = 8 * rowBytes;
         capture_->rows = std::min<int>(rows, 16384 / rowBytes);
-        for (uint32_t i = 0; i < uint32_t(capture_->rows) * rowBytes; ++i)
-            capture_->bits.push_back(host_.ReadByte({segment, static_cast<uint16_t>(offset + i)}));
+        capture_->bits = session_.HostBytes(segment, offset, static_cast<uint16_t>(capture_->rows * rowBytes));
     }
 
     void Fail(int line, const std::string& message) {
@@ -225,7 +287,7 @@ private:
         int x = statement.numbers[0];
         int y = statement.numbers[1];
         int wanted = statement.numbers[2];
-        int value = host_.machine().ega.Pixel(x, y);
+        int value = session_.Pixel(x, y);
         if (value != wanted)
             Fail(statement.line, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
                                      std::to_string(value) + ", expected " + std::to_string(wanted));
@@ -241,41 +303,35 @@ private:
     }
 
     void ExpectConsole(const Statement& statement) {
-        const std::string& console = host_.machine().dos.console;
+        const std::string& console = session_.Console();
         if (console != statement.text)
             Fail(statement.line, "console is " + Quoted(console) + ", expected " + Quoted(statement.text));
     }
 
     void DosTake(const Statement& statement) {
-        pc::Dos& dos = host_.machine().dos;
         uint16_t paragraphs = static_cast<uint16_t>(statement.numbers[0]);
-        if (dos.Allocate(paragraphs) == 0)
+        uint16_t largest = 0;
+        if (!session_.DosTake(paragraphs, largest))
             Halt(statement.line, "dos-take " + std::to_string(paragraphs) + ": DOS refused, largest free block " +
-                                     std::to_string(dos.LargestFree()) + " paragraphs");
+                                     std::to_string(largest) + " paragraphs");
     }
 
-    // Takes host blocks until the largest free block has `paragraphs`; each taken
-    // block costs one more paragraph for its control block.
     void DosLeave(const Statement& statement) {
-        pc::Dos& dos = host_.machine().dos;
         uint16_t paragraphs = static_cast<uint16_t>(statement.numbers[0]);
-        for (int tries = 0; tries < 64 && dos.LargestFree() > paragraphs; ++tries) {
-            uint16_t take = static_cast<uint16_t>(dos.LargestFree() - paragraphs - 1);
-            if (dos.Allocate(take) == 0) break;
-        }
-        if (dos.LargestFree() > paragraphs)
+        uint16_t largest = session_.DosLeave(paragraphs);
+        if (largest > paragraphs)
             Halt(statement.line, "dos-leave " + std::to_string(paragraphs) + ": largest free block is still " +
-                                     std::to_string(dos.LargestFree()) + " paragraphs");
+                                     std::to_string(largest) + " paragraphs");
     }
 
     // Console text and guard records that the statement produced.
     void AfterStatement(int line) {
-        const std::string& console = host_.machine().dos.console;
+        const std::string& console = session_.Console();
         if (console.size() > consoleSeen_) {
             out_ << "console " << Quoted(std::string_view(console).substr(consoleSeen_)) << "\n";
             consoleSeen_ = console.size();
         }
-        const std::vector<std::string>& records = host_.machine().guard.records;
+        const std::vector<std::string>& records = session_.GuardRecords();
         if (records.size() > recordsSeen_) {
             for (size_t i = recordsSeen_; i < records.size(); ++i) Where(line) << "guard: " << records[i] << "\n";
             throw Stop{};
@@ -283,7 +339,7 @@ private:
     }
 
     const Script& script_;
-    host::Host& host_;
+    Session& session_;
     std::ostream& out_;
     std::ostream& err_;
     CaptureImage* capture_;
@@ -297,8 +353,17 @@ private:
 
 }  // namespace
 
+std::vector<uint8_t> Session::HostBytes(uint16_t, uint16_t, uint16_t) {
+    throw std::runtime_error("host memory is not kept on this target");
+}
+
+int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture) {
+    return Runner(script, session, out, err, capture).Run();
+}
+
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture) {
-    return Runner(script, host, out, err, capture).Run();
+    HostSession session(host);
+    return RunScript(script, session, out, err, capture);
 }
 
 std::string OutputForm(uint8_t slot) {

@@ -1,4 +1,5 @@
-// Runs a parsed call script on a host, one statement at a time.
+// Runs a parsed call script on a session, one statement at a time: a host on
+// the PC model, or a DOSBox run replayed from its dump.
 //
 // The runner loads the driver (with the script's `load` magic or 0xA55A), then
 // carries out each statement: a call pushes its pieces (host output filled with
@@ -24,6 +25,29 @@ constexpr int exitExpectFailed = 1;
 constexpr int exitScriptError = 2;
 constexpr int exitCallFailed = 3;
 
+// What a script runs on: a Host on the PC model, or a finished run elsewhere
+// replayed (tools/egadrv/dosbox.h). Each method is one statement; a call or a
+// load that cannot complete throws std::exception with the reason.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual uint16_t Load(uint16_t magic) = 0;
+    // The call's statement; `outputs` receives the bytes of each host output
+    // piece after the call, in the order of the pieces.
+    virtual host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) = 0;
+    virtual int Pixel(int x, int y) = 0;
+    // Everything printed through DOS so far.
+    virtual const std::string& Console() = 0;
+    // False when DOS refused; `largest` is the largest free block after it.
+    virtual bool DosTake(uint16_t paragraphs, uint16_t& largest) = 0;
+    // The largest free block after taking blocks down to `paragraphs`.
+    virtual uint16_t DosLeave(uint16_t paragraphs) = 0;
+    // Writes the guard refused, in order, since the start.
+    virtual const std::vector<std::string>& GuardRecords() = 0;
+    // Host memory as it stands now; only the PC model can answer.
+    virtual std::vector<uint8_t> HostBytes(uint16_t segment, uint16_t offset, uint16_t count);
+};
+
 // The image of the last CaptureScanlines call, read from where its record
 // points as the call returned (later calls may reuse the ScratchBuffer).
 struct CaptureImage {
@@ -32,9 +56,12 @@ struct CaptureImage {
     std::vector<uint8_t> bits;
 };
 
-// Runs the script on a host that has not been loaded yet. Call lines go to
+// Runs the script on a session that has not been loaded yet. Call lines go to
 // `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
 // With `capture`, it receives the last CaptureScanlines image, if any.
+int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err,
+              CaptureImage* capture = nullptr);
+// The same on a host of the PC model.
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
               CaptureImage* capture = nullptr);
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mzlink/mz_file.h"
+#include "mz/mz_file.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "tools/mzlink/mz_file.h"
+#include "mz/mz_file.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -102,32 +103,33 @@ DriverFile Parse(std::span<const uint8_t> bytes) {
         Fail(0, "the file has " + std::to_string(bytes.size()) + " bytes, too short for an MZ header");
     if (bytes[0] != 'M' || bytes[1] != 'Z') Fail(0, "no 'MZ' signature");
     DriverFile file;
-    file.lastPageBytes = Word(bytes, 0x02);
-    file.pages = Word(bytes, 0x04);
-    uint16_t relocationCount = Word(bytes, 0x06);
-    uint16_t paragraphs = Word(bytes, 0x08);
-    file.minAlloc = Word(bytes, 0x0A);
-    file.maxAlloc = Word(bytes, 0x0C);
-    file.ss = Word(bytes, 0x0E);
-    file.sp = Word(bytes, 0x10);
-    file.ip = Word(bytes, 0x14);
-    file.cs = Word(bytes, 0x16);
-    uint16_t tableAt = Word(bytes, 0x18);
+    file.lastPageBytes = Word(bytes, offsetof(Header, lastPageBytes));
+    file.pages = Word(bytes, offsetof(Header, pages));
+    uint16_t relocationCount = Word(bytes, offsetof(Header, relocationCount));
+    uint16_t paragraphs = Word(bytes, offsetof(Header, headerParagraphs));
+    file.minAlloc = Word(bytes, offsetof(Header, minAlloc));
+    file.maxAlloc = Word(bytes, offsetof(Header, maxAlloc));
+    file.ss = Word(bytes, offsetof(Header, ss));
+    file.sp = Word(bytes, offsetof(Header, sp));
+    file.ip = Word(bytes, offsetof(Header, ip));
+    file.cs = Word(bytes, offsetof(Header, cs));
+    uint16_t tableAt = Word(bytes, offsetof(Header, relocationTable));
 
     if (file.lastPageBytes >= 512)
-        Fail(0x02, "last-page byte count " + std::to_string(file.lastPageBytes) + " is not below 512");
+        Fail(offsetof(Header, lastPageBytes),
+             "last-page byte count " + std::to_string(file.lastPageBytes) + " is not below 512");
     uint32_t described = file.pages * 512u - (file.lastPageBytes ? 512u - file.lastPageBytes : 0u);
     if (file.pages == 0 || described != bytes.size())
-        Fail(0x04, "the header describes " + std::to_string(described) + " bytes, the file has " +
-                       std::to_string(bytes.size()));
+        Fail(offsetof(Header, pages), "the header describes " + std::to_string(described) + " bytes, the file has " +
+                                          std::to_string(bytes.size()));
     if (paragraphs != headerParagraphs)
-        Fail(0x08,
+        Fail(offsetof(Header, headerParagraphs),
              "header of " + std::to_string(paragraphs) + " paragraphs, expected " + std::to_string(headerParagraphs));
-    if (described < headerBytes) Fail(0x04, "the file ends inside its header");
+    if (described < headerBytes) Fail(offsetof(Header, pages), "the file ends inside its header");
     if (tableAt < relocationTableOffset || tableAt + 4u * relocationCount > headerBytes)
-        Fail(0x18, "the relocation table (" + std::to_string(relocationCount) + " entries at " + Hex(tableAt) +
-                       ") does not lie inside the header");
-    if (file.cs != 0 || file.ip != 0) Fail(0x14, "CS:IP is not 0000:0000");
+        Fail(offsetof(Header, relocationTable), "the relocation table (" + std::to_string(relocationCount) +
+                                                    " entries at " + Hex(tableAt) + ") does not lie inside the header");
+    if (file.cs != 0 || file.ip != 0) Fail(offsetof(Header, ip), "CS:IP is not 0000:0000");
 
     for (uint16_t i = 0; i < relocationCount; ++i) {
         uint32_t at = tableAt + 4u * i;
@@ -159,17 +161,17 @@ std::vector<uint8_t> Serialize(const DriverFile& file) {
     std::vector<uint8_t> bytes(headerBytes, 0);
     bytes[0] = 'M';
     bytes[1] = 'Z';
-    PutWord(bytes, 0x02, static_cast<uint16_t>(total % 512));
-    PutWord(bytes, 0x04, static_cast<uint16_t>((total + 511) / 512));
-    PutWord(bytes, 0x06, static_cast<uint16_t>(file.relocations.size()));
-    PutWord(bytes, 0x08, headerParagraphs);
-    PutWord(bytes, 0x0A, file.minAlloc);
-    PutWord(bytes, 0x0C, file.maxAlloc);
-    PutWord(bytes, 0x0E, file.ss);
-    PutWord(bytes, 0x10, file.sp);
-    PutWord(bytes, 0x14, 0);
-    PutWord(bytes, 0x16, 0);
-    PutWord(bytes, 0x18, relocationTableOffset);
+    PutWord(bytes, offsetof(Header, lastPageBytes), static_cast<uint16_t>(total % 512));
+    PutWord(bytes, offsetof(Header, pages), static_cast<uint16_t>((total + 511) / 512));
+    PutWord(bytes, offsetof(Header, relocationCount), static_cast<uint16_t>(file.relocations.size()));
+    PutWord(bytes, offsetof(Header, headerParagraphs), headerParagraphs);
+    PutWord(bytes, offsetof(Header, minAlloc), file.minAlloc);
+    PutWord(bytes, offsetof(Header, maxAlloc), file.maxAlloc);
+    PutWord(bytes, offsetof(Header, ss), file.ss);
+    PutWord(bytes, offsetof(Header, sp), file.sp);
+    PutWord(bytes, offsetof(Header, ip), 0);
+    PutWord(bytes, offsetof(Header, cs), 0);
+    PutWord(bytes, offsetof(Header, relocationTable), relocationTableOffset);
     for (size_t i = 0; i < file.relocations.size(); ++i) {
         PutWord(bytes, static_cast<uint32_t>(relocationTableOffset + 4 * i), file.relocations[i].offset);
         PutWord(bytes, static_cast<uint32_t>(relocationTableOffset + 4 * i + 2), file.relocations[i].segment);

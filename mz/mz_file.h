@@ -1,17 +1,6 @@
-// The driver file: a DOS relocatable (MZ) executable whose load image starts
-// with the driver's fixed head.
-//
-//   file   0x000  header, 32 paragraphs: 'MZ', sizes, relocation table, SS:SP, CS:IP
-//          0x200  load image
-//   image  0x0000 E9 rel16, near jump to the load routine at 0x00DB
-//          0x0003 far pointer to the description string (segment word relocated)
-//          0x0007 notice: 77 characters, CR, LF, '$'
-//          0x0057 far returns removing 0, 2, ..., 18 bytes
-//          0x0073 OperationTable: 52 words, offsets of the slot entries
-//          0x00DB load routine, then the code
-//
-// mzlink writes it; the real-mode binding and `egadrv info` read it. Reading
-// checks everything above and throws std::runtime_error naming the problem and
+// The driver file read, checked and written: mzlink writes it; the real-mode
+// binding and `egadrv info` read it. Reading checks the header and the image's
+// fixed head (mz_header.h) and throws std::runtime_error naming the problem and
 // its byte offset in the file.
 #pragma once
 
@@ -20,21 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "mz/mz_header.h"
+
 namespace mz {
-
-constexpr uint16_t headerParagraphs = 32;
-constexpr uint32_t headerBytes = headerParagraphs * 16;
-constexpr uint16_t relocationTableOffset = 0x1C;
-constexpr uint32_t maxRelocations = (headerBytes - relocationTableOffset) / 4;
-
-// Offsets in the image.
-constexpr uint16_t descriptionPointer = 0x0003;
-constexpr uint16_t noticeOffset = 0x0007;
-constexpr uint16_t noticeBytes = 80;
-constexpr uint16_t stubsOffset = 0x0057;
-constexpr uint16_t tableOffset = 0x0073;
-constexpr uint16_t slotCount = 52;
-constexpr uint16_t loadRoutine = 0x00DB;
 
 struct Relocation {
     uint16_t offset;

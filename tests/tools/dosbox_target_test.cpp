@@ -1,0 +1,203 @@
+// The dosbox target's own machinery: the call list, the dump and its replay,
+// and the clear failures when DOSBox cannot run, hangs or leaves no dump. The
+// agreement of DOSBox with the model is tests/conformance.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/host.h"
+#include "mz/mz_header.h"
+#include "tools/egadrv/dosbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<uint8_t> bytes;
+    for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
+    return bytes;
+}
+
+// "EGAD", then the replies to: the load, GetColour, GetScreenExtent (two
+// output words), expect pixel; no planes.
+// clang-format off
+std::vector<uint8_t> GoodDump() {
+    return Bytes({'E', 'G', 'A', 'D',
+                  0, 0x18, 0x03, 0, 0,                       // load: AX 0x0318, no console
+                  0, 15, 0, 0, 0, 0, 0,                      // GetColour: AX 15, DX 0
+                  0, 0, 0, 0, 0, 0x7F, 0x02, 0xC7, 0, 0, 0,  // GetScreenExtent: 639, 199
+                  0, 0, 0, 0,                                // pixel 0
+                  0});                                       // no graphics
+}
+// clang-format on
+
+const char goodScript[] = "GetColour\nGetScreenExtent\nexpect pixel 1 1 0\n";
+
+tool::CallList List() { return tool::CompileCallList(tool::ParseScript(goodScript, "t.calls")); }
+
+TEST(DosboxDump, is_read_in_the_shape_of_its_call_list) {
+    tool::Dump dump = tool::ParseDump(List(), GoodDump());
+    ASSERT_EQ(dump.replies.size(), 4u);
+    EXPECT_EQ(dump.replies[0].ax, 0x0318);
+    EXPECT_EQ(dump.replies[1].ax, 15);
+    EXPECT_EQ(dump.replies[2].outputs, (std::vector<std::vector<uint8_t>>{{0x7F, 0x02}, {0xC7, 0}}));
+    EXPECT_FALSE(dump.graphics);
+    EXPECT_EQ(dump.Pixels(), std::vector<uint8_t>(640 * 200, 0));
+
+    tool::DumpSession session(dump);
+    std::ostringstream out, err;
+    EXPECT_EQ(tool::RunScript(tool::ParseScript(goodScript, "t.calls"), session, out, err), tool::exitOk);
+    EXPECT_EQ(out.str(), "GetColour 15\nGetScreenExtent x=639 y=199\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(DosboxDump, names_where_a_bad_dump_breaks_off) {
+    struct Case {
+        size_t keep;  // bytes of the good dump kept
+        std::vector<uint8_t> tail;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, Bytes({'E', 'G', 'A', 'X'}), "the dump does not start with EGAD"},
+        {2, {}, "the dump ends at byte 2, in its magic"},
+        {12, {}, "the dump ends at byte 12, in the reply to record 1"},
+        {31, {}, "the dump ends at byte 31, in the planes"},
+        {31, Bytes({1}), "the dump ends at byte 32, in the planes"},  // graphics, but no planes
+        {32, Bytes({9}), "the dump has bytes after its planes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<uint8_t> dump = GoodDump();
+        dump.resize(c.keep);
+        dump.insert(dump.end(), c.tail.begin(), c.tail.end());
+        try {
+            tool::ParseDump(List(), dump);
+            ADD_FAILURE() << "parsed";
+        } catch (const tool::DosboxError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// A failed reply stops the replay where the DOS host stopped, with its reason.
+TEST(DosboxDump, a_failed_call_stops_the_run_with_the_host_program_s_reason) {
+    std::vector<uint8_t> bytes = Bytes({'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0, 0, 15, 0, 0, 0, 0, 0, 1, 5});
+    for (char c : std::string("oops!")) bytes.push_back(static_cast<uint8_t>(c));
+    bytes.push_back(0);
+    tool::Dump dump = tool::ParseDump(List(), bytes);
+    tool::DumpSession session(dump);
+    std::ostringstream out, err;
+    EXPECT_EQ(tool::RunScript(tool::ParseScript(goodScript, "t.calls"), session, out, err), tool::exitCallFailed);
+    EXPECT_EQ(out.str(), "GetColour 15\n");
+    EXPECT_EQ(err.str(), "t.calls:2: GetScreenExtent failed: oops!\n");
+}
+
+TEST(DosboxCallList, holds_each_statement_that_reaches_the_driver_or_dos) {
+    tool::CallList list =
+        tool::CompileCallList(tool::ParseScript("load 0xA55B\nSetColour 3\nGetColour\nexpect result 3\ndos-take 16\n"
+                                                "OpenGraphics 2\nexpect pixel 639 199 4\ndos-leave 0x400\n",
+                                                "t.calls"));
+    // clang-format off
+    const std::vector<uint8_t> expected = Bytes({
+        'E', 'G', 'A', 'C',
+        calls::load, 0x5B, 0xA5,
+        calls::call, 8, 2, 1, calls::word, 3, 0,
+        calls::call, 7, 0, 0,
+        calls::dosTake, 16, 0,
+        calls::call, 0, 10, 3, calls::output, 2, 0, 0xFF, 0xFF, calls::word, 2, 0, calls::output, 1, 0, 0xFF,
+        calls::pixel, 0x7F, 0x02, 199, 0,
+        calls::dosLeave, 0x00, 0x04,
+        calls::end,
+    });
+    // clang-format on
+    EXPECT_EQ(list.bytes, expected);
+    ASSERT_EQ(list.records.size(), 7u);
+    EXPECT_EQ(list.records[4].outputSizes, (std::vector<uint16_t>{2, 1}));
+}
+
+std::string RunFailure(const tool::DosboxOptions& options) {
+    try {
+        tool::RunDosbox(List(), options);
+    } catch (const tool::DosboxError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+fs::path Executable(const std::string& name, const std::string& text) {
+    fs::path path = fs::temp_directory_path() / name;
+    std::ofstream(path) << text;
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST(DosboxRun, fails_clearly_when_dosbox_cannot_run_hangs_or_leaves_no_dump) {
+    tool::DosboxOptions missing;
+    missing.dosbox = "/nonexistent/dosbox";
+    EXPECT_EQ(RunFailure(missing), "cannot start /nonexistent/dosbox (scripts/setup installs the dosbox package)");
+
+    tool::DosboxOptions silent;
+    silent.dosbox = Executable("egadrv_fake_dosbox_silent", "#!/bin/sh\nexit 0\n").string();
+    EXPECT_EQ(RunFailure(silent), silent.dosbox + " (exit status 0) wrote no dump");
+
+    tool::DosboxOptions hanging;
+    hanging.dosbox = Executable("egadrv_fake_dosbox_hanging", "#!/bin/sh\nexec sleep 60\n").string();
+    hanging.timeoutSeconds = 1;
+    EXPECT_EQ(RunFailure(hanging), hanging.dosbox + " did not finish within 1 s; killed");
+}
+
+// A driver whose Reserved18 entry is the far return that removes nothing: the
+// DOS host program sees SP six bytes short and stops, naming what it saw.
+TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
+    std::ifstream in(host::DefaultDriverFile(), std::ios::binary);
+    std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    size_t slot18 = mz::headerBytes + mz::tableOffset + 2 * 18;
+    file[slot18] = mz::stubsOffset;
+    file[slot18 + 1] = 0;
+    fs::path broken = fs::temp_directory_path() / "egadrv_broken_slot18.drv";
+    std::ofstream(broken, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    tool::Script script = tool::ParseScript("GetColour\nReserved18 1 2 3\nGetColour\n", "t.calls");
+    tool::CallList list = tool::CompileCallList(script);
+    tool::DosboxOptions options;
+    options.driverFile = broken.string();
+    tool::Dump dump;
+    try {
+        dump = tool::ParseDump(list, tool::RunDosbox(list, options));
+    } catch (const tool::DosboxError& e) {
+        FAIL() << e.what();
+    }
+    tool::DumpSession session(dump);
+    std::ostringstream out, err;
+    EXPECT_EQ(tool::RunScript(script, session, out, err), tool::exitCallFailed);
+    EXPECT_EQ(out.str(), "GetColour 15\n");
+    EXPECT_TRUE(err.str().starts_with("t.calls:2: Reserved18 failed: returned with SP 0x")) << err.str();
+    EXPECT_TRUE(err.str().find(", expected 0x") != std::string::npos) << err.str();
+    fs::remove(broken);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo run headless pressing its own keys: every example is shown, the
+// arrow cursor moved on the first and the pop-up opened and closed on the
+// second, and no call broke the convention (it would say which and stop).
+TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
+    std::vector<tool::Script> pictures;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples"))
+        if (entry.path().extension() == ".calls") pictures.push_back(tool::ReadScript(entry.path().string()));
+    ASSERT_GE(pictures.size(), 2u);
+    tool::DemoOptions options;
+    options.automatic = true;
+    options.seconds = 90;
+    tool::DemoOutcome outcome = tool::RunDosboxDemo(pictures, options);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.said, "egademo: " + std::to_string(pictures.size()) + " pictures shown");
+}
+
+}  // namespace

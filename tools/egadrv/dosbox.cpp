@@ -1,0 +1,386 @@
+#include "tools/egadrv/dosbox.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <thread>
+
+extern char** environ;
+
+#include "driver/frame/operation_table.h"
+
+namespace tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
+    bytes.push_back(static_cast<uint8_t>(value));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// How DOSBox runs: headless with a time bound for a script, or in a window
+// for as long as a person likes.
+struct Emulation {
+    std::string dosbox;
+    std::string command;  // the DOS command line
+    bool headless = true;
+    int timeoutSeconds = 0;  // 0: no bound
+};
+
+// The machine DOSBox plays: an EGA, a 386 at a fixed speed, DOS memory without
+// UMBs, XMS or EMS (so that blocks come from conventional memory as on the
+// model), no sound. The DOS directory is drive C:. The window shows the screen
+// as a 4:3 monitor would.
+std::string Config(const fs::path& dir, const Emulation& emulation) {
+    return "[sdl]\noutput=surface\nautolock=false\n"
+           "[dosbox]\nmachine=ega\nmemsize=16\n"
+           "[render]\nframeskip=0\naspect=true\n"
+           "[cpu]\ncore=normal\ncputype=386\ncycles=fixed 100000\n"
+           "[mixer]\nnosound=true\n"
+           "[midi]\nmpu401=none\nmididevice=none\n"
+           "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+           "[sblaster]\nsbtype=none\noplmode=none\n"
+           "[gus]\ngus=false\n"
+           "[joystick]\njoysticktype=none\n"
+           "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+           "[dos]\nxms=false\nems=false\numb=false\n"
+           "[ipx]\nipx=false\n"
+           "[autoexec]\n"
+           "mount c \"" +
+           dir.string() +
+           "\"\n"
+           "c:\n" +
+           emulation.command + "\nexit\n";
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const fs::path& path) {
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    std::string text(bytes.begin(), bytes.end());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw DosboxError(path.string() + ": cannot write");
+}
+
+// A directory of its own for one run, removed afterwards.
+class RunDirectory {
+  public:
+    RunDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "egadrv-dosbox-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw DosboxError("cannot make a directory for DOSBox");
+        path_ = pattern;
+    }
+    ~RunDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// Starts the emulator with its output in `log`; the exit status, or throws
+// when it cannot start or outlives the time bound (it is killed then).
+int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& log) {
+    std::string conf = (dir / "dosbox.conf").string();
+    // A home of its own keeps DOSBox's settings file out of the user's.
+    std::vector<std::string> environment = {"HOME=" + dir.string(), "SDL_AUDIODRIVER=dummy"};
+    if (options.headless) environment.push_back("SDL_VIDEODRIVER=dummy");
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry = *e;
+        bool replaced = false;
+        for (const std::string& ours : environment)
+            replaced = replaced || entry.substr(0, entry.find('=') + 1) == ours.substr(0, ours.find('=') + 1);
+        if (!replaced) environment.emplace_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = options.dosbox;
+    std::string confFlag = "-conf";
+    char* argv[] = {program.data(), confFlag.data(), conf.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw DosboxError("cannot start " + options.dosbox + " (scripts/setup installs the dosbox package)");
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) throw DosboxError("lost DOSBox: waitpid failed");
+        if (options.timeoutSeconds > 0 && std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            throw DosboxError(options.dosbox + " did not finish within " + std::to_string(options.timeoutSeconds) +
+                              " s; killed");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+// Reads a dump in the order of its replies; a short dump is a DosboxError.
+class DumpReader {
+  public:
+    explicit DumpReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+    uint8_t Byte() {
+        if (at_ >= bytes_.size()) throw DosboxError("the dump ends at byte " + std::to_string(at_) + ", " + where_);
+        return bytes_[at_++];
+    }
+    uint16_t Word() {
+        uint16_t low = Byte();
+        return static_cast<uint16_t>(low | Byte() << 8);
+    }
+    std::vector<uint8_t> Bytes(size_t n) {
+        std::vector<uint8_t> out;
+        for (size_t i = 0; i < n; ++i) out.push_back(Byte());
+        return out;
+    }
+    std::string Text(size_t n) {
+        std::vector<uint8_t> b = Bytes(n);
+        return {b.begin(), b.end()};
+    }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+    void Where(const std::string& where) { where_ = where; }
+
+  private:
+    const std::vector<uint8_t>& bytes_;
+    size_t at_ = 0;
+    std::string where_;
+};
+
+}  // namespace
+
+CallList CompileCallList(const Script& script) {
+    CallList list;
+    list.bytes.assign(calls::listMagic, calls::listMagic + 4);
+    size_t first = 0;
+    uint16_t magic = 0xA55A;
+    if (!script.statements.empty() && script.statements[0].kind == Statement::Kind::load) {
+        magic = static_cast<uint16_t>(script.statements[0].numbers[0]);
+        first = 1;
+    }
+    list.bytes.push_back(calls::load);
+    PutWord(list.bytes, magic);
+    list.records.push_back({calls::load, {}});
+
+    for (size_t i = first; i < script.statements.size(); ++i) {
+        const Statement& s = script.statements[i];
+        switch (s.kind) {
+            case Statement::Kind::call: {
+                RecordShape shape{calls::call, {}};
+                list.bytes.push_back(calls::call);
+                list.bytes.push_back(s.slot);
+                list.bytes.push_back(static_cast<uint8_t>(egadrv::operationTable[s.slot].bytesRemoved()));
+                list.bytes.push_back(static_cast<uint8_t>(s.pieces.size()));
+                for (const Piece& piece : s.pieces) {
+                    if (piece.kind == Piece::Kind::word) {
+                        list.bytes.push_back(calls::word);
+                        PutWord(list.bytes, piece.word);
+                        continue;
+                    }
+                    if (piece.bytes.size() > 0x8000)
+                        throw std::runtime_error("line " + std::to_string(s.line) + ": a list of " +
+                                                 std::to_string(piece.bytes.size()) +
+                                                 " bytes is more than the DOS host places");
+                    list.bytes.push_back(piece.kind == Piece::Kind::output ? calls::output : calls::data);
+                    PutWord(list.bytes, static_cast<uint16_t>(piece.bytes.size()));
+                    list.bytes.insert(list.bytes.end(), piece.bytes.begin(), piece.bytes.end());
+                    if (piece.kind == Piece::Kind::output)
+                        shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
+                }
+                list.records.push_back(shape);
+                break;
+            }
+            case Statement::Kind::expectPixel:
+                list.bytes.push_back(calls::pixel);
+                PutWord(list.bytes, static_cast<uint16_t>(s.numbers[0]));
+                PutWord(list.bytes, static_cast<uint16_t>(s.numbers[1]));
+                list.records.push_back({calls::pixel, {}});
+                break;
+            case Statement::Kind::dosTake:
+            case Statement::Kind::dosLeave: {
+                calls::Kind kind = s.kind == Statement::Kind::dosTake ? calls::dosTake : calls::dosLeave;
+                list.bytes.push_back(kind);
+                PutWord(list.bytes, static_cast<uint16_t>(s.numbers[0]));
+                list.records.push_back({kind, {}});
+                break;
+            }
+            default:
+                break;  // expectations are checked on the replies
+        }
+    }
+    list.bytes.push_back(calls::end);
+    if (list.bytes.size() > 0xFFF0) throw std::runtime_error("the call list is larger than the DOS host reads");
+    return list;
+}
+
+Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes) {
+    DumpReader in(bytes);
+    Dump dump;
+    in.Where("in its magic");
+    if (in.Text(4) != std::string(calls::dumpMagic, 4)) throw DosboxError("the dump does not start with EGAD");
+    for (size_t i = 0; i < list.records.size(); ++i) {
+        const RecordShape& shape = list.records[i];
+        in.Where("in the reply to record " + std::to_string(i));
+        Reply reply;
+        reply.failed = in.Byte() == calls::failed;
+        if (reply.failed) {
+            reply.message = in.Text(in.Byte());
+            dump.replies.push_back(reply);
+            break;
+        }
+        switch (shape.kind) {
+            case calls::load:
+                reply.ax = in.Word();
+                break;
+            case calls::call:
+                reply.ax = in.Word();
+                reply.dx = in.Word();
+                for (uint16_t size : shape.outputSizes) reply.outputs.push_back(in.Bytes(size));
+                break;
+            case calls::pixel:
+                reply.pixel = in.Byte();
+                break;
+            case calls::dosTake:
+                reply.granted = in.Byte() != 0;
+                reply.largest = in.Word();
+                break;
+            case calls::dosLeave:
+                reply.largest = in.Word();
+                break;
+            default:
+                break;
+        }
+        reply.console = in.Text(in.Word());
+        dump.replies.push_back(reply);
+    }
+    in.Where("in the planes");
+    dump.graphics = in.Byte() != 0;
+    if (dump.graphics)
+        for (std::vector<uint8_t>& plane : dump.planes) plane = in.Bytes(calls::planeBytes);
+    if (!in.AtEnd()) throw DosboxError("the dump has bytes after its planes");
+    return dump;
+}
+
+std::vector<uint8_t> Dump::Pixels() const {
+    std::vector<uint8_t> pixels(640 * 200, 0);
+    if (!graphics) return pixels;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
+        for (size_t plane = 0; plane < planes.size(); ++plane)
+            if (planes[plane][i / 8] & bit) pixels[i] = static_cast<uint8_t>(pixels[i] | 1 << plane);
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options) {
+    std::string driver = options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile;
+    std::string program = options.hostProgram.empty() ? DefaultHostProgram() : options.hostProgram;
+    RunDirectory dir;
+    std::error_code error;
+    fs::copy_file(driver, dir.path() / calls::driverFile, error);
+    if (error) throw DosboxError(driver + ": " + error.message());
+    fs::copy_file(program, dir.path() / calls::hostProgram, error);
+    if (error) throw DosboxError(program + ": " + error.message());
+    WriteBytes(dir.path() / calls::listFile, list.bytes);
+    Emulation emulation{options.dosbox, std::string(calls::hostProgram) + " > HOST.TXT", true, options.timeoutSeconds};
+    std::string config = Config(dir.path(), emulation);
+    WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
+
+    fs::path log = dir.path() / "dosbox.log";
+    int status = RunEmulator(emulation, dir.path(), log);
+    fs::path dump = dir.path() / calls::dumpFile;
+    if (!fs::exists(dump)) {
+        std::string said = ReadText(dir.path() / "HOST.TXT");
+        throw DosboxError(options.dosbox + " (exit status " + std::to_string(status) + ") wrote no dump" +
+                          (said.empty() ? "" : "; egahost said: " + said));
+    }
+    return ReadBytes(dump);
+}
+
+const Reply& DumpSession::Next() {
+    if (next_ >= dump_.replies.size()) throw std::runtime_error("the DOS host stopped before this statement");
+    const Reply& reply = dump_.replies[next_++];
+    console_ += reply.console;
+    if (reply.failed) throw std::runtime_error(reply.message);
+    return reply;
+}
+
+uint16_t DumpSession::Load(uint16_t) { return Next().ax; }
+
+host::CallResult DumpSession::Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) {
+    const Reply& reply = Next();
+    outputs = reply.outputs;
+    return {reply.ax, reply.dx, egadrv::operationTable[call.slot].bytesRemoved()};
+}
+
+int DumpSession::Pixel(int, int) { return Next().pixel; }
+
+bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
+    const Reply& reply = Next();
+    largest = reply.largest;
+    return reply.granted;
+}
+
+uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
+
+DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
+    RunDirectory dir;
+    std::error_code error;
+    fs::copy_file(host::DefaultDriverFile(), dir.path() / calls::driverFile, error);
+    if (!error) fs::copy_file(EGADRV_DEMO_COM, dir.path() / "EGADEMO.COM", error);
+    if (error) throw DosboxError(std::string("cannot set up the demo: ") + error.message());
+    for (size_t i = 0; i < pictures.size(); ++i)
+        WriteBytes(dir.path() / ("PIC" + std::to_string(i + 1) + ".BIN"), CompileCallList(pictures[i]).bytes);
+    std::string command = "EGADEMO.COM " + std::to_string(options.startPicture);
+    if (options.automatic) command += " A > DEMO.TXT";
+    Emulation emulation{options.dosbox, command, options.automatic, options.seconds};
+    std::string config = Config(dir.path(), emulation);
+    WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
+    DemoOutcome outcome;
+    try {
+        outcome.status = RunEmulator(emulation, dir.path(), dir.path() / "dosbox.log");
+    } catch (const DosboxError& e) {
+        // A person's time bound is no failure; an automatic run's is.
+        if (options.automatic || std::string(e.what()).find("did not finish") == std::string::npos) throw;
+        outcome.stopped = true;
+    }
+    outcome.said = ReadText(dir.path() / "DEMO.TXT");
+    return outcome;
+}
+
+std::string DefaultHostProgram() { return EGADRV_HOST_COM; }
+
+}  // namespace tool

@@ -1,0 +1,117 @@
+// The dosbox target: a script carried out by the real egadrv.drv under DOSBox's
+// own EGA, BIOS and DOS, through the DOS host program dos/egahost.com.
+//
+// A run has three steps. The script becomes a call list (host/call_list.h);
+// DOSBox runs egahost.com on it headless, in a directory of its own, with a
+// fixed cycle count and a bounded time; the dump it leaves is parsed against
+// the call list. The runner then replays the script over the dump's replies
+// (DumpSession), so the lines and the exit code are those of the other targets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/call_list.h"
+#include "tools/egadrv/runner.h"
+#include "tools/egadrv/script.h"
+
+namespace tool {
+
+// DOSBox could not be run, hung, or left no usable dump.
+struct DosboxError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct DosboxOptions {
+    std::string dosbox = "dosbox";  // the emulator, looked up on PATH
+    std::string driverFile;         // default: the egadrv.drv of this build
+    std::string hostProgram;        // default: the egahost.com of this build
+    int timeoutSeconds = 60;
+};
+
+// One record of a call list and what its reply holds.
+struct RecordShape {
+    calls::Kind kind = calls::end;
+    std::vector<uint16_t> outputSizes;  // call: each host output window
+};
+
+struct CallList {
+    std::vector<uint8_t> bytes;
+    std::vector<RecordShape> records;  // the implicit or written load first
+};
+
+// Throws std::runtime_error for a piece too large for the list.
+CallList CompileCallList(const Script& script);
+
+// One record's reply from the dump.
+struct Reply {
+    bool failed = false;
+    std::string message;  // failed: what went wrong
+    uint16_t ax = 0;      // load, call
+    uint16_t dx = 0;
+    std::vector<std::vector<uint8_t>> outputs;  // call
+    uint8_t pixel = 0;
+    bool granted = false;  // dosTake
+    uint16_t largest = 0;  // dosTake, dosLeave
+    std::string console;
+};
+
+struct Dump {
+    std::vector<Reply> replies;  // up to the first failure
+    bool graphics = false;       // the planes were taken
+    std::array<std::vector<uint8_t>, calls::planeCount> planes;
+    // 640 x 200 bytes, row 0 first, as ScreenPixels gives them.
+    std::vector<uint8_t> Pixels() const;
+};
+
+// Throws DosboxError naming where the dump breaks off or disagrees with the list.
+Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes);
+
+// Runs DOSBox on the list and returns the dump's bytes; throws DosboxError.
+std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options);
+
+// The runner's session over a dump: each statement takes the next reply.
+class DumpSession : public Session {
+  public:
+    explicit DumpSession(const Dump& dump) : dump_(dump) {}
+
+    uint16_t Load(uint16_t magic) override;
+    host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) override;
+    int Pixel(int x, int y) override;
+    const std::string& Console() override { return console_; }
+    bool DosTake(uint16_t paragraphs, uint16_t& largest) override;
+    uint16_t DosLeave(uint16_t paragraphs) override;
+    const std::vector<std::string>& GuardRecords() override { return noRecords_; }
+
+  private:
+    const Reply& Next();
+
+    const Dump& dump_;
+    size_t next_ = 0;
+    std::string console_;
+    const std::vector<std::string> noRecords_;
+};
+
+// The demo for a person: egademo.com in a DOSBox window playing the pictures,
+// one per key press. `automatic` runs it headless with the keys pressed by the
+// demo itself, to the end.
+struct DemoOptions {
+    std::string dosbox = "dosbox";
+    int startPicture = 1;
+    int seconds = 0;  // stops DOSBox after so long; 0: when its window closes
+    bool automatic = false;
+};
+struct DemoOutcome {
+    int status = 0;        // DOSBox's exit status
+    bool stopped = false;  // stopped after `seconds`
+    std::string said;      // automatic: what egademo.com printed
+};
+DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options);
+
+// The egahost.com of this build.
+std::string DefaultHostProgram();
+
+}  // namespace tool
