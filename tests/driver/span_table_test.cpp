@@ -142,6 +142,26 @@ TEST_P(SpanTableTest, at_scale_two_the_body_is_mapped_and_each_device_row_writte
     EXPECT_EQ(Only("DrawWideLine", {100, 60, 900, 380, 21, 1}), body);
 }
 
+// At scale 20 the window's 4000 rows outrun the table's 2048 entries. Only the
+// span fill stops there; a band lower down is not rejected, so its outline,
+// its 45-degree fill and its caps still draw.
+TEST_P(SpanTableTest, bands_below_the_tables_last_entry_are_drawn_but_not_span_filled) {
+    host = std::make_unique<host::Host>(GetParam());
+    host->Load();
+    Open(20);
+    Call("SetScale", {20});
+    Window(0, 0, 12799, 3999);
+    // 45 degrees, width 5: a = 2, corners (1002, 2998), (998, 3002), (1402, 3398), (1398, 3402).
+    EXPECT_EQ(
+        Only("DrawWideLine", {1000, 3000, 1400, 3400, 5, 0}),
+        Lines({{1002, 2998, 998, 3002}, {1002, 2998, 1402, 3398}, {1398, 3402, 998, 3002}, {1398, 3402, 1402, 3398}}));
+    PixelSet capped = Only("DrawWideLine", {1000, 3000, 1400, 3400, 5, 2});
+    EXPECT_TRUE(capped.count({60, 160})) << "the diagonal fill";
+    EXPECT_TRUE(capped.count({72, 170}) && capped.count({48, 150})) << "the caps, radius 2 in device pixels";
+    EXPECT_FALSE(Only("DrawWideLine", {1000, 3000, 1400, 3300, 5, 0}).empty()) << "general slope";
+    EXPECT_EQ(Only("DrawWideLine", {1000, 3000, 1400, 3300, 5, 1}), PixelSet{}) << "no entries to fill from";
+}
+
 TEST_P(SpanTableTest, without_a_scratch_buffer_span_fills_draw_nothing) {
     Call("ReleaseBuffers");
     EXPECT_EQ(Only("DrawWideLine", {100, 50, 140, 80, 5, 1}), PixelSet{});
