@@ -50,6 +50,33 @@ TEST_P(SpanTableTest, entries_hold_each_rows_least_and_greatest_x_and_the_empty_
     }
 }
 
+// At scale 1 the span rows are placed by the origin alone: moving the origin
+// moves the filled band by as much, cut at the same window rows and columns.
+TEST_P(SpanTableTest, the_origin_moves_span_rows_as_it_moves_the_outline) {
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {"inside", 100, 50, 140, 80, 5},
+        {"past the foot", 200, 100, 260, 190, 9},
+        {"past the right and top", 370, 40, 430, 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window(10, 20, 400, 150);
+        for (int style : {1, 0}) {
+            Call("SetOrigin", {0, 0});
+            PixelSet atCorner = Only("DrawWideLine", {c.x1, c.y1, c.x2, c.y2, c.width, style});
+            Call("SetOrigin", {200, 60});
+            PixelSet moved;
+            for (auto [x, y] : atCorner) moved.insert({x + 200, y + 60});
+            EXPECT_EQ(Only("DrawWideLine", {c.x1, c.y1, c.x2, c.y2, c.width, style}), moved) << "style " << style;
+            for (auto [x, y] : moved) EXPECT_TRUE(x <= 590 && y >= 60 && y <= 190) << x << "," << y;
+        }
+    }
+}
+
 TEST_P(SpanTableTest, lines_wholly_beyond_one_edge_are_rejected_before_the_table) {
     struct Case {
         const char* what;
