@@ -8,7 +8,8 @@ namespace egadrv {
 
 namespace {
 
-uint16_t spanRows = 0;     // the rows down to the last span row
+int32_t reachRows = 0;     // the rows down to the last span row
+uint16_t spanRows = 0;     // as many of them as the table holds
 bool spanStorage = false;  // a ScratchBuffer and a mapping to fill through
 SpanRange touched = {0, 0};
 
@@ -31,6 +32,7 @@ uint16_t FixSpanRows() {
     if (onScreen > spanTableCapacity) onScreen = spanTableCapacity;
     onScreen *= state.scale;
     if (rows > onScreen) rows = onScreen;
+    reachRows = rows;
     if (rows > spanTableCapacity) rows = spanTableCapacity;
     if (rows > 0) spanRows = static_cast<uint16_t>(rows);
     return SpanRows();
@@ -38,7 +40,9 @@ uint16_t FixSpanRows() {
 
 uint16_t SpanRows() { return spanStorage ? spanRows : 0; }
 
-bool BelowSpanRows(int16_t y) { return y >= state.clipTop && Distance(state.clipTop, y) >= spanRows; }
+// Against the rows the window shows, not the table's capacity: a band below
+// the last entry is not filled, but its outline, fills and caps still draw.
+bool BelowSpanRows(int16_t y) { return y >= state.clipTop && Distance(state.clipTop, y) >= reachRows; }
 
 // The empty span saturates at the ends of the word range, so that it stays
 // empty (minimum > maximum) for a window reaching them.

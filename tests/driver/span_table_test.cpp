@@ -50,6 +50,33 @@ TEST_P(SpanTableTest, entries_hold_each_rows_least_and_greatest_x_and_the_empty_
     }
 }
 
+// At scale 1 the span rows are placed by the origin alone: moving the origin
+// moves the filled band by as much, cut at the same window rows and columns.
+TEST_P(SpanTableTest, the_origin_moves_span_rows_as_it_moves_the_outline) {
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {"inside", 100, 50, 140, 80, 5},
+        {"past the foot", 200, 100, 260, 190, 9},
+        {"past the right and top", 370, 40, 430, 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window(10, 20, 400, 150);
+        for (int style : {1, 0}) {
+            Call("SetOrigin", {0, 0});
+            PixelSet atCorner = Only("DrawWideLine", {c.x1, c.y1, c.x2, c.y2, c.width, style});
+            Call("SetOrigin", {200, 60});
+            PixelSet moved;
+            for (auto [x, y] : atCorner) moved.insert({x + 200, y + 60});
+            EXPECT_EQ(Only("DrawWideLine", {c.x1, c.y1, c.x2, c.y2, c.width, style}), moved) << "style " << style;
+            for (auto [x, y] : moved) EXPECT_TRUE(x <= 590 && y >= 60 && y <= 190) << x << "," << y;
+        }
+    }
+}
+
 TEST_P(SpanTableTest, lines_wholly_beyond_one_edge_are_rejected_before_the_table) {
     struct Case {
         const char* what;
@@ -140,6 +167,26 @@ TEST_P(SpanTableTest, at_scale_two_the_body_is_mapped_and_each_device_row_writte
     for (auto p : body) EXPECT_LE(p.first, 460);
     Call("SetXorMode");
     EXPECT_EQ(Only("DrawWideLine", {100, 60, 900, 380, 21, 1}), body);
+}
+
+// At scale 20 the window's 4000 rows outrun the table's 2048 entries. Only the
+// span fill stops there; a band lower down is not rejected, so its outline,
+// its 45-degree fill and its caps still draw.
+TEST_P(SpanTableTest, bands_below_the_tables_last_entry_are_drawn_but_not_span_filled) {
+    host = std::make_unique<host::Host>(GetParam());
+    host->Load();
+    Open(20);
+    Call("SetScale", {20});
+    Window(0, 0, 12799, 3999);
+    // 45 degrees, width 5: a = 2, corners (1002, 2998), (998, 3002), (1402, 3398), (1398, 3402).
+    EXPECT_EQ(
+        Only("DrawWideLine", {1000, 3000, 1400, 3400, 5, 0}),
+        Lines({{1002, 2998, 998, 3002}, {1002, 2998, 1402, 3398}, {1398, 3402, 998, 3002}, {1398, 3402, 1402, 3398}}));
+    PixelSet capped = Only("DrawWideLine", {1000, 3000, 1400, 3400, 5, 2});
+    EXPECT_TRUE(capped.count({60, 160})) << "the diagonal fill";
+    EXPECT_TRUE(capped.count({72, 170}) && capped.count({48, 150})) << "the caps, radius 2 in device pixels";
+    EXPECT_FALSE(Only("DrawWideLine", {1000, 3000, 1400, 3300, 5, 0}).empty()) << "general slope";
+    EXPECT_EQ(Only("DrawWideLine", {1000, 3000, 1400, 3300, 5, 1}), PixelSet{}) << "no entries to fill from";
 }
 
 TEST_P(SpanTableTest, without_a_scratch_buffer_span_fills_draw_nothing) {
