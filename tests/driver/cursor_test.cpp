@@ -329,6 +329,41 @@ TEST_P(CursorTest, crosshair_sizes_and_clipping) {
     }
 }
 
+// Arms that would pass the word range end at it: a negative size draws nothing
+// wherever the point is, and a cross near the range's edge keeps both arms and
+// its gap. The window shows logical rows 32600..32767 on device rows 0..167.
+TEST_P(CursorTest, crosshair_arms_end_at_the_word_range) {
+    struct Case {
+        int16_t size, y;
+        std::vector<std::string> inverted;  // on column 200 and row 160
+    };
+    std::vector<std::string> nearTop;
+    for (int y = 150; y <= 167; ++y)
+        if (y != 160) nearTop.push_back("200," + std::to_string(y));
+    std::vector<std::string> row160;
+    for (int x = 190; x <= 210; ++x)
+        if (x != 200) row160.push_back(std::to_string(x) + ",160");
+    const Case cases[] = {
+        {-100, 32700, {}},
+        {-32768, 32700, {}},
+        {10, 32760, nearTop},
+        {-10, 32760, {}},
+    };
+    Window(0, 32600, 639, 32767);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.y));
+        Style(1, c.size);
+        Place(1, 200, c.y);
+        std::vector<std::string> lit = Lit(200, 0, 200, 199), across = Lit(0, 160, 639, 160);
+        lit.erase(std::remove(lit.begin(), lit.end(), "200,160"), lit.end());
+        EXPECT_EQ(lit, c.inverted);
+        EXPECT_EQ(across, c.inverted.empty() ? std::vector<std::string>{} : row160);
+        EXPECT_EQ(CountLit(), int(c.inverted.size() + (c.inverted.empty() ? 0 : row160.size())));
+        Place(0, 0, 0);
+        EXPECT_EQ(CountLit(), 0);
+    }
+}
+
 // The cross is removed under the mapping in force then: a host that moves the
 // origin while it is shown leaves the old arms inverted.
 TEST_P(CursorTest, crosshair_removal_uses_the_mapping_at_removal) {
