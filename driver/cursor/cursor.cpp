@@ -9,10 +9,13 @@ namespace egadrv {
 namespace {
 
 // The arms cross on one pixel, which is inverted twice and keeps its value.
+// Their ends are held to the word range rather than wrapped, so a negative size
+// always gives reversed corners (nothing drawn) and a cross near the range's
+// edge keeps both arms.
 void DrawCrosshair(int16_t x, int16_t y, int16_t size) {
     if (size == 0) return;
-    InvertRect(x, Sub16(y, size), x, Add16(y, size));
-    InvertRect(Sub16(x, size), y, Add16(x, size), y);
+    InvertRect(x, Clamp16(int32_t(y) - size), x, Clamp16(int32_t(y) + size));
+    InvertRect(Clamp16(int32_t(x) - size), y, Clamp16(int32_t(x) + size), y);
 }
 
 // The device point of the arrow's tip, when the whole arrow but the last

@@ -88,6 +88,7 @@ TEST_P(BitmapTest, clipping_drops_whole_rows_and_bytes) {
         {"left of the screen", 1, 0, 0, 639, 199, 5, 2, -3, 20, 0, 5, 1, 1, 5, 20},
         {"cut at the top", 1, 0, 10, 639, 199, 6, 2, 33, 7, 3, 3, 0, 2, 33, 0},
         {"cut at the bottom", 1, 0, 0, 639, 100, 6, 3, 41, 98, 0, 3, 0, 3, 41, 98},
+        {"first row on the window's last row", 1, 0, 0, 639, 100, 6, 2, 41, 100, 0, 1, 0, 2, 41, 100},
         {"right of the window", 1, 0, 0, 639, 199, 5, 2, 700, 20, 0, 0, 0, 0, 0, 0},
         {"narrower than a byte at the edge", 1, 0, 0, 100, 199, 5, 1, 95, 20, 0, 0, 0, 0, 0, 0},
         {"no rows", 1, 0, 0, 639, 199, 0, 2, 20, 20, 0, 0, 0, 0, 0, 0},

@@ -94,6 +94,27 @@ TEST_P(CursorTest, arrow_draws_its_table_over_any_ground_and_removal_restores_it
     }
 }
 
+// The pointer as it must look, W value 15, K value 0, - the ground kept, at
+// every bit offset within its bytes; nothing else on the screen changes.
+TEST_P(CursorTest, arrow_is_the_pointer_picture_at_every_bit_offset) {
+    const char* const picture[15] = {
+        "WK------", "WWK-----", "WWWK----", "WWWWK---", "WWWWWK--", "WWWWWWK-", "WWWWWWWK", "WWWWKKKK",
+        "WWKWWK--", "WKKWWK--", "K--KWWK-", "---KWWK-", "----KWWK", "----KWWK", "----KKKK",
+    };
+    for (int s = 0; s < 8; ++s) {
+        SCOPED_TRACE(s);
+        const int dx = 96 + s, dy = 50;
+        Ground(5);
+        Place(1, dx, dy);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 640; ++x) {
+                char c = x >= dx && x < dx + 8 && y >= dy && y < dy + 15 ? picture[y - dy][x - dx] : '-';
+                ASSERT_EQ(Pixel(x, y), c == 'W' ? 15 : c == 'K' ? 0 : 5) << x << "," << y;
+            }
+        Place(0, 0, 0);
+    }
+}
+
 TEST_P(CursorTest, save_under_holds_every_plane_of_the_covered_bytes) {
     for (auto [x, width] : {std::pair{96, 1}, std::pair{100, 2}}) {
         SCOPED_TRACE(x);
@@ -208,6 +229,55 @@ TEST_P(CursorTest, second_placement_restores_the_first_where_they_overlap) {
     EXPECT_EQ(Difference(Shot(), before), "");
 }
 
+// Only the low bytes of show and style count.
+TEST_P(CursorTest, show_and_style_are_read_from_their_low_bytes) {
+    Ground(5);
+    Screen before = Shot();
+    Place(1, 100, 50);
+    Place(0x0100, 300, 100);  // remove only
+    EXPECT_EQ(Difference(Shot(), before), "");
+    Style(0x0100, 10);  // the arrow
+    Place(0x0201, 96, 50);
+    EXPECT_EQ(Difference(Shot(), WithArrow(before, 96, 50, 15)), "");
+    Style(0x0300, 10);
+    EXPECT_EQ(Difference(Shot(), before), "");
+}
+
+// SetCursorStyle hides the cursor in the style and size it was drawn with,
+// before it takes the new ones.
+TEST_P(CursorTest, style_change_removes_the_cursor_as_it_was_drawn) {
+    struct Case {
+        int fromStyle, fromSize, toStyle, toSize;
+    };
+    const Case cases[] = {
+        {1, 10, 1, 5}, {1, 10, 1, 0}, {1, 0, 1, 10}, {1, 10, 0, 10}, {2, 7, 0, 3}, {0, 10, 1, 10}, {0, 10, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromStyle) + "," + std::to_string(c.fromSize) + " to " +
+                     std::to_string(c.toStyle) + "," + std::to_string(c.toSize));
+        RandomGround(unsigned(c.fromSize + c.toSize));
+        Screen before = Shot();
+        Style(c.fromStyle, c.fromSize);
+        Place(1, 200, 100);
+        Style(c.toStyle, c.toSize);
+        EXPECT_EQ(Difference(Shot(), before), "");
+        Place(0, 0, 0);  // hidden already: nothing changes
+        EXPECT_EQ(Difference(Shot(), before), "");
+    }
+}
+
+// A cross clipped away still counts as shown: removal draws it again, here
+// under a window that reaches it.
+TEST_P(CursorTest, crosshair_clipped_to_nothing_is_still_shown) {
+    Style(1, 2);
+    Place(1, 700, 100);
+    EXPECT_EQ(CountLit(), 0);
+    Window(100, 0, 739, 199);
+    Place(0, 0, 0);
+    EXPECT_EQ(Lit(0, 0, 639, 199), (std::vector<std::string>{"600,98", "600,99", "598,100", "599,100", "601,100",
+                                                             "602,100", "600,101", "600,102"}));
+}
+
 TEST_P(CursorTest, crosshair_inverts_two_arms_with_a_gap_at_the_centre) {
     RandomGround(5);
     Screen before = Shot();
@@ -254,6 +324,41 @@ TEST_P(CursorTest, crosshair_sizes_and_clipping) {
         Style(1, c.size);
         Place(1, c.x, c.y);
         EXPECT_EQ(Lit(0, 0, 639, 199).size(), c.inverted);
+        Place(0, 0, 0);
+        EXPECT_EQ(CountLit(), 0);
+    }
+}
+
+// Arms that would pass the word range end at it: a negative size draws nothing
+// wherever the point is, and a cross near the range's edge keeps both arms and
+// its gap. The window shows logical rows 32600..32767 on device rows 0..167.
+TEST_P(CursorTest, crosshair_arms_end_at_the_word_range) {
+    struct Case {
+        int16_t size, y;
+        std::vector<std::string> inverted;  // on column 200 and row 160
+    };
+    std::vector<std::string> nearTop;
+    for (int y = 150; y <= 167; ++y)
+        if (y != 160) nearTop.push_back("200," + std::to_string(y));
+    std::vector<std::string> row160;
+    for (int x = 190; x <= 210; ++x)
+        if (x != 200) row160.push_back(std::to_string(x) + ",160");
+    const Case cases[] = {
+        {-100, 32700, {}},
+        {-32768, 32700, {}},
+        {10, 32760, nearTop},
+        {-10, 32760, {}},
+    };
+    Window(0, 32600, 639, 32767);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.y));
+        Style(1, c.size);
+        Place(1, 200, c.y);
+        std::vector<std::string> lit = Lit(200, 0, 200, 199), across = Lit(0, 160, 639, 160);
+        lit.erase(std::remove(lit.begin(), lit.end(), "200,160"), lit.end());
+        EXPECT_EQ(lit, c.inverted);
+        EXPECT_EQ(across, c.inverted.empty() ? std::vector<std::string>{} : row160);
+        EXPECT_EQ(CountLit(), int(c.inverted.size() + (c.inverted.empty() ? 0 : row160.size())));
         Place(0, 0, 0);
         EXPECT_EQ(CountLit(), 0);
     }

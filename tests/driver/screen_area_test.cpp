@@ -54,6 +54,7 @@ TEST_P(ScreenAreaTest, save_stores_the_widened_area_plane_by_plane) {
         {13, 10, 20, 12, 801, 2, 3},
         {5, 0, 7, 0, 0, 1, 1},       // three pixels: one byte per plane
         {0, 0, 639, 50, 0, 80, 51},  // 16,320 bytes, the largest full-width area
+        {0, 0, 511, 63, 0, 64, 64},  // 16,384 bytes: the whole buffer
         {8, 199, 639, 199, 15921, 79, 1},
     };
     for (const AreaCase& c : cases) {
