@@ -24,6 +24,8 @@ demo: build
 
 bench: build
 	@$(BUILD)/bench/egadrv_bench
+	@echo
+	@$(BUILD)/bench/egadrv_compare
 
 clean:
 	rm -rf $(BUILD)

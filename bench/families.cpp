@@ -116,7 +116,11 @@ constexpr Family families[] = {
 void RunDriver(benchmark::State& state, const Family* family) {
     DriverScreen screen;
     if (family->xorMode) screen.Call(DriverScreen::Slot("SetXorMode"), {});
+    const auto& counters = screen.host().machine().ega.counters;
+    const uint64_t writesBefore = counters.videoWrites;
     for (auto _ : state) family->driver(screen);
+    state.counters["video writes"] =
+        static_cast<double>(counters.videoWrites - writesBefore) / static_cast<double>(state.iterations());
     const auto& records = screen.host().machine().guard.records;
     if (!records.empty()) state.SkipWithError(records.front().c_str());
 }

@@ -6,6 +6,11 @@
 // binding: driver/realmode/ (port output with `out`, segment overrides, `int`) or
 // driver/native/ (forwarding to the PC model in pc/). Nothing else in driver/
 // knows which one it runs on.
+//
+// The calls the drawing loops make for every byte (port output and video memory)
+// are defined inline by the binding in its door_inline.h, which the build finds
+// in the binding's directory: on a real PC each is one instruction, and the
+// native model's path is inlined into the loops. The rest is out of line.
 #pragma once
 
 #include "driver/types.h"
@@ -49,3 +54,5 @@ uint16_t LoadSegment();
 uint16_t MemoryNeed();
 
 }  // namespace door
+
+#include "door_inline.h"

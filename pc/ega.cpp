@@ -35,17 +35,6 @@ uint8_t UnderBitMask(uint8_t value, uint8_t latch, uint8_t bitMask) {
     return static_cast<uint8_t>((value & bitMask) | (latch & ~bitMask));
 }
 
-// The byte a CPU write stores in one enabled plane. Write mode 3 does not exist on
-// the EGA; it behaves as write mode 0 here.
-uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
-    if (gc.writeMode == 1) return latch;
-    const bool colourMode = gc.writeMode == 2;
-    const uint8_t rotated = colourMode ? cpu : Rotate(cpu, gc.rotateCount);
-    const uint8_t source = colourMode ? Spread(Bit(cpu, plane)) : SetReset(gc, rotated, plane);
-    const uint8_t combined = Combine(gc.function, source, latch);
-    return UnderBitMask(combined, latch, gc.bitMask);
-}
-
 // Read mode 1: a bit is set where every plane that Color Don't Care (GC 7) includes
 // matches its bit of Color Compare (GC 2).
 uint8_t ColourCompare(const std::array<uint8_t, 4>& latches, uint8_t compare, uint8_t dontCare) {
@@ -89,6 +78,37 @@ void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t set, uint8_t
 
 }  // namespace
 
+// Write mode 3 does not exist on the EGA; it behaves as write mode 0 here.
+uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
+    if (gc.writeMode == 1) return latch;
+    const bool colourMode = gc.writeMode == 2;
+    const uint8_t rotated = colourMode ? cpu : Rotate(cpu, gc.rotateCount);
+    const uint8_t source = colourMode ? Spread(Bit(cpu, plane)) : SetReset(gc, rotated, plane);
+    const uint8_t combined = Combine(gc.function, source, latch);
+    return UnderBitMask(combined, latch, gc.bitMask);
+}
+
+// The source s is all zeros for a CPU byte of 0x00 and all ones for 0xFF in every
+// write mode, so four evaluations of the data-sheet path give each bit's truth
+// table over (s, l), and from it the plan's terms.
+void Ega::RegistersChanged() {
+    WritePlan plan;
+    for (int plane = 0; plane < 4; ++plane) {
+        const uint32_t f00 = PlaneByte(graphics, plane, 0x00, 0x00);
+        const uint32_t f01 = PlaneByte(graphics, plane, 0x00, 0xFF);
+        const uint32_t f10 = PlaneByte(graphics, plane, 0xFF, 0x00);
+        const uint32_t f11 = PlaneByte(graphics, plane, 0xFF, 0xFF);
+        const int shift = 8 * plane;
+        plan.d |= f00 << shift;
+        plan.lOnly |= (f00 ^ f01) << shift;
+        plan.sOnly |= (f00 ^ f10) << shift;
+        plan.both |= (f00 ^ f01 ^ f10 ^ f11) << shift;
+    }
+    plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
+    plan.colourSource = graphics.writeMode == 2;
+    plan_ = plan;
+}
+
 void Ega::Out(uint16_t port, uint8_t value) {
     switch (port) {
         case sequencerIndexPort: sequencer.index = value; break;
@@ -131,21 +151,10 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
         case GraphicsReg::bitMask: graphics.bitMask = value; break;
     }
+    RegistersChanged();
 }
 
-uint8_t Ega::Read(uint16_t offset) {
-    ++counters.videoReads;
-    for (int plane = 0; plane < 4; ++plane) latches[plane] = planes[plane][offset];
-    if (graphics.readMode == 1) return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare);
-    return latches[graphics.readMapSelect & 3];
-}
-
-void Ega::Write(uint16_t offset, uint8_t value) {
-    ++counters.videoWrites;
-    for (int plane = 0; plane < 4; ++plane) {
-        if (Bit(sequencer.mapMask, plane)) planes[plane][offset] = PlaneByte(graphics, plane, value, latches[plane]);
-    }
-}
+uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
 const std::array<Ega::BitTransform, 4>& Ega::RunTransforms(uint8_t mask) {
     if (!run_.valid || run_.mask != mask || !(run_.graphics == graphics)) {
@@ -187,6 +196,7 @@ void Ega::ResetRegisters() {
     sequencer = Sequencer{};
     graphics = GraphicsController{};
     latches = {};
+    RegistersChanged();
 }
 
 uint8_t Ega::Pixel(int x, int y) const {

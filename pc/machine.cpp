@@ -12,17 +12,6 @@ void Machine::Out(uint16_t port, uint8_t value) {
     ega.Out(port, value);
 }
 
-uint8_t Machine::VideoRead(uint16_t offset) {
-    uint8_t value = ega.Read(offset);
-    if (trace) trace->push_back({BusEvent::videoRead, offset, value});
-    return value;
-}
-
-void Machine::VideoWrite(uint16_t offset, uint8_t value) {
-    if (trace) trace->push_back({BusEvent::videoWrite, offset, value});
-    if (guard.CheckVideoWrite(offset)) ega.Write(offset, value);
-}
-
 void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     if (count == 0) return;
     if (trace) {

@@ -38,8 +38,8 @@ public:
 
     // The driver's bus, checked by the guard.
     void Out(uint16_t port, uint8_t value);
-    uint8_t VideoRead(uint16_t offset);
-    void VideoWrite(uint16_t offset, uint8_t value);
+    inline uint8_t VideoRead(uint16_t offset);
+    inline void VideoWrite(uint16_t offset, uint8_t value);
     void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
@@ -61,6 +61,25 @@ public:
     // When set, receives every port output and video access in order; a mask run
     // shows as its reads and writes.
     std::vector<BusEvent>* trace = nullptr;
+
+private:
+    void Trace(BusEvent event) { trace->push_back(event); }
 };
+
+// The two calls every pixel makes: inline, so that the driver's loops reach the
+// planes directly; the counters, the trace and the guard see what they saw.
+[[gnu::always_inline]] inline uint8_t Machine::VideoRead(uint16_t offset) {
+    uint8_t value = ega.Read(offset);
+    if (trace) [[unlikely]]
+        Trace({BusEvent::videoRead, offset, value});
+    return value;
+}
+
+[[gnu::always_inline]] inline void Machine::VideoWrite(uint16_t offset, uint8_t value) {
+    if (trace) [[unlikely]]
+        Trace({BusEvent::videoWrite, offset, value});
+    if (guard.CheckVideoWrite(offset)) [[likely]]
+        ega.Write(offset, value);
+}
 
 }  // namespace pc

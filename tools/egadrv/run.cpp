@@ -93,9 +93,11 @@ int RunCommand(const std::vector<std::string>& args) {
         host::Host host(options.target, options.driverFile);
         code = RunScript(script, host, std::cout, std::cerr);
         std::cout.flush();
-        std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
-        if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
-        if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
+        if (!options.pixelsFile.empty() || !options.pngFile.empty()) {
+            std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
+            if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
+            if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
+        }
     } catch (const std::exception& e) {
         std::cerr << "egadrv run: " << e.what() << "\n";
         return exitCallFailed;

@@ -1,5 +1,6 @@
 #include "tools/egadrv/runner.h"
 
+#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -162,15 +163,18 @@ private:
         AfterStatement(statement.line);
     }
 
+    // No allocation on the way: a call has at most 16 words and two outputs.
     void Call(const Statement& statement) {
         const Operation& op = egadrv::operationTable[statement.slot];
-        std::vector<uint16_t> words;
-        std::vector<std::pair<char, host::Far>> outputs;
+        std::array<uint16_t, 16> words;
+        size_t wordCount = 0;
+        std::array<std::pair<char, host::Far>, 2> outputs;
+        size_t outputCount = 0;
         host::CallResult result;
         try {
             for (const Piece& piece : statement.pieces) {
                 if (piece.kind == Piece::Kind::word) {
-                    words.push_back(piece.word);
+                    words[wordCount++] = piece.word;
                     continue;
                 }
                 host::Far at;
@@ -178,26 +182,27 @@ private:
                     at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
                     for (size_t i = 0; i < piece.bytes.size(); ++i)
                         host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
-                    outputs.emplace_back(piece.letter, at);
+                    outputs[outputCount++] = {piece.letter, at};
                 } else {
                     at = host_.Place(piece.bytes);
                 }
-                words.push_back(at.segment);
-                words.push_back(at.offset);
+                words[wordCount++] = at.segment;
+                words[wordCount++] = at.offset;
             }
-            result = host_.Call(op.slot, words);
+            result = host_.Call(op.slot, std::span<const uint16_t>(words.data(), wordCount));
         } catch (const std::exception& e) {
             Halt(statement.line, std::string(op.name) + " failed: " + e.what());
         }
         lastName_ = op.name;
         lastKind_ = op.result;
         lastValue_ = ResultValue(op.result, result);
+        if (outputCount == 0 && op.result == ResultKind::none) return;
 
         std::string line = op.name;
-        for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t i = 0; i < outputCount; ++i)
             line += " " + FieldText(FieldOf(op, static_cast<int>(i)), outputs[i].first, host_, outputs[i].second);
-        if (outputs.empty() && op.result != ResultKind::none) line += " " + ResultText(op.result, lastValue_);
-        if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
+        if (outputCount == 0) line += " " + ResultText(op.result, lastValue_);
+        out_ << line << "\n";
     }
 
     void Fail(int line, const std::string& message) {
@@ -220,7 +225,7 @@ private:
         if (lastKind_ == ResultKind::farPointer)
             wanted = wanted << 16 | static_cast<uint16_t>(statement.numbers[1]);
         if (lastValue_ != wanted)
-            Fail(statement.line, lastName_ + " returned " + ResultText(lastKind_, lastValue_) + ", expected " +
+            Fail(statement.line, std::string(lastName_) + " returned " + ResultText(lastKind_, lastValue_) + ", expected " +
                                      ResultText(lastKind_, wanted));
     }
 
@@ -273,7 +278,7 @@ private:
     bool failed_ = false;
     size_t consoleSeen_ = 0;
     size_t recordsSeen_ = 0;
-    std::string lastName_;
+    std::string_view lastName_;
     ResultKind lastKind_ = ResultKind::none;
     uint32_t lastValue_ = 0;
 };

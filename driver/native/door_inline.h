@@ -1,0 +1,23 @@
+// The native binding's inline door: port output and video memory go straight to
+// the machine the host harness bound, so that the model's video path (counters,
+// trace, guard, write plan) is inlined into the driver's loops.
+#pragma once
+
+#include "pc/machine.h"
+
+namespace door {
+
+namespace native {
+inline pc::Machine* machine = nullptr;  // set by BindMachine
+}
+
+[[gnu::always_inline]] inline void OutByte(uint16_t port, uint8_t value) { native::machine->Out(port, value); }
+[[gnu::always_inline]] inline uint8_t VideoRead(uint16_t offset) { return native::machine->VideoRead(offset); }
+[[gnu::always_inline]] inline void VideoWrite(uint16_t offset, uint8_t value) {
+    native::machine->VideoWrite(offset, value);
+}
+inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    native::machine->VideoMaskRun(offset, mask, count);
+}
+
+}  // namespace door
