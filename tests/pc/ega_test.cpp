@@ -256,5 +256,48 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     }
 }
 
+// The write plan is rebuilt from the data-sheet path on every register write;
+// any register state, latch and CPU byte must store what that path says.
+TEST(EgaWritePlan, stores_what_the_data_sheet_path_gives) {
+    std::mt19937 random(99);
+    auto byte = [&] { return static_cast<uint8_t>(random()); };
+    auto ega = std::make_unique<Ega>();
+    for (auto& plane : ega->planes) {
+        for (auto& b : plane) b = byte();
+    }
+    for (int trial = 0; trial < 2000; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        const uint8_t index = static_cast<uint8_t>(random() % graphicsRegCount);
+        ega->Out(graphicsIndexPort, index);
+        ega->Out(graphicsDataPort, random() % 3 == 0 ? 0 : byte());
+        if (trial % 4 == 0) {
+            ega->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+            ega->Out(sequencerDataPort, byte());
+        }
+        const uint16_t source = static_cast<uint16_t>(random()), target = static_cast<uint16_t>(random());
+        ega->Read(source);
+        const std::array<uint8_t, 4> latches = ega->latches;
+        std::array<uint8_t, 4> expected;
+        const uint8_t cpu = byte();
+        for (int plane = 0; plane < 4; ++plane) {
+            const bool enabled = (ega->sequencer.mapMask >> plane) & 1;
+            expected[plane] = enabled ? PlaneByte(ega->graphics, plane, cpu, latches[plane]) : ega->planes[plane][target];
+        }
+        ega->Write(target, cpu);
+        for (int plane = 0; plane < 4; ++plane) ASSERT_EQ(ega->planes[plane][target], expected[plane]) << "plane " << plane;
+    }
+}
+
+// Fields assigned directly take effect once the model is told.
+TEST(EgaWritePlan, follows_fields_assigned_directly_after_registers_changed) {
+    auto ega = std::make_unique<Ega>();
+    ega->graphics.function = Function::xorLatch;
+    ega->RegistersChanged();
+    ega->planes[0][5] = 0xF0;
+    ega->Read(5);
+    ega->Write(5, 0xFF);
+    EXPECT_EQ(ega->planes[0][5], 0x0F);
+}
+
 }  // namespace
 }  // namespace pc
