@@ -62,6 +62,11 @@ public:
     // shows as its reads and writes.
     std::vector<BusEvent>* trace = nullptr;
 
+    // While set, the emulated CPU adds every instruction it executes to
+    // `instructions` (the native target executes none).
+    bool countInstructions = false;
+    uint64_t instructions = 0;
+
 private:
     void Trace(BusEvent event) { trace->push_back(event); }
 };

@@ -8,6 +8,9 @@ namespace tool {
 
 int RunCommand(const std::vector<std::string>& args);   // egadrv run SCRIPT [options]
 int DemoCommand(const std::vector<std::string>& args);  // egadrv demo [EXAMPLES_DIR OUT_DIR]
-int InfoCommand(const std::vector<std::string>& args);  // egadrv info [FILE]
+int InfoCommand(const std::vector<std::string>& args);  // egadrv info [FILE] [--cost [SCRIPT] | --sizes]
+
+// egadrv info --cost [SCRIPT]: instructions per pixel and byte, and per call of a script.
+int CostCommand(const std::string& driverPath, const std::string& scriptPath);
 
 }  // namespace tool

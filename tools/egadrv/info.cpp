@@ -52,11 +52,27 @@ uint16_t LoadedMemoryNeed(const std::string& path) {
 }  // namespace
 
 int InfoCommand(const std::vector<std::string>& args) {
-    if (args.size() > 1) {
-        std::cerr << "usage: egadrv info [FILE]\n";
+    std::string path;
+    std::string costScript;
+    bool cost = false;
+    bool usage = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        // FILE before --cost, SCRIPT after it.
+        std::string& positional = cost ? costScript : path;
+        if (args[i] == "--cost" && !cost) {
+            cost = true;
+        } else if (args[i].rfind("--", 0) == 0 || !positional.empty()) {
+            usage = true;
+        } else {
+            positional = args[i];
+        }
+    }
+    if (usage) {
+        std::cerr << "usage: egadrv info [FILE] [--cost [SCRIPT]]\n";
         return 2;
     }
-    const std::string path = args.empty() ? host::DefaultDriverFile() : args[0];
+    if (path.empty()) path = host::DefaultDriverFile();
+    if (cost) return CostCommand(path, costScript);
     mz::DriverFile file;
     try {
         file = mz::ReadFile(path);

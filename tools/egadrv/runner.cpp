@@ -101,8 +101,9 @@ struct Stop {};
 
 class Runner {
 public:
-    Runner(const Script& script, host::Host& host, std::ostream& out, std::ostream& err)
-        : script_(script), host_(host), out_(out), err_(err) {}
+    Runner(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
+           const std::function<void(uint8_t)>& afterCall)
+        : script_(script), host_(host), out_(out), err_(err), afterCall_(afterCall) {}
 
     int Run() {
         try {
@@ -193,6 +194,7 @@ private:
         } catch (const std::exception& e) {
             Halt(statement.line, std::string(op.name) + " failed: " + e.what());
         }
+        if (afterCall_) afterCall_(op.slot);
         lastName_ = op.name;
         lastKind_ = op.result;
         lastValue_ = ResultValue(op.result, result);
@@ -275,6 +277,7 @@ private:
     host::Host& host_;
     std::ostream& out_;
     std::ostream& err_;
+    const std::function<void(uint8_t)>& afterCall_;
     bool failed_ = false;
     size_t consoleSeen_ = 0;
     size_t recordsSeen_ = 0;
@@ -285,8 +288,9 @@ private:
 
 }  // namespace
 
-int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err) {
-    return Runner(script, host, out, err).Run();
+int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
+              const std::function<void(uint8_t slot)>& afterCall) {
+    return Runner(script, host, out, err, afterCall).Run();
 }
 
 std::string OutputForm(uint8_t slot) {

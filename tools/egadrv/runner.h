@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ constexpr int exitCallFailed = 3;
 
 // Runs the script on a host that has not been loaded yet. Call lines go to
 // `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
-int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err);
+// `afterCall`, when given, hears of every call statement's slot once it returned.
+int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
+              const std::function<void(uint8_t slot)>& afterCall = {});
 
 // The line format a slot prints; empty when it prints nothing.
 std::string OutputForm(uint8_t slot);
