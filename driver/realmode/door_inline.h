@@ -13,8 +13,14 @@ namespace door {
 // BX, SI or DI: the registers a 16-bit address may be based on.
 [[gnu::always_inline]] inline uint8_t VideoRead(uint16_t offset) {
     uint8_t value;
-    asm volatile("movb %%gs:(%[at]), %[value]" : [value] "=q"(value) : [at] "bSD"(offset));
+    asm volatile("movb %%gs:(%[at]), %[value]" : [value] "=&q"(value) : [at] "bSD"(offset));
     return value;
+}
+
+// A compare reads the byte, so the adapter loads its latches, and needs no
+// register for it.
+[[gnu::always_inline]] inline void VideoLatch(uint16_t offset) {
+    asm volatile("cmpb $0, %%gs:(%[at])" : : [at] "bSD"(offset) : "cc");
 }
 
 [[gnu::always_inline]] inline void VideoWrite(uint16_t offset, uint8_t value) {
