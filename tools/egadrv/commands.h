@@ -13,4 +13,7 @@ int InfoCommand(const std::vector<std::string>& args);  // egadrv info [FILE] [-
 // egadrv info --cost [SCRIPT]: instructions per pixel and byte, and per call of a script.
 int CostCommand(const std::string& driverPath, const std::string& scriptPath);
 
+// egadrv info --sizes [MAP]: bytes of the image by subsystem, from the linker map.
+int SizesCommand(const std::string& driverPath, const std::string& mapPath);
+
 }  // namespace tool

@@ -53,26 +53,27 @@ uint16_t LoadedMemoryNeed(const std::string& path) {
 
 int InfoCommand(const std::vector<std::string>& args) {
     std::string path;
-    std::string costScript;
-    bool cost = false;
+    std::string after;  // SCRIPT after --cost, MAP after --sizes
+    std::string mode;
     bool usage = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        // FILE before --cost, SCRIPT after it.
-        std::string& positional = cost ? costScript : path;
-        if (args[i] == "--cost" && !cost) {
-            cost = true;
-        } else if (args[i].rfind("--", 0) == 0 || !positional.empty()) {
+    for (const std::string& arg : args) {
+        // FILE comes before the option, its argument after it.
+        std::string& positional = mode.empty() ? path : after;
+        if ((arg == "--cost" || arg == "--sizes") && mode.empty()) {
+            mode = arg;
+        } else if (arg.rfind("--", 0) == 0 || !positional.empty()) {
             usage = true;
         } else {
-            positional = args[i];
+            positional = arg;
         }
     }
     if (usage) {
-        std::cerr << "usage: egadrv info [FILE] [--cost [SCRIPT]]\n";
+        std::cerr << "usage: egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
         return 2;
     }
     if (path.empty()) path = host::DefaultDriverFile();
-    if (cost) return CostCommand(path, costScript);
+    if (mode == "--cost") return CostCommand(path, after);
+    if (mode == "--sizes") return SizesCommand(path, after.empty() ? EGADRV_MAP_FILE : after);
     mz::DriverFile file;
     try {
         file = mz::ReadFile(path);

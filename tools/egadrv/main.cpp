@@ -13,7 +13,7 @@ const char usage[] =
     "usage: egadrv run SCRIPT [--target native|realmode] [--driver FILE] [--png FILE] [--pixels FILE]\n"
     "       egadrv run --list\n"
     "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
-    "       egadrv info [FILE]\n";
+    "       egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
 
 }  // namespace
 
