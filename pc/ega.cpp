@@ -45,35 +45,24 @@ uint8_t ColourCompare(const std::array<uint8_t, 4>& latches, uint8_t compare, ui
     return static_cast<uint8_t>(~differ);
 }
 
-// A mask write at the byte just read makes each new bit a function of the same old
-// bit alone: kept, inverted, set or cleared. Evaluating the write path with the
-// latch all zeros and all ones tells which.
-template <typename Transform>
-Transform TransformOf(const GraphicsController& gc, int plane, uint8_t cpu) {
-    const uint8_t fromZero = PlaneByte(gc, plane, cpu, 0x00);
-    const uint8_t fromOne = PlaneByte(gc, plane, cpu, 0xFF);
-    const uint8_t invert = fromZero & ~fromOne;
-    return {static_cast<uint8_t>((fromOne & ~fromZero) | invert), static_cast<uint8_t>(fromZero & fromOne), invert};
-}
-
 uint64_t Broadcast(uint8_t value) { return value * uint64_t{0x0101010101010101}; }
 
-// ((old & keep) | set) ^ invert over `count` bytes, eight at a time.
-void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t set, uint8_t invert) {
-    if (keep == 0 && invert == 0) {
-        std::memset(bytes, set, count);
+// (old & keep) ^ invert over `count` bytes, eight at a time.
+void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t invert) {
+    if (keep == 0) {
+        std::memset(bytes, invert, count);
         return;
     }
-    if (keep == 0xFF && set == 0 && invert == 0) return;
-    const uint64_t keep8 = Broadcast(keep), set8 = Broadcast(set), invert8 = Broadcast(invert);
+    if (keep == 0xFF && invert == 0) return;
+    const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
     uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + i, 8);
-        word = ((word & keep8) | set8) ^ invert8;
+        word = (word & keep8) ^ invert8;
         std::memcpy(bytes + i, &word, 8);
     }
-    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>(((bytes[i] & keep) | set) ^ invert);
+    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((bytes[i] & keep) ^ invert);
 }
 
 }  // namespace
@@ -156,35 +145,31 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
-const std::array<Ega::BitTransform, 4>& Ega::RunTransforms(uint8_t mask) {
-    if (!run_.valid || run_.mask != mask || !(run_.graphics == graphics)) {
-        for (int plane = 0; plane < 4; ++plane) run_.transforms[plane] = TransformOf<BitTransform>(graphics, plane, mask);
-        run_.graphics = graphics;
-        run_.mask = mask;
-        run_.valid = true;
-    }
-    return run_.transforms;
-}
-
 void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     if (count == 0) return;
+    // Apart, so that the compiler does not fuse the two counters into one wide
+    // access, which the single reads' and writes' increments cannot forward to.
     counters.videoReads += count;
-    counters.videoWrites += count;
     // count < 64 Ki, so no byte of the run is visited twice and the last read sees
     // the byte as it was before the run.
     const uint16_t last = static_cast<uint16_t>(offset + count - 1);
     std::array<uint8_t, 4> lastLatches{};
     for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
 
-    const std::array<BitTransform, 4>& transforms = RunTransforms(mask);
+    // A mask write at the byte just read makes each new bit a function of the
+    // same old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
+    const uint32_t s = Source(mask);
+    const uint32_t keep = plan_.lOnly ^ (s & plan_.both);
+    const uint32_t invert = plan_.d ^ (s & plan_.sOnly);
     const uint32_t head = std::min<uint32_t>(count, planeSize - offset);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
-        const BitTransform& t = transforms[plane];
-        ApplyRun(planes[plane].data() + offset, head, t.keep, t.set, t.invert);
-        if (count > head) ApplyRun(planes[plane].data(), count - head, t.keep, t.set, t.invert);  // wrapped to 0
+        const uint8_t k = static_cast<uint8_t>(keep >> (8 * plane)), x = static_cast<uint8_t>(invert >> (8 * plane));
+        ApplyRun(planes[plane].data() + offset, head, k, x);
+        if (count > head) ApplyRun(planes[plane].data(), count - head, k, x);  // wrapped to 0
     }
     latches = lastLatches;
+    counters.videoWrites += count;
 }
 
 void Ega::SetGraphicsMode() {

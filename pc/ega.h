@@ -131,28 +131,11 @@ private:
         bool colourSource = false;  // write mode 2
     };
 
-    // What a mask write of one byte does to each plane's byte (new = ((old & keep)
-    // | set) ^ invert); MaskRun keeps the last one, since runs come in rows that
-    // share the register state and the mask.
-    struct BitTransform {
-        uint8_t keep = 0xFF;
-        uint8_t set = 0;
-        uint8_t invert = 0;
-    };
-    struct RunState {
-        GraphicsController graphics;
-        uint8_t mask = 0;
-        bool valid = false;
-        std::array<BitTransform, 4> transforms{};
-    };
-
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
-    const std::array<BitTransform, 4>& RunTransforms(uint8_t mask);
     uint8_t CompareRead() const;
     uint32_t Source(uint8_t cpu) const;
 
-    RunState run_;
     WritePlan plan_;
 };
 

@@ -12,18 +12,11 @@ void Machine::Out(uint16_t port, uint8_t value) {
     ega.Out(port, value);
 }
 
-void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
-    if (count == 0) return;
-    if (trace) {
-        for (uint16_t i = 0; i < count; ++i) {
-            VideoRead(static_cast<uint16_t>(offset + i));
-            VideoWrite(static_cast<uint16_t>(offset + i), mask);
-        }
-        return;
+void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        VideoRead(static_cast<uint16_t>(offset + i));
+        VideoWrite(static_cast<uint16_t>(offset + i), mask);
     }
-    // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
-    const uint32_t last = uint32_t{offset} + count - 1;
-    if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
 }
 
 void Machine::WriteByte(uint32_t linear, uint8_t value) {

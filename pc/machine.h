@@ -40,7 +40,7 @@ public:
     void Out(uint16_t port, uint8_t value);
     inline uint8_t VideoRead(uint16_t offset);
     inline void VideoWrite(uint16_t offset, uint8_t value);
-    void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     void WriteByte(uint32_t linear, uint8_t value);
@@ -69,6 +69,7 @@ public:
 
 private:
     void Trace(BusEvent event) { trace->push_back(event); }
+    void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
 };
 
 // The two calls every pixel makes: inline, so that the driver's loops reach the
@@ -85,6 +86,18 @@ private:
         Trace({BusEvent::videoWrite, offset, value});
     if (guard.CheckVideoWrite(offset)) [[likely]]
         ega.Write(offset, value);
+}
+
+// A traced run shows as its reads and writes, one by one.
+inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    if (count == 0) return;
+    if (trace) [[unlikely]] {
+        TraceMaskRun(offset, mask, count);
+        return;
+    }
+    // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
+    const uint32_t last = uint32_t{offset} + count - 1;
+    if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
 }
 
 }  // namespace pc
