@@ -40,6 +40,21 @@ void VideoLatch(uint16_t offset);
 // writes; the native binding does it a plane row at a time.
 void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
 
+// The mask writes of one span on each of `rows` rows (at least 1), 80 bytes
+// apart, row after row: `first` at the row's offset when `hasFirst`, then
+// `runLength` writes of `run`, then `last` when `hasLast`. The same bus traffic
+// as those mask writes and runs one by one; the native binding does the whole
+// block a plane at a time.
+struct SpanMasks {
+    uint8_t first;
+    uint8_t run;
+    uint8_t last;
+    bool hasFirst;
+    bool hasLast;
+    uint16_t runLength;
+};
+void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows);
+
 uint8_t FarReadByte(uint16_t segment, uint16_t offset);
 uint16_t FarReadWord(uint16_t segment, uint16_t offset);
 void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);

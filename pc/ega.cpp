@@ -45,17 +45,25 @@ uint8_t ColourCompare(const std::array<uint8_t, 4>& latches, uint8_t compare, ui
     return static_cast<uint8_t>(~differ);
 }
 
+uint8_t PlaneOf(uint32_t fourPlanes, int plane) { return static_cast<uint8_t>(fourPlanes >> (8 * plane)); }
+
 uint64_t Broadcast(uint8_t value) { return value * uint64_t{0x0101010101010101}; }
 
 // (old & keep) ^ invert over `count` bytes, eight at a time.
-void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t invert) {
-    if (keep == 0) {
-        std::memset(bytes, invert, count);
-        return;
-    }
+inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t invert) {
     if (keep == 0xFF && invert == 0) return;
     const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
     uint32_t i = 0;
+    if (keep == 0) {
+        // A row's run is a few dozen bytes: stored here, not through a call.
+        if (count >= 256) {
+            std::memset(bytes, invert, count);
+            return;
+        }
+        for (; i + 8 <= count; i += 8) std::memcpy(bytes + i, &invert8, 8);
+        for (; i < count; ++i) bytes[i] = invert;
+        return;
+    }
     for (; i + 8 <= count; i += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + i, 8);
@@ -145,6 +153,41 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
+// A mask write at the byte just read makes each new bit a function of the same
+// old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
+Ega::Transform Ega::MaskTransform(uint8_t mask) const {
+    const uint32_t s = Source(mask);
+    return {plan_.lOnly ^ (s & plan_.both), plan_.d ^ (s & plan_.sOnly)};
+}
+
+void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    const uint16_t width = span.width();
+    if (rows == 0 || width == 0) return;
+    const uint32_t bytes = uint32_t{width} * rows;
+    counters.videoReads += bytes;
+    const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
+    std::array<uint8_t, 4> lastLatches{};
+    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+
+    const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(sequencer.mapMask, plane)) continue;
+        const uint8_t k1 = PlaneOf(first.keep, plane), x1 = PlaneOf(first.invert, plane);
+        const uint8_t k = PlaneOf(run.keep, plane), x = PlaneOf(run.invert, plane);
+        const uint8_t k2 = PlaneOf(end.keep, plane), x2 = PlaneOf(end.invert, plane);
+        uint8_t* row = planes[plane].data() + offset;
+        for (uint16_t r = 0; r < rows; ++r, row += stride) {
+            uint8_t* b = row;
+            if (span.hasFirst) *b = static_cast<uint8_t>((*b & k1) ^ x1), ++b;
+            ApplyRun(b, span.runLength, k, x);
+            b += span.runLength;
+            if (span.hasLast) *b = static_cast<uint8_t>((*b & k2) ^ x2);
+        }
+    }
+    latches = lastLatches;
+    counters.videoWrites += bytes;
+}
+
 void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     if (count == 0) return;
     // Apart, so that the compiler does not fuse the two counters into one wide
@@ -156,15 +199,11 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     std::array<uint8_t, 4> lastLatches{};
     for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
 
-    // A mask write at the byte just read makes each new bit a function of the
-    // same old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
-    const uint32_t s = Source(mask);
-    const uint32_t keep = plan_.lOnly ^ (s & plan_.both);
-    const uint32_t invert = plan_.d ^ (s & plan_.sOnly);
+    const Transform t = MaskTransform(mask);
     const uint32_t head = std::min<uint32_t>(count, planeSize - offset);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
-        const uint8_t k = static_cast<uint8_t>(keep >> (8 * plane)), x = static_cast<uint8_t>(invert >> (8 * plane));
+        const uint8_t k = PlaneOf(t.keep, plane), x = PlaneOf(t.invert, plane);
         ApplyRun(planes[plane].data() + offset, head, k, x);
         if (count > head) ApplyRun(planes[plane].data(), count - head, k, x);  // wrapped to 0
     }

@@ -77,6 +77,18 @@ struct GraphicsController {
 // (when the Map Mask enables it), given that plane's latch.
 uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch);
 
+// One span of mask writes on a row: `first` at its start when `hasFirst`, then
+// `runLength` writes of `run`, then `last` when `hasLast`.
+struct MaskSpan {
+    uint8_t first = 0;
+    uint8_t run = 0;
+    uint8_t last = 0;
+    bool hasFirst = false;
+    bool hasLast = false;
+    uint16_t runLength = 0;
+    uint16_t width() const { return static_cast<uint16_t>(hasFirst + runLength + hasLast); }
+};
+
 // Bus traffic, for tests and benchmarks.
 struct EgaCounters {
     std::array<uint32_t, sequencerRegCount> sequencerWrites{};
@@ -100,6 +112,11 @@ public:
     // `count` mask writes of `mask` at offset, offset + 1, ...: each a read, then a
     // write of `mask`. Same result, latches and counters as the single calls.
     void MaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+
+    // The span on `rows` rows `stride` bytes apart, row after row, no byte twice
+    // (the span is narrower than the stride, and the block does not pass
+    // 0xFFFF). Same result, latches and counters as its mask writes one by one.
+    void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
@@ -134,6 +151,13 @@ private:
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
     uint8_t CompareRead() const;
+    // What a mask write of `mask` at the byte just read does to each plane's
+    // byte: (old & keep) ^ invert, byte k for plane k.
+    struct Transform {
+        uint32_t keep;
+        uint32_t invert;
+    };
+    Transform MaskTransform(uint8_t mask) const;
     uint32_t Source(uint8_t cpu) const;
 
     WritePlan plan_;

@@ -19,6 +19,29 @@ void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     }
 }
 
+void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    const uint16_t width = span.width();
+    if (rows == 0 || width == 0) return;
+    const uint32_t last = uint32_t{offset} + uint32_t{stride} * (rows - 1) + width - 1;
+    if (!trace && width <= stride && last < videoWritableEnd) {
+        ega.MaskRows(offset, span, rows, stride);
+        return;
+    }
+    for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + stride)) {
+        uint16_t o = offset;
+        if (span.hasFirst) {
+            VideoRead(o);
+            VideoWrite(o++, span.first);
+        }
+        VideoMaskRun(o, span.run, span.runLength);
+        o = static_cast<uint16_t>(o + span.runLength);
+        if (span.hasLast) {
+            VideoRead(o);
+            VideoWrite(o, span.last);
+        }
+    }
+}
+
 void Machine::WriteByte(uint32_t linear, uint8_t value) {
     if (guard.CheckMemoryWrite(linear, 1)) memory.WriteByte(linear, value);
 }

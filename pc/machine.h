@@ -41,6 +41,9 @@ public:
     inline uint8_t VideoRead(uint16_t offset);
     inline void VideoWrite(uint16_t offset, uint8_t value);
     inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
+    // any part of, or a traced one, goes as its mask writes and runs one by one.
+    void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     void WriteByte(uint32_t linear, uint8_t value);

@@ -9,50 +9,44 @@ namespace egadrv {
 
 namespace {
 
-// Rows y1, then y1 + 1 while it is still <= y2.
-template <typename Row>
-void ForEachRow(uint16_t y1, uint16_t y2, Row row) {
-    uint16_t y = y1;
-    do {
-        row(y);
-        ++y;
-    } while (y <= y2 && y != 0);
-}
-
-// Mask writes covering pixels x1..x2 of row y; `flip` 0xFF complements every mask
-// (erasing under AND).
-void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) {
-    uint16_t o = PixelAddress(x1, y);
+// The mask writes covering pixels x1..x2 of a row, from the byte of x1; `flip`
+// 0xFF complements every mask (erasing under AND).
+door::SpanMasks SpanOf(uint16_t x1, uint16_t x2, uint8_t flip) {
+    door::SpanMasks span = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
     uint16_t s = x1 & 7;
     uint16_t width = static_cast<uint16_t>(x2 - x1);
     uint16_t n;
     if (s != 0) {
+        span.hasFirst = true;
         if (width + s <= 7) {
-            MaskWrite(o, static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip));
-            return;
+            span.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
+            return span;
         }
-        MaskWrite(o, static_cast<uint8_t>(leftEdgeMask[s] ^ flip));
-        ++o;
+        span.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
         n = static_cast<uint16_t>(x2 - (x1 - s + 8));
     } else {
         n = width;
     }
     // A right edge that covers its whole byte joins the run of full bytes.
-    uint16_t full = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
-    if (full != 0) door::VideoMaskRun(o, static_cast<uint8_t>(0xFF ^ flip), full);
-    if ((n & 7) != 7) MaskWrite(static_cast<uint16_t>(o + full), static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip));
+    span.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
+    span.hasLast = (n & 7) != 7;
+    span.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
+    return span;
 }
 
-// Spans x1..x2 on rows y1..y2. Rows as wide as the screen lie end to end in
-// video memory, so they are one run; the bus sees the same writes either way.
+// Spans x1..x2 on rows y1, then y1 + 1 while it is still <= y2. Rows as wide as
+// the screen lie end to end in video memory, so they are one run; the bus sees
+// the same writes either way.
 void SpanRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
     if (x1 == 0 && x2 == maxX && y1 <= y2) {
         door::VideoMaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
                            static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
         return;
     }
-    ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, flip); });
+    door::VideoMaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), y1 <= y2 ? SubU16(y2, y1) + 1 : 1);
 }
+
+void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) { SpanRows(x1, x2, y, y, flip); }
 
 void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
 

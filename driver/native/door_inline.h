@@ -21,4 +21,9 @@ inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     native::machine->VideoMaskRun(offset, mask, count);
 }
 
+inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
+    const pc::MaskSpan s = {span.first, span.run, span.last, span.hasFirst, span.hasLast, span.runLength};
+    native::machine->VideoMaskRows(offset, s, rows, 80);
+}
+
 }  // namespace door

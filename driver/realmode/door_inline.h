@@ -41,4 +41,21 @@ inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
         : "ax");
 }
 
+inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
+    do {
+        uint16_t o = offset;
+        if (span.hasFirst) {
+            VideoLatch(o);
+            VideoWrite(o++, span.first);
+        }
+        VideoMaskRun(o, span.run, span.runLength);
+        o = static_cast<uint16_t>(o + span.runLength);
+        if (span.hasLast) {
+            VideoLatch(o);
+            VideoWrite(o, span.last);
+        }
+        offset = static_cast<uint16_t>(offset + 80);
+    } while (--rows != 0);
+}
+
 }  // namespace door

@@ -256,6 +256,48 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     }
 }
 
+TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
+    std::mt19937 random(4321);
+    auto byte = [&] { return static_cast<uint8_t>(random()); };
+    auto fast = std::make_unique<Ega>();
+    auto slow = std::make_unique<Ega>();
+    for (auto& plane : fast->planes) {
+        for (auto& b : plane) b = byte();
+    }
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        for (uint8_t index = 0; index < graphicsRegCount; ++index) {
+            fast->Out(graphicsIndexPort, index);
+            fast->Out(graphicsDataPort, random() % 3 == 0 ? 0 : byte());
+        }
+        fast->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+        fast->Out(sequencerDataPort, byte());
+        *slow = *fast;
+
+        MaskSpan span;
+        span.first = byte();
+        span.run = byte();
+        span.last = byte();
+        span.hasFirst = random() % 2 == 0;
+        span.hasLast = random() % 2 == 0;
+        span.runLength = static_cast<uint16_t>(random() % 79);
+        if (span.width() > 80) span.runLength = 78;
+        const uint16_t rows = static_cast<uint16_t>(1 + random() % 200);
+        const uint16_t offset = static_cast<uint16_t>(random() % 1000);
+        fast->MaskRows(offset, span, rows, 80);
+        for (uint16_t r = 0; r < rows; ++r) {
+            uint16_t o = static_cast<uint16_t>(offset + 80 * r);
+            if (span.hasFirst) slow->Read(o), slow->Write(o++, span.first);
+            for (uint16_t i = 0; i < span.runLength; ++i, ++o) slow->Read(o), slow->Write(o, span.run);
+            if (span.hasLast) slow->Read(o), slow->Write(o, span.last);
+        }
+        ASSERT_EQ(fast->planes, slow->planes);
+        ASSERT_EQ(fast->latches, slow->latches);
+        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
+        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+    }
+}
+
 // The write plan is rebuilt from the data-sheet path on every register write;
 // any register state, latch and CPU byte must store what that path says.
 TEST(EgaWritePlan, stores_what_the_data_sheet_path_gives) {
