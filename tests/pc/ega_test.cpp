@@ -222,6 +222,16 @@ TEST_F(EgaTest, pixel_gathers_one_bit_per_plane) {
 
 // Random register states, including the modes the driver never uses, and random
 // runs, some wrapping past offset 0xFFFF: the run must match the byte loop exactly.
+// Every Graphics Controller register and the Map Mask at random, zeros often.
+void RandomRegisters(Ega& ega, std::mt19937& random) {
+    for (uint8_t index = 0; index < graphicsRegCount; ++index) {
+        ega.Out(graphicsIndexPort, index);
+        ega.Out(graphicsDataPort, random() % 3 == 0 ? 0 : static_cast<uint8_t>(random()));
+    }
+    ega.Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+    ega.Out(sequencerDataPort, static_cast<uint8_t>(random()));
+}
+
 TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     std::mt19937 random(1234);
     auto byte = [&] { return static_cast<uint8_t>(random()); };
@@ -232,12 +242,7 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     }
     for (int trial = 0; trial < 300; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
-        for (uint8_t index = 0; index < graphicsRegCount; ++index) {
-            fast->Out(graphicsIndexPort, index);
-            fast->Out(graphicsDataPort, random() % 3 == 0 ? 0 : byte());
-        }
-        fast->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
-        fast->Out(sequencerDataPort, byte());
+        RandomRegisters(*fast, random);
         *slow = *fast;
 
         const uint16_t offset = trial % 5 == 0 ? static_cast<uint16_t>(0xFFFF - random() % 64) : byte() * 250u;
@@ -266,12 +271,7 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
     }
     for (int trial = 0; trial < 300; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
-        for (uint8_t index = 0; index < graphicsRegCount; ++index) {
-            fast->Out(graphicsIndexPort, index);
-            fast->Out(graphicsDataPort, random() % 3 == 0 ? 0 : byte());
-        }
-        fast->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
-        fast->Out(sequencerDataPort, byte());
+        RandomRegisters(*fast, random);
         *slow = *fast;
 
         MaskSpan span;
