@@ -165,10 +165,14 @@ private:
 
 [[gnu::always_inline]] inline uint8_t Ega::Read(uint16_t offset) {
     ++counters.videoReads;
-    for (int plane = 0; plane < 4; ++plane) latches[plane] = planes[plane][offset];
+    // One four-byte store, so that the write's four-byte load of the latches is
+    // forwarded from it; four byte stores would stall that load.
+    const uint32_t l = planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 |
+                       uint32_t{planes[3][offset]} << 24;
+    std::memcpy(latches.data(), &l, 4);
     if (graphics.readMode == 1) [[unlikely]]
         return CompareRead();
-    return latches[graphics.readMapSelect & 3];
+    return static_cast<uint8_t>(l >> (8 * (graphics.readMapSelect & 3)));
 }
 
 [[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value) {
