@@ -32,8 +32,9 @@ void OutByte(uint16_t port, uint8_t value);
 // Video memory at 0xA000:offset. A read loads the adapter's four latches.
 uint8_t VideoRead(uint16_t offset);
 void VideoWrite(uint16_t offset, uint8_t value);
-// A read whose value is not wanted: it only loads the latches.
-void VideoLatch(uint16_t offset);
+// A mask write: a read of the byte, which only loads the latches, then the
+// write of `mask` to it.
+void VideoMaskWrite(uint16_t offset, uint8_t mask);
 
 // `count` mask writes of `mask` at offset, offset + 1, ...: each a read that loads
 // the latches, then the write. The same bus traffic as the loop of single reads and

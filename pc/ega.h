@@ -108,6 +108,10 @@ public:
 
     inline uint8_t Read(uint16_t offset);
     inline void Write(uint16_t offset, uint8_t value);
+    // A read that returns the four latches (byte k plane k), and a write given
+    // them: a mask write without the latches' round trip through memory.
+    inline uint32_t LoadLatches(uint16_t offset);
+    inline void Write(uint16_t offset, uint8_t value, uint32_t latchBytes);
 
     // `count` mask writes of `mask` at offset, offset + 1, ...: each a read, then a
     // write of `mask`. Same result, latches and counters as the single calls.
@@ -163,22 +167,31 @@ private:
     WritePlan plan_;
 };
 
-[[gnu::always_inline]] inline uint8_t Ega::Read(uint16_t offset) {
+// One four-byte store, so that a write's four-byte load of the latches is
+// forwarded from it; four byte stores would stall that load.
+[[gnu::always_inline]] inline uint32_t Ega::LoadLatches(uint16_t offset) {
     ++counters.videoReads;
-    // One four-byte store, so that the write's four-byte load of the latches is
-    // forwarded from it; four byte stores would stall that load.
     const uint32_t l = planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 |
                        uint32_t{planes[3][offset]} << 24;
     std::memcpy(latches.data(), &l, 4);
+    return l;
+}
+
+[[gnu::always_inline]] inline uint8_t Ega::Read(uint16_t offset) {
+    const uint32_t l = LoadLatches(offset);
     if (graphics.readMode == 1) [[unlikely]]
         return CompareRead();
     return static_cast<uint8_t>(l >> (8 * (graphics.readMapSelect & 3)));
 }
 
 [[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value) {
-    ++counters.videoWrites;
     uint32_t l;
     std::memcpy(&l, latches.data(), 4);
+    Write(offset, value, l);
+}
+
+[[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value, uint32_t l) {
+    ++counters.videoWrites;
     const uint32_t s = Source(value);
     const uint32_t stored = plan_.d ^ (s & plan_.sOnly) ^ (l & plan_.lOnly) ^ (s & l & plan_.both);
     // Spelled out plane by plane: a loop here costs more than the write itself.

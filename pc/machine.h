@@ -40,6 +40,9 @@ public:
     void Out(uint16_t port, uint8_t value);
     inline uint8_t VideoRead(uint16_t offset);
     inline void VideoWrite(uint16_t offset, uint8_t value);
+    // A read, its value dropped, then a write of `mask` at the same byte: the
+    // latches pass from one to the other in a register.
+    inline void VideoMaskWrite(uint16_t offset, uint8_t mask);
     inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
     // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
     // any part of, or a traced one, goes as its mask writes and runs one by one.
@@ -89,6 +92,17 @@ private:
         Trace({BusEvent::videoWrite, offset, value});
     if (guard.CheckVideoWrite(offset)) [[likely]]
         ega.Write(offset, value);
+}
+
+[[gnu::always_inline]] inline void Machine::VideoMaskWrite(uint16_t offset, uint8_t mask) {
+    if (trace) [[unlikely]] {
+        VideoRead(offset);
+        VideoWrite(offset, mask);
+        return;
+    }
+    const uint32_t latches = ega.LoadLatches(offset);
+    if (guard.CheckVideoWrite(offset)) [[likely]]
+        ega.Write(offset, mask, latches);
 }
 
 // A traced run shows as its reads and writes, one by one.

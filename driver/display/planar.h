@@ -34,8 +34,7 @@ inline uint16_t PixelAddress(uint16_t x, uint16_t y) { return static_cast<uint16
 
 // Inlined into every drawing loop: it is their whole body on the bus.
 [[gnu::always_inline]] inline void MaskWrite(uint16_t offset, uint8_t mask) {
-    door::VideoLatch(offset);
-    door::VideoWrite(offset, mask);
+    door::VideoMaskWrite(offset, mask);
 }
 
 void PresetDraw();

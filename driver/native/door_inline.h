@@ -13,7 +13,9 @@ inline pc::Machine* machine = nullptr;  // set by BindMachine
 
 [[gnu::always_inline]] inline void OutByte(uint16_t port, uint8_t value) { native::machine->Out(port, value); }
 [[gnu::always_inline]] inline uint8_t VideoRead(uint16_t offset) { return native::machine->VideoRead(offset); }
-[[gnu::always_inline]] inline void VideoLatch(uint16_t offset) { native::machine->VideoRead(offset); }
+[[gnu::always_inline]] inline void VideoMaskWrite(uint16_t offset, uint8_t mask) {
+    native::machine->VideoMaskWrite(offset, mask);
+}
 [[gnu::always_inline]] inline void VideoWrite(uint16_t offset, uint8_t value) {
     native::machine->VideoWrite(offset, value);
 }

@@ -17,14 +17,15 @@ namespace door {
     return value;
 }
 
-// A compare reads the byte, so the adapter loads its latches, and needs no
-// register for it.
-[[gnu::always_inline]] inline void VideoLatch(uint16_t offset) {
-    asm volatile("cmpb $0, %%gs:(%[at])" : : [at] "bSD"(offset) : "cc");
-}
-
 [[gnu::always_inline]] inline void VideoWrite(uint16_t offset, uint8_t value) {
     asm volatile("movb %[value], %%gs:(%[at])" : : [at] "bSD"(offset), [value] "q"(value));
+}
+
+// The read is a compare: it makes the adapter load its latches and needs no
+// register for a value nobody wants.
+[[gnu::always_inline]] inline void VideoMaskWrite(uint16_t offset, uint8_t mask) {
+    asm volatile("cmpb $0, %%gs:(%[at])" : : [at] "bSD"(offset) : "cc");
+    VideoWrite(offset, mask);
 }
 
 // Each byte is read first so that the adapter loads its latches, then written.
@@ -44,16 +45,10 @@ inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
 inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
     do {
         uint16_t o = offset;
-        if (span.hasFirst) {
-            VideoLatch(o);
-            VideoWrite(o++, span.first);
-        }
+        if (span.hasFirst) VideoMaskWrite(o++, span.first);
         VideoMaskRun(o, span.run, span.runLength);
         o = static_cast<uint16_t>(o + span.runLength);
-        if (span.hasLast) {
-            VideoLatch(o);
-            VideoWrite(o, span.last);
-        }
+        if (span.hasLast) VideoMaskWrite(o, span.last);
         offset = static_cast<uint16_t>(offset + 80);
     } while (--rows != 0);
 }

@@ -6,7 +6,7 @@ namespace door {
 
 void OutByte(uint16_t, uint8_t) {}
 uint8_t VideoRead(uint16_t) { return 0; }
-void VideoLatch(uint16_t) {}
+void VideoMaskWrite(uint16_t, uint8_t) {}
 void VideoWrite(uint16_t, uint8_t) {}
 void VideoMaskRun(uint16_t, uint8_t, uint16_t) {}
 void VideoMaskRows(uint16_t, const SpanMasks&, uint16_t) {}
