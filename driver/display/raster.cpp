@@ -43,7 +43,8 @@ void SpanRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) 
                            static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
         return;
     }
-    door::VideoMaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), y1 <= y2 ? SubU16(y2, y1) + 1 : 1);
+    const uint16_t rows = y1 <= y2 ? AddU16(SubU16(y2, y1), 1) : 1;
+    door::VideoMaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), rows);
 }
 
 void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) { SpanRows(x1, x2, y, y, flip); }
@@ -58,9 +59,7 @@ void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
     }
 }
 
-// One pixel along the row: the mask moves one bit, and past the byte's end to
-// the far bit of the next byte.
-// The mask rotates; when it comes round to the byte's far bit, the address moves
+// One pixel along the row. The mask rotates; when it comes round to the byte's far bit, the address moves
 // to the next byte (one step in eight).
 template <bool right>
 void StepAlongRow(uint16_t& o, uint8_t& mask) {
@@ -78,16 +77,15 @@ void StepAlongRow(uint16_t& o, uint8_t& mask) {
 // Bresenham on the video address and pixel mask themselves, so that no pixel's
 // address is computed from its coordinates: `steps` + 1 positions from o and
 // mask, the major step every time and the minor one when the error is above 0
-// (at 0 it does not step).
-// The walk also steps once past its last position, which writes nothing: so the
-// loop's one test is at its foot.
+// (at 0 it does not step). The walk also steps once past its last position,
+// which writes nothing, so that the loop's one test is at its foot.
 template <typename Major, typename Minor, typename Put>
 void AddressWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight, int16_t back, Major major,
                  Minor minor, Put put) {
     do {
         put(o, mask);
         major(o, mask);
-        // The minor axis steps at most every other time; marked so, the
+        // The minor axis steps less often than the major one; marked so, the
         // compiler keeps the test a branch instead of computing both outcomes.
         if (e > 0) [[unlikely]] {
             minor(o, mask);
