@@ -103,6 +103,7 @@ void Ega::RegistersChanged() {
     }
     plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
     plan.colourSource = graphics.writeMode == 2;
+    plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
     plan_ = plan;
 }
 

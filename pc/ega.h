@@ -150,6 +150,7 @@ private:
         uint32_t both = 0;
         uint8_t rotateCount = 0;
         bool colourSource = false;  // write mode 2
+        bool plainSource = true;    // neither: the CPU byte as it is
     };
 
     void WriteSequencer(uint8_t index, uint8_t value);
@@ -203,7 +204,9 @@ private:
 }
 
 [[gnu::always_inline]] inline uint32_t Ega::Source(uint8_t cpu) const {
-    if (plan_.colourSource) [[unlikely]] {
+    if (plan_.plainSource) [[likely]]
+        return cpu * uint32_t{0x01010101};
+    if (plan_.colourSource) {
         uint32_t s = 0;
         for (int plane = 0; plane < 4; ++plane)
             if ((cpu >> plane) & 1) s |= uint32_t{0xFF} << (8 * plane);
