@@ -176,13 +176,17 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
         const uint8_t k1 = PlaneOf(first.keep, plane), x1 = PlaneOf(first.invert, plane);
         const uint8_t k = PlaneOf(run.keep, plane), x = PlaneOf(run.invert, plane);
         const uint8_t k2 = PlaneOf(end.keep, plane), x2 = PlaneOf(end.invert, plane);
+        // Locals: every byte stored may alias whatever the loop reads through
+        // a reference, so the span's fields would be read again each time.
+        const bool hasFirst = span.hasFirst, hasLast = span.hasLast;
+        const uint16_t runLength = span.runLength;
         uint8_t* row = planes[plane].data() + offset;
         for (uint16_t r = 0; r < rows; ++r, row += stride) {
             uint8_t* b = row;
-            if (span.hasFirst) *b = static_cast<uint8_t>((*b & k1) ^ x1), ++b;
-            ApplyRun(b, span.runLength, k, x);
-            b += span.runLength;
-            if (span.hasLast) *b = static_cast<uint8_t>((*b & k2) ^ x2);
+            if (hasFirst) *b = static_cast<uint8_t>((*b & k1) ^ x1), ++b;
+            ApplyRun(b, runLength, k, x);
+            b += runLength;
+            if (hasLast) *b = static_cast<uint8_t>((*b & k2) ^ x2);
         }
     }
     latches = lastLatches;
