@@ -28,6 +28,8 @@ dosbox-demo: build
 
 bench: build
 	@$(BUILD)/bench/egadrv_bench
+	@echo
+	@$(BUILD)/bench/egadrv_compare
 
 clean:
 	rm -rf $(BUILD)

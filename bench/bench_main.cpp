@@ -1,6 +1,9 @@
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "bench/family.h"
 #include "bench/reference.h"
 
 namespace bench {
@@ -37,7 +40,41 @@ void Memset(benchmark::State& state) {
 }
 BENCHMARK(Memset);
 
+// The floor for copies of the whole screen (saving and restoring screen areas).
+void Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> planes(screenBytes, 1), copy(screenBytes);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), planes.data(), planes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * screenBytes);
+}
+BENCHMARK(Memcpy);
+
+// The console report as usual, and the time per iteration of every run kept
+// for the table of ratios.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0) continue;
+            seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
 }  // namespace
 }  // namespace bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::RegisterFamilies();
+    bench::Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    bench::PrintRatioTable(collector.seconds);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -55,8 +55,8 @@ void DrawLines(benchmark::State& state) {
     RunAgainstMemset(state, 0, [&] {
         for (const auto& line : lines) h->Call(slot, line);
     });
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * lineCount,
-                                                   benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * lineCount, benchmark::Counter::kIsRate);
     CheckGuard(state, *h);
 }
 BENCHMARK(DrawLines)->Arg(1)->Arg(4)->ArgName("scale");

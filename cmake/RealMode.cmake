@@ -5,7 +5,7 @@ find_program(EGADRV_CLANGXX NAMES clang++ clang++-14 REQUIRED)
 find_program(EGADRV_LLD NAMES ld.lld ld.lld-14 REQUIRED)
 
 set(EGADRV_RM_FLAGS
-  --target=i386-unknown-none -m16 -march=i386 -Os
+  --target=i386-unknown-none -m16 -march=i386 -Os -fomit-frame-pointer
   -ffreestanding -nostdlibinc -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector
   -mno-sse -mno-mmx -mno-80387 -mregparm=3

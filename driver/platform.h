@@ -6,6 +6,11 @@
 // binding: driver/realmode/ (port output with `out`, segment overrides, `int`) or
 // driver/native/ (forwarding to the PC model in pc/). Nothing else in driver/
 // knows which one it runs on.
+//
+// The calls the drawing loops make for every byte (port output and video memory)
+// are defined inline by the binding in its door_inline.h, which the build finds
+// in the binding's directory: on a real PC each is one instruction, and the
+// native model's path is inlined into the loops. The rest is out of line.
 #pragma once
 
 #include "driver/types.h"
@@ -27,11 +32,29 @@ void OutByte(uint16_t port, uint8_t value);
 // Video memory at 0xA000:offset. A read loads the adapter's four latches.
 uint8_t VideoRead(uint16_t offset);
 void VideoWrite(uint16_t offset, uint8_t value);
+// A mask write: a read of the byte, which only loads the latches, then the
+// write of `mask` to it.
+void VideoMaskWrite(uint16_t offset, uint8_t mask);
 
 // `count` mask writes of `mask` at offset, offset + 1, ...: each a read that loads
 // the latches, then the write. The same bus traffic as the loop of single reads and
 // writes; the native binding does it a plane row at a time.
 void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+
+// The mask writes of one span on each of `rows` rows (at least 1), 80 bytes
+// apart, row after row: `first` at the row's offset when `hasFirst`, then
+// `runLength` writes of `run`, then `last` when `hasLast`. The same bus traffic
+// as those mask writes and runs one by one; the native binding does the whole
+// block a plane at a time.
+struct SpanMasks {
+    uint8_t first;
+    uint8_t run;
+    uint8_t last;
+    bool hasFirst;
+    bool hasLast;
+    uint16_t runLength;
+};
+void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows);
 
 uint8_t FarReadByte(uint16_t segment, uint16_t offset);
 uint16_t FarReadWord(uint16_t segment, uint16_t offset);
@@ -49,3 +72,5 @@ uint16_t LoadSegment();
 uint16_t MemoryNeed();
 
 }  // namespace door
+
+#include "door_inline.h"

@@ -93,6 +93,8 @@ struct Cpu::Hooks {
             cpu.machine_.VideoWrite(static_cast<uint16_t>(offset + i), static_cast<uint8_t>(value >> (8 * i)));
     }
 
+    static void Count(uc_engine*, uint64_t, uint32_t, void* self) { ++Of(self).machine_.instructions; }
+
     static bool Invalid(uc_engine*, void* self) {
         Of(self).Fail("invalid instruction");
         return false;
@@ -121,6 +123,18 @@ Cpu::Cpu(Machine& machine, uint64_t instructionBound) : machine_(machine), instr
 }
 
 Cpu::~Cpu() { uc_close(uc_); }
+
+void Cpu::FollowInstructionCount() {
+    if (machine_.countInstructions == (countHook_ != 0)) return;
+    if (countHook_ != 0) {
+        uc_hook_del(uc_, countHook_);
+        countHook_ = 0;
+        return;
+    }
+    uc_hook hook;
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(Hooks::Count), this, 1, 0), "hook code");
+    countHook_ = hook;
+}
 
 void Cpu::CodeChanged() { uc_ctl_remove_cache(uc_, 0, Memory::size); }
 
@@ -196,6 +210,7 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     WriteReg(uc_, UC_X86_REG_CS, cs);
     WriteReg(uc_, UC_X86_REG_EIP, ip);
 
+    FollowInstructionCount();
     error_.clear();
     const uint64_t sentinel = Linear(sentinelSegment, sentinelOffset);
     uc_err err = uc_emu_start(uc_, Linear(cs, ip), sentinel, 0, instructionBound_);

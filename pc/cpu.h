@@ -10,9 +10,12 @@
 // memory (the write itself has happened by then, as on a real PC).
 //
 // A far call pushes a return address that points at a sentinel and runs until
-// the CPU gets there, a fault, or the instruction bound.
+// the CPU gets there, a fault, or the instruction bound. While the machine asks
+// for it, a hook counts every instruction executed (it slows the CPU down, so it
+// is there only then).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -66,10 +69,12 @@ class Cpu {
     friend struct Hooks;
     void Fail(std::string why);
     void OnInterrupt(uint32_t number);
+    void FollowInstructionCount();
 
     Machine& machine_;
     uint64_t instructionBound_;
     uc_struct* uc_ = nullptr;
+    size_t countHook_ = 0;  // the per-instruction hook while Machine::countInstructions is set
     std::string error_;  // the first failure of the running call
 };
 

@@ -35,17 +35,6 @@ uint8_t UnderBitMask(uint8_t value, uint8_t latch, uint8_t bitMask) {
     return static_cast<uint8_t>((value & bitMask) | (latch & ~bitMask));
 }
 
-// The byte a CPU write stores in one enabled plane. Write mode 3 does not exist on
-// the EGA; it behaves as write mode 0 here.
-uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
-    if (gc.writeMode == 1) return latch;
-    const bool colourMode = gc.writeMode == 2;
-    const uint8_t rotated = colourMode ? cpu : Rotate(cpu, gc.rotateCount);
-    const uint8_t source = colourMode ? Spread(Bit(cpu, plane)) : SetReset(gc, rotated, plane);
-    const uint8_t combined = Combine(gc.function, source, latch);
-    return UnderBitMask(combined, latch, gc.bitMask);
-}
-
 // Read mode 1: a bit is set where every plane that Color Don't Care (GC 7) includes
 // matches its bit of Color Compare (GC 2).
 uint8_t ColourCompare(const std::array<uint8_t, 4>& latches, uint8_t compare, uint8_t dontCare) {
@@ -56,38 +45,67 @@ uint8_t ColourCompare(const std::array<uint8_t, 4>& latches, uint8_t compare, ui
     return static_cast<uint8_t>(~differ);
 }
 
-// A mask write at the byte just read makes each new bit a function of the same old
-// bit alone: kept, inverted, set or cleared. Evaluating the write path with the
-// latch all zeros and all ones tells which.
-template <typename Transform>
-Transform TransformOf(const GraphicsController& gc, int plane, uint8_t cpu) {
-    const uint8_t fromZero = PlaneByte(gc, plane, cpu, 0x00);
-    const uint8_t fromOne = PlaneByte(gc, plane, cpu, 0xFF);
-    const uint8_t invert = fromZero & ~fromOne;
-    return {static_cast<uint8_t>((fromOne & ~fromZero) | invert), static_cast<uint8_t>(fromZero & fromOne), invert};
-}
+uint8_t PlaneOf(uint32_t fourPlanes, int plane) { return static_cast<uint8_t>(fourPlanes >> (8 * plane)); }
 
 uint64_t Broadcast(uint8_t value) { return value * uint64_t{0x0101010101010101}; }
 
-// ((old & keep) | set) ^ invert over `count` bytes, eight at a time.
-void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t set, uint8_t invert) {
-    if (keep == 0 && invert == 0) {
-        std::memset(bytes, set, count);
+// (old & keep) ^ invert over `count` bytes, eight at a time.
+inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t invert) {
+    if (keep == 0xFF && invert == 0) return;
+    const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
+    uint32_t i = 0;
+    if (keep == 0) {
+        // A row's run is a few dozen bytes: stored here, not through a call.
+        if (count >= 256) {
+            std::memset(bytes, invert, count);
+            return;
+        }
+        for (; i + 8 <= count; i += 8) std::memcpy(bytes + i, &invert8, 8);
+        for (; i < count; ++i) bytes[i] = invert;
         return;
     }
-    if (keep == 0xFF && set == 0 && invert == 0) return;
-    const uint64_t keep8 = Broadcast(keep), set8 = Broadcast(set), invert8 = Broadcast(invert);
-    uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + i, 8);
-        word = ((word & keep8) | set8) ^ invert8;
+        word = (word & keep8) ^ invert8;
         std::memcpy(bytes + i, &word, 8);
     }
-    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>(((bytes[i] & keep) | set) ^ invert);
+    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((bytes[i] & keep) ^ invert);
 }
 
 }  // namespace
+
+// Write mode 3 does not exist on the EGA; it behaves as write mode 0 here.
+uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
+    if (gc.writeMode == 1) return latch;
+    const bool colourMode = gc.writeMode == 2;
+    const uint8_t rotated = colourMode ? cpu : Rotate(cpu, gc.rotateCount);
+    const uint8_t source = colourMode ? Spread(Bit(cpu, plane)) : SetReset(gc, rotated, plane);
+    const uint8_t combined = Combine(gc.function, source, latch);
+    return UnderBitMask(combined, latch, gc.bitMask);
+}
+
+// The source s is all zeros for a CPU byte of 0x00 and all ones for 0xFF in every
+// write mode, so four evaluations of the data-sheet path give each bit's truth
+// table over (s, l), and from it the plan's terms.
+void Ega::RegistersChanged() {
+    WritePlan plan;
+    for (int plane = 0; plane < 4; ++plane) {
+        const uint32_t f00 = PlaneByte(graphics, plane, 0x00, 0x00);
+        const uint32_t f01 = PlaneByte(graphics, plane, 0x00, 0xFF);
+        const uint32_t f10 = PlaneByte(graphics, plane, 0xFF, 0x00);
+        const uint32_t f11 = PlaneByte(graphics, plane, 0xFF, 0xFF);
+        const int shift = 8 * plane;
+        plan.d |= f00 << shift;
+        plan.lOnly |= (f00 ^ f01) << shift;
+        plan.sOnly |= (f00 ^ f10) << shift;
+        plan.both |= (f00 ^ f01 ^ f10 ^ f11) << shift;
+    }
+    plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
+    plan.colourSource = graphics.writeMode == 2;
+    plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
+    plan_ = plan;
+}
 
 void Ega::Out(uint16_t port, uint8_t value) {
     switch (port) {
@@ -131,51 +149,71 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
         case GraphicsReg::bitMask: graphics.bitMask = value; break;
     }
+    RegistersChanged();
 }
 
-uint8_t Ega::Read(uint16_t offset) {
-    ++counters.videoReads;
-    for (int plane = 0; plane < 4; ++plane) latches[plane] = planes[plane][offset];
-    if (graphics.readMode == 1) return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare);
-    return latches[graphics.readMapSelect & 3];
+uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
+
+// A mask write at the byte just read makes each new bit a function of the same
+// old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
+Ega::Transform Ega::MaskTransform(uint8_t mask) const {
+    const uint32_t s = Source(mask);
+    return {plan_.lOnly ^ (s & plan_.both), plan_.d ^ (s & plan_.sOnly)};
 }
 
-void Ega::Write(uint16_t offset, uint8_t value) {
-    ++counters.videoWrites;
+void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    const uint16_t width = span.width();
+    if (rows == 0 || width == 0) return;
+    const uint32_t bytes = uint32_t{width} * rows;
+    counters.videoReads += bytes;
+    const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
+    std::array<uint8_t, 4> lastLatches{};
+    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+
+    const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
     for (int plane = 0; plane < 4; ++plane) {
-        if (Bit(sequencer.mapMask, plane)) planes[plane][offset] = PlaneByte(graphics, plane, value, latches[plane]);
+        if (!Bit(sequencer.mapMask, plane)) continue;
+        const uint8_t k1 = PlaneOf(first.keep, plane), x1 = PlaneOf(first.invert, plane);
+        const uint8_t k = PlaneOf(run.keep, plane), x = PlaneOf(run.invert, plane);
+        const uint8_t k2 = PlaneOf(end.keep, plane), x2 = PlaneOf(end.invert, plane);
+        // Locals: every byte stored may alias whatever the loop reads through
+        // a reference, so the span's fields would be read again each time.
+        const bool hasFirst = span.hasFirst, hasLast = span.hasLast;
+        const uint16_t runLength = span.runLength;
+        uint8_t* row = planes[plane].data() + offset;
+        for (uint16_t r = 0; r < rows; ++r, row += stride) {
+            uint8_t* b = row;
+            if (hasFirst) *b = static_cast<uint8_t>((*b & k1) ^ x1), ++b;
+            ApplyRun(b, runLength, k, x);
+            b += runLength;
+            if (hasLast) *b = static_cast<uint8_t>((*b & k2) ^ x2);
+        }
     }
-}
-
-const std::array<Ega::BitTransform, 4>& Ega::RunTransforms(uint8_t mask) {
-    if (!run_.valid || run_.mask != mask || !(run_.graphics == graphics)) {
-        for (int plane = 0; plane < 4; ++plane) run_.transforms[plane] = TransformOf<BitTransform>(graphics, plane, mask);
-        run_.graphics = graphics;
-        run_.mask = mask;
-        run_.valid = true;
-    }
-    return run_.transforms;
+    latches = lastLatches;
+    counters.videoWrites += bytes;
 }
 
 void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     if (count == 0) return;
+    // Apart, so that the compiler does not fuse the two counters into one wide
+    // access, which the single reads' and writes' increments cannot forward to.
     counters.videoReads += count;
-    counters.videoWrites += count;
     // count < 64 Ki, so no byte of the run is visited twice and the last read sees
     // the byte as it was before the run.
     const uint16_t last = static_cast<uint16_t>(offset + count - 1);
     std::array<uint8_t, 4> lastLatches{};
     for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
 
-    const std::array<BitTransform, 4>& transforms = RunTransforms(mask);
+    const Transform t = MaskTransform(mask);
     const uint32_t head = std::min<uint32_t>(count, planeSize - offset);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
-        const BitTransform& t = transforms[plane];
-        ApplyRun(planes[plane].data() + offset, head, t.keep, t.set, t.invert);
-        if (count > head) ApplyRun(planes[plane].data(), count - head, t.keep, t.set, t.invert);  // wrapped to 0
+        const uint8_t k = PlaneOf(t.keep, plane), x = PlaneOf(t.invert, plane);
+        ApplyRun(planes[plane].data() + offset, head, k, x);
+        if (count > head) ApplyRun(planes[plane].data(), count - head, k, x);  // wrapped to 0
     }
     latches = lastLatches;
+    counters.videoWrites += count;
 }
 
 void Ega::SetGraphicsMode() {
@@ -187,6 +225,7 @@ void Ega::ResetRegisters() {
     sequencer = Sequencer{};
     graphics = GraphicsController{};
     latches = {};
+    RegistersChanged();
 }
 
 uint8_t Ega::Pixel(int x, int y) const {

@@ -9,10 +9,18 @@
 // loads all four latches and returns one plane (read mode 0) or the colour-compare
 // result (read mode 1). The registers are write-only on the real adapter; the
 // model keeps them as named fields.
+//
+// A CPU write is the hot path of everything the driver draws, so the model
+// does not walk the data sheet on every byte: whenever a register changes it
+// evaluates the data-sheet path (PlaneByte) once and keeps the result as a write
+// plan, and a write is then a few logical operations on the four planes at once.
+// Code that assigns register fields directly instead of writing the ports calls
+// RegistersChanged() afterwards.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace pc {
 
@@ -65,6 +73,22 @@ struct GraphicsController {
     bool operator==(const GraphicsController&) const = default;
 };
 
+// The data-sheet write path: the byte a CPU write of `cpu` stores in `plane`
+// (when the Map Mask enables it), given that plane's latch.
+uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch);
+
+// One span of mask writes on a row: `first` at its start when `hasFirst`, then
+// `runLength` writes of `run`, then `last` when `hasLast`.
+struct MaskSpan {
+    uint8_t first = 0;
+    uint8_t run = 0;
+    uint8_t last = 0;
+    bool hasFirst = false;
+    bool hasLast = false;
+    uint16_t runLength = 0;
+    uint16_t width() const { return static_cast<uint16_t>(hasFirst + runLength + hasLast); }
+};
+
 // Bus traffic, for tests and benchmarks.
 struct EgaCounters {
     std::array<uint32_t, sequencerRegCount> sequencerWrites{};
@@ -77,20 +101,33 @@ class Ega {
 public:
     static constexpr uint32_t planeSize = 0x10000;
 
+    Ega() { RegistersChanged(); }
+
     // Port output: an index port selects the register the next data-port byte sets.
     void Out(uint16_t port, uint8_t value);
 
-    uint8_t Read(uint16_t offset);
-    void Write(uint16_t offset, uint8_t value);
+    inline uint8_t Read(uint16_t offset);
+    inline void Write(uint16_t offset, uint8_t value);
+    // A read that returns the four latches (byte k plane k), and a write given
+    // them: a mask write without the latches' round trip through memory.
+    inline uint32_t LoadLatches(uint16_t offset);
+    inline void Write(uint16_t offset, uint8_t value, uint32_t latchBytes);
 
     // `count` mask writes of `mask` at offset, offset + 1, ...: each a read, then a
     // write of `mask`. Same result, latches and counters as the single calls.
     void MaskRun(uint16_t offset, uint8_t mask, uint16_t count);
 
+    // The span on `rows` rows `stride` bytes apart, row after row, no byte twice
+    // (the span is narrower than the stride, and the block does not pass
+    // 0xFFFF). Same result, latches and counters as its mask writes one by one.
+    void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
     // The register state alone (a mode set that keeps video memory).
     void ResetRegisters();
+    // Call after assigning `sequencer` or `graphics` fields directly.
+    void RegistersChanged();
 
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
@@ -102,26 +139,82 @@ public:
     EgaCounters counters;
 
 private:
-    // What a mask write of one byte does to each plane's byte (new = ((old & keep)
-    // | set) ^ invert); MaskRun keeps the last one, since runs come in rows that
-    // share the register state and the mask.
-    struct BitTransform {
-        uint8_t keep = 0xFF;
-        uint8_t set = 0;
-        uint8_t invert = 0;
-    };
-    struct RunState {
-        GraphicsController graphics;
-        uint8_t mask = 0;
-        bool valid = false;
-        std::array<BitTransform, 4> transforms{};
+    // Every bit of a stored byte is a function of the same bit of the source s
+    // (the rotated CPU byte, or its colour bit in write mode 2) and of the latch
+    // l. Over the four planes at once, byte k for plane k, it is
+    //   d ^ (s & sOnly) ^ (l & lOnly) ^ (s & l & both).
+    struct WritePlan {
+        uint32_t d = 0;
+        uint32_t sOnly = 0;
+        uint32_t lOnly = 0;
+        uint32_t both = 0;
+        uint8_t rotateCount = 0;
+        bool colourSource = false;  // write mode 2
+        bool plainSource = true;    // neither: the CPU byte as it is
     };
 
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
-    const std::array<BitTransform, 4>& RunTransforms(uint8_t mask);
+    uint8_t CompareRead() const;
+    // What a mask write of `mask` at the byte just read does to each plane's
+    // byte: (old & keep) ^ invert, byte k for plane k.
+    struct Transform {
+        uint32_t keep;
+        uint32_t invert;
+    };
+    Transform MaskTransform(uint8_t mask) const;
+    uint32_t Source(uint8_t cpu) const;
 
-    RunState run_;
+    WritePlan plan_;
 };
+
+// One four-byte store, so that a write's four-byte load of the latches is
+// forwarded from it; four byte stores would stall that load.
+[[gnu::always_inline]] inline uint32_t Ega::LoadLatches(uint16_t offset) {
+    ++counters.videoReads;
+    const uint32_t l = planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 |
+                       uint32_t{planes[3][offset]} << 24;
+    std::memcpy(latches.data(), &l, 4);
+    return l;
+}
+
+[[gnu::always_inline]] inline uint8_t Ega::Read(uint16_t offset) {
+    const uint32_t l = LoadLatches(offset);
+    if (graphics.readMode == 1) [[unlikely]]
+        return CompareRead();
+    return static_cast<uint8_t>(l >> (8 * (graphics.readMapSelect & 3)));
+}
+
+[[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value) {
+    uint32_t l;
+    std::memcpy(&l, latches.data(), 4);
+    Write(offset, value, l);
+}
+
+[[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value, uint32_t l) {
+    ++counters.videoWrites;
+    const uint32_t s = Source(value);
+    const uint32_t stored = plan_.d ^ (s & plan_.sOnly) ^ (l & plan_.lOnly) ^ (s & l & plan_.both);
+    // Spelled out plane by plane: a loop here costs more than the write itself.
+    const uint8_t enabled = sequencer.mapMask;
+    if (enabled & 1) planes[0][offset] = static_cast<uint8_t>(stored);
+    if (enabled & 2) planes[1][offset] = static_cast<uint8_t>(stored >> 8);
+    if (enabled & 4) planes[2][offset] = static_cast<uint8_t>(stored >> 16);
+    if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
+}
+
+[[gnu::always_inline]] inline uint32_t Ega::Source(uint8_t cpu) const {
+    if (plan_.plainSource) [[likely]]
+        return cpu * uint32_t{0x01010101};
+    if (plan_.colourSource) {
+        uint32_t s = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if ((cpu >> plane) & 1) s |= uint32_t{0xFF} << (8 * plane);
+        return s;
+    }
+    const uint8_t count = plan_.rotateCount;
+    const uint8_t rotated = count == 0 ? cpu : static_cast<uint8_t>((cpu >> count) | (cpu << (8 - count)));
+    return rotated * uint32_t{0x01010101};
+}
 
 }  // namespace pc

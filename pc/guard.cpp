@@ -55,8 +55,7 @@ bool Guard::CheckMemoryWrite(uint32_t linear, uint32_t bytes) {
     return false;
 }
 
-bool Guard::CheckVideoWrite(uint32_t offset) {
-    if (offset < videoWritableEnd) return true;
+bool Guard::RefuseVideoWrite(uint32_t offset) {
     Record(Format("video write at offset %u beyond the screen and the cursor's save area", offset));
     return false;
 }

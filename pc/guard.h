@@ -28,7 +28,7 @@ public:
 
     // Each returns whether the write may go ahead; a refused one is recorded.
     bool CheckMemoryWrite(uint32_t linear, uint32_t bytes = 1);
-    bool CheckVideoWrite(uint32_t offset);
+    bool CheckVideoWrite(uint32_t offset) { return offset < videoWritableEnd || RefuseVideoWrite(offset); }
     bool CheckRegisterWrite(uint16_t dataPort, uint8_t index);
     bool CheckPort(uint16_t port);
 
@@ -36,6 +36,8 @@ public:
     std::vector<std::string> records;
 
 private:
+    bool RefuseVideoWrite(uint32_t offset);
+
     struct Window {
         uint32_t begin;
         uint32_t end;

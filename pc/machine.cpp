@@ -12,29 +12,34 @@ void Machine::Out(uint16_t port, uint8_t value) {
     ega.Out(port, value);
 }
 
-uint8_t Machine::VideoRead(uint16_t offset) {
-    uint8_t value = ega.Read(offset);
-    if (trace) trace->push_back({BusEvent::videoRead, offset, value});
-    return value;
+void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        VideoRead(static_cast<uint16_t>(offset + i));
+        VideoWrite(static_cast<uint16_t>(offset + i), mask);
+    }
 }
 
-void Machine::VideoWrite(uint16_t offset, uint8_t value) {
-    if (trace) trace->push_back({BusEvent::videoWrite, offset, value});
-    if (guard.CheckVideoWrite(offset)) ega.Write(offset, value);
-}
-
-void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
-    if (count == 0) return;
-    if (trace) {
-        for (uint16_t i = 0; i < count; ++i) {
-            VideoRead(static_cast<uint16_t>(offset + i));
-            VideoWrite(static_cast<uint16_t>(offset + i), mask);
-        }
+void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    const uint16_t width = span.width();
+    if (rows == 0 || width == 0) return;
+    const uint32_t last = uint32_t{offset} + uint32_t{stride} * (rows - 1) + width - 1;
+    if (!trace && width <= stride && last < videoWritableEnd) {
+        ega.MaskRows(offset, span, rows, stride);
         return;
     }
-    // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
-    const uint32_t last = uint32_t{offset} + count - 1;
-    if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
+    for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + stride)) {
+        uint16_t o = offset;
+        if (span.hasFirst) {
+            VideoRead(o);
+            VideoWrite(o++, span.first);
+        }
+        VideoMaskRun(o, span.run, span.runLength);
+        o = static_cast<uint16_t>(o + span.runLength);
+        if (span.hasLast) {
+            VideoRead(o);
+            VideoWrite(o, span.last);
+        }
+    }
 }
 
 void Machine::WriteByte(uint32_t linear, uint8_t value) {

@@ -38,9 +38,15 @@ public:
 
     // The driver's bus, checked by the guard.
     void Out(uint16_t port, uint8_t value);
-    uint8_t VideoRead(uint16_t offset);
-    void VideoWrite(uint16_t offset, uint8_t value);
-    void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    inline uint8_t VideoRead(uint16_t offset);
+    inline void VideoWrite(uint16_t offset, uint8_t value);
+    // A read, its value dropped, then a write of `mask` at the same byte: the
+    // latches pass from one to the other in a register.
+    inline void VideoMaskWrite(uint16_t offset, uint8_t mask);
+    inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
+    // any part of, or a traced one, goes as its mask writes and runs one by one.
+    void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     void WriteByte(uint32_t linear, uint8_t value);
@@ -61,6 +67,54 @@ public:
     // When set, receives every port output and video access in order; a mask run
     // shows as its reads and writes.
     std::vector<BusEvent>* trace = nullptr;
+
+    // While set, the emulated CPU adds every instruction it executes to
+    // `instructions` (the native target executes none).
+    bool countInstructions = false;
+    uint64_t instructions = 0;
+
+private:
+    void Trace(BusEvent event) { trace->push_back(event); }
+    void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
 };
+
+// The two calls every pixel makes: inline, so that the driver's loops reach the
+// planes directly; the counters, the trace and the guard see what they saw.
+[[gnu::always_inline]] inline uint8_t Machine::VideoRead(uint16_t offset) {
+    uint8_t value = ega.Read(offset);
+    if (trace) [[unlikely]]
+        Trace({BusEvent::videoRead, offset, value});
+    return value;
+}
+
+[[gnu::always_inline]] inline void Machine::VideoWrite(uint16_t offset, uint8_t value) {
+    if (trace) [[unlikely]]
+        Trace({BusEvent::videoWrite, offset, value});
+    if (guard.CheckVideoWrite(offset)) [[likely]]
+        ega.Write(offset, value);
+}
+
+[[gnu::always_inline]] inline void Machine::VideoMaskWrite(uint16_t offset, uint8_t mask) {
+    if (trace) [[unlikely]] {
+        VideoRead(offset);
+        VideoWrite(offset, mask);
+        return;
+    }
+    const uint32_t latches = ega.LoadLatches(offset);
+    if (guard.CheckVideoWrite(offset)) [[likely]]
+        ega.Write(offset, mask, latches);
+}
+
+// A traced run shows as its reads and writes, one by one.
+inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+    if (count == 0) return;
+    if (trace) [[unlikely]] {
+        TraceMaskRun(offset, mask, count);
+        return;
+    }
+    // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
+    const uint32_t last = uint32_t{offset} + count - 1;
+    if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
+}
 
 }  // namespace pc

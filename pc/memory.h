@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace pc {
 
@@ -14,7 +16,11 @@ class Memory {
 public:
     static constexpr uint32_t size = 0x100000;
 
-    Memory() : bytes_(size, 0) {}
+    // calloc: the system hands out zeroed pages as they are first touched, so a
+    // machine that uses little of its megabyte does not clear all of it.
+    Memory() : bytes_(static_cast<uint8_t*>(std::calloc(size, 1))) {
+        if (!bytes_) throw std::bad_alloc();
+    }
 
     uint8_t ReadByte(uint32_t linear) const { return bytes_[linear & 0xFFFFF]; }
     uint16_t ReadWord(uint32_t linear) const {
@@ -25,11 +31,14 @@ public:
         WriteByte(linear, static_cast<uint8_t>(value));
         WriteByte(linear + 1, static_cast<uint8_t>(value >> 8));
     }
-    uint8_t* data() { return bytes_.data(); }
-    const uint8_t* data() const { return bytes_.data(); }
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
 
 private:
-    std::vector<uint8_t> bytes_;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
 };
 
 }  // namespace pc

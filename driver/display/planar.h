@@ -32,9 +32,9 @@ inline constexpr uint8_t hardwareColourMap[16] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 
 
 inline uint16_t PixelAddress(uint16_t x, uint16_t y) { return static_cast<uint16_t>(rowTable.offset[y] + (x >> 3)); }
 
-inline void MaskWrite(uint16_t offset, uint8_t mask) {
-    door::VideoRead(offset);
-    door::VideoWrite(offset, mask);
+// Inlined into every drawing loop: it is their whole body on the bus.
+[[gnu::always_inline]] inline void MaskWrite(uint16_t offset, uint8_t mask) {
+    door::VideoMaskWrite(offset, mask);
 }
 
 void PresetDraw();

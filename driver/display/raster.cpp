@@ -9,50 +9,45 @@ namespace egadrv {
 
 namespace {
 
-// Rows y1, then y1 + 1 while it is still <= y2.
-template <typename Row>
-void ForEachRow(uint16_t y1, uint16_t y2, Row row) {
-    uint16_t y = y1;
-    do {
-        row(y);
-        ++y;
-    } while (y <= y2 && y != 0);
-}
-
-// Mask writes covering pixels x1..x2 of row y; `flip` 0xFF complements every mask
-// (erasing under AND).
-void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) {
-    uint16_t o = PixelAddress(x1, y);
+// The mask writes covering pixels x1..x2 of a row, from the byte of x1; `flip`
+// 0xFF complements every mask (erasing under AND).
+door::SpanMasks SpanOf(uint16_t x1, uint16_t x2, uint8_t flip) {
+    door::SpanMasks span = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
     uint16_t s = x1 & 7;
     uint16_t width = static_cast<uint16_t>(x2 - x1);
     uint16_t n;
     if (s != 0) {
+        span.hasFirst = true;
         if (width + s <= 7) {
-            MaskWrite(o, static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip));
-            return;
+            span.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
+            return span;
         }
-        MaskWrite(o, static_cast<uint8_t>(leftEdgeMask[s] ^ flip));
-        ++o;
+        span.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
         n = static_cast<uint16_t>(x2 - (x1 - s + 8));
     } else {
         n = width;
     }
     // A right edge that covers its whole byte joins the run of full bytes.
-    uint16_t full = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
-    if (full != 0) door::VideoMaskRun(o, static_cast<uint8_t>(0xFF ^ flip), full);
-    if ((n & 7) != 7) MaskWrite(static_cast<uint16_t>(o + full), static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip));
+    span.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
+    span.hasLast = (n & 7) != 7;
+    span.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
+    return span;
 }
 
-// Spans x1..x2 on rows y1..y2. Rows as wide as the screen lie end to end in
-// video memory, so they are one run; the bus sees the same writes either way.
+// Spans x1..x2 on rows y1, then y1 + 1 while it is still <= y2. Rows as wide as
+// the screen lie end to end in video memory, so they are one run; the bus sees
+// the same writes either way.
 void SpanRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
     if (x1 == 0 && x2 == maxX && y1 <= y2) {
         door::VideoMaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
                            static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
         return;
     }
-    ForEachRow(y1, y2, [=](uint16_t y) { SpanWrite(x1, x2, y, flip); });
+    const uint16_t rows = y1 <= y2 ? AddU16(SubU16(y2, y1), 1) : 1;
+    door::VideoMaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), rows);
 }
+
+void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) { SpanRows(x1, x2, y, y, flip); }
 
 void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
 
@@ -64,27 +59,54 @@ void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
     }
 }
 
-// Moves one row and one pixel per step; the byte changes only when the bit wraps.
-void DiagonalWalk(int16_t x, int16_t y, int16_t steps, int16_t sx) {
-    uint16_t o = PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
-    uint8_t bit = pixelMask[x & 7];
-    for (int16_t i = 0;; ++i) {
-        MaskWrite(o, bit);
-        if (i >= steps) break;
-        o = static_cast<uint16_t>(o + bytesPerRow);
-        if (sx > 0) {
-            bit = static_cast<uint8_t>(bit >> 1);
-            if (bit == 0) bit = 0x80, ++o;
-        } else {
-            bit = static_cast<uint8_t>(bit << 1);
-            if (bit == 0) bit = 0x01, --o;
-        }
+// One pixel along the row. The mask rotates; when it comes round to the byte's far bit, the address moves
+// to the next byte (one step in eight).
+template <bool right>
+void StepAlongRow(uint16_t& o, uint8_t& mask) {
+    if (right) {
+        mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
+        if (mask == 0x80) [[unlikely]]
+            ++o;
+    } else {
+        mask = static_cast<uint8_t>((mask << 1) | (mask >> 7));
+        if (mask == 0x01) [[unlikely]]
+            --o;
     }
+}
+
+// Bresenham on the video address and pixel mask themselves, so that no pixel's
+// address is computed from its coordinates: `steps` + 1 positions from o and
+// mask, the major step every time and the minor one when the error is above 0
+// (at 0 it does not step). The walk also steps once past its last position,
+// which writes nothing, so that the loop's one test is at its foot.
+template <typename Major, typename Minor, typename Put>
+void AddressWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight, int16_t back, Major major,
+                 Minor minor, Put put) {
+    do {
+        put(o, mask);
+        major(o, mask);
+        // The minor axis steps less often than the major one; marked so, the
+        // compiler keeps the test a branch instead of computing both outcomes.
+        if (e > 0) [[unlikely]] {
+            minor(o, mask);
+            e = Sub16(e, back);
+        }
+        e = Add16(e, straight);
+    } while (--steps >= 0);
+}
+
+void StepDown(uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + bytesPerRow); }
+
+// Moves one row and one pixel per step: an error that is always above 0.
+template <bool right>
+void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
+    AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0, 0,
+                StepDown, StepAlongRow<right>, MaskWrite);
 }
 
 // The Bresenham walk both line rasterizers share, in major and minor axis
 // terms: it starts at the end with the smaller major coordinate, steps the major
-// axis by 1 and the minor one when the error is above 0 (at 0 it does not step).
+// axis by 1 and the minor one when the error is above 0.
 template <typename Put>
 void Walk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) {
     int16_t a = xMajor ? x1 : y1, b = xMajor ? y1 : x1;    // major, minor at the start
@@ -99,19 +121,22 @@ void Walk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) 
     }
     int16_t da = Abs16(Sub16(ae, a));
     int16_t db = Abs16(Sub16(be, b));
-    int16_t step = be >= b ? 1 : -1;
-    int16_t e = Sub16(static_cast<int16_t>(2 * db), da);
-    for (;;) {
-        if (xMajor) put(a, b);
-        else put(b, a);
-        if (a >= ae) break;
-        a = Add16(a, 1);
-        if (e > 0) {
-            b = Add16(b, step);
-            e = Add16(e, Sub16(static_cast<int16_t>(2 * db), static_cast<int16_t>(2 * da)));
-        } else {
-            e = Add16(e, static_cast<int16_t>(2 * db));
-        }
+    bool up = be < b;
+    int16_t straight = static_cast<int16_t>(2 * db);
+    int16_t back = static_cast<int16_t>(2 * da);
+    int16_t e = Sub16(straight, da);
+    uint16_t x = static_cast<uint16_t>(xMajor ? a : b), y = static_cast<uint16_t>(xMajor ? b : a);
+    uint16_t o = PixelAddress(x, y);
+    uint8_t mask = pixelMask[x & 7];
+    if (xMajor) {
+        // A row up or down is the same stride with either sign.
+        int16_t row = up ? Neg16(bytesPerRow) : static_cast<int16_t>(bytesPerRow);
+        AddressWalk(o, mask, da, e, straight, back, StepAlongRow<true>,
+                    [row](uint16_t& at, uint8_t&) { at = static_cast<uint16_t>(at + row); }, put);
+    } else if (up) {
+        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<false>, put);
+    } else {
+        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<true>, put);
     }
 }
 
@@ -142,10 +167,12 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     int16_t ay = Abs16(dy);
     if (ax == ay) {
         bool fromFirst = y1 < y2;
-        DiagonalWalk(fromFirst ? x1 : x2, fromFirst ? y1 : y2, ay, (dx < 0) == (dy < 0) ? 1 : -1);
+        int16_t x = fromFirst ? x1 : x2, y = fromFirst ? y1 : y2;
+        if ((dx < 0) == (dy < 0)) DiagonalWalk<true>(x, y, ay);
+        else DiagonalWalk<false>(x, y, ay);
         return;
     }
-    Walk(x1, y1, x2, y2, ax > ay, [](int16_t x, int16_t y) { Plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y)); });
+    Walk(x1, y1, x2, y2, ax > ay, MaskWrite);
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -153,9 +180,8 @@ void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     uint8_t i = 0;
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
     // The pattern index restarts at the walk's start.
-    Walk(x1, y1, x2, y2, xMajor, [&i](int16_t x, int16_t y) {
-        MaskWrite(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)),
-                  static_cast<uint8_t>(pixelMask[x & 7] & dashPattern[i]));
+    Walk(x1, y1, x2, y2, xMajor, [&i](uint16_t o, uint8_t mask) {
+        MaskWrite(o, static_cast<uint8_t>(mask & dashPattern[i]));
         i = static_cast<uint8_t>((i + 1) & 3);
     });
 }

@@ -8,8 +8,9 @@
 
 namespace door {
 
+using native::machine;
+
 namespace {
-pc::Machine* machine = nullptr;
 uint16_t loadSegment = 0;
 }  // namespace
 
@@ -17,11 +18,6 @@ void BindMachine(pc::Machine* m, uint16_t segment) {
     machine = m;
     loadSegment = segment;
 }
-
-void OutByte(uint16_t port, uint8_t value) { machine->Out(port, value); }
-uint8_t VideoRead(uint16_t offset) { return machine->VideoRead(offset); }
-void VideoWrite(uint16_t offset, uint8_t value) { machine->VideoWrite(offset, value); }
-void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) { machine->VideoMaskRun(offset, mask, count); }
 
 uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->ReadByte(pc::Linear(segment, offset)); }
 uint16_t FarReadWord(uint16_t segment, uint16_t offset) {

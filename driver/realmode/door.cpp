@@ -2,8 +2,9 @@
 //
 // The C++ code runs in the tiny model with DS = ES = SS = CS (the entry thunks set
 // them up), and the compiler relies on ES for its string instructions. So the
-// door never leaves ES changed: video memory goes through GS, host memory through
-// FS, and the one DOS call that takes ES (4Ah, 49h) gets it only around the `int`.
+// door never leaves ES changed: video memory goes through GS (set once per call
+// by the entry code, see door_inline.h), host memory through FS, and the one DOS
+// call that takes ES (4Ah, 49h) gets it only around the `int`.
 #include "driver/platform.h"
 
 // Paragraphs from the image start to the top of the driver's stack, computed by
@@ -13,8 +14,6 @@ extern "C" const char egadrvMemoryNeed[];
 namespace door {
 
 namespace {
-
-constexpr uint16_t videoSegment = 0xA000;
 
 // The register file in and out of `int n`; ES is swapped in only for the call.
 template <uint8_t n>
@@ -43,43 +42,6 @@ void Interrupt(Regs& regs) {
 uint16_t NearOffset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
-
-void OutByte(uint16_t port, uint8_t value) { asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port)); }
-
-uint8_t VideoRead(uint16_t offset) {
-    uint8_t value;
-    asm volatile(
-        "movw %[seg], %%gs\n\t"
-        "movb %%gs:(%[at]), %[value]"
-        : [value] "=q"(value)
-        : [seg] "r"(videoSegment), [at] "b"(offset)
-        : "memory");
-    return value;
-}
-
-void VideoWrite(uint16_t offset, uint8_t value) {
-    asm volatile(
-        "movw %[seg], %%gs\n\t"
-        "movb %[value], %%gs:(%[at])"
-        :
-        : [seg] "r"(videoSegment), [at] "b"(offset), [value] "q"(value)
-        : "memory");
-}
-
-// Each byte is read first so that the adapter loads its latches, then written.
-void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
-    if (count == 0) return;
-    asm volatile(
-        "movw %[seg], %%gs\n"
-        "1:\n\t"
-        "movb %%gs:(%[at]), %%ah\n\t"
-        "movb %[mask], %%gs:(%[at])\n\t"
-        "incw %[at]\n\t"
-        "loop 1b"
-        : [at] "+b"(offset), "+c"(count)
-        : [seg] "r"(videoSegment), [mask] "d"(mask)
-        : "ax", "memory");
-}
 
 uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
     uint8_t value;

@@ -48,6 +48,8 @@ egadrvEnter:
     movw %bx, %es
     movw %bx, %ss               # the next move is protected from interrupts
     movl $egadrvStackTop, %esp
+    movw $0xA000, %bx
+    movw %bx, %gs               # video memory, for the whole call
 
     # Argument k (first pushed first) lies at caller SP + 4 + 2 * (words - 1 - k).
     movzbw %ah, %cx

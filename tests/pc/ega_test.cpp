@@ -222,6 +222,16 @@ TEST_F(EgaTest, pixel_gathers_one_bit_per_plane) {
 
 // Random register states, including the modes the driver never uses, and random
 // runs, some wrapping past offset 0xFFFF: the run must match the byte loop exactly.
+// Every Graphics Controller register and the Map Mask at random, zeros often.
+void RandomRegisters(Ega& ega, std::mt19937& random) {
+    for (uint8_t index = 0; index < graphicsRegCount; ++index) {
+        ega.Out(graphicsIndexPort, index);
+        ega.Out(graphicsDataPort, random() % 3 == 0 ? 0 : static_cast<uint8_t>(random()));
+    }
+    ega.Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+    ega.Out(sequencerDataPort, static_cast<uint8_t>(random()));
+}
+
 TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     std::mt19937 random(1234);
     auto byte = [&] { return static_cast<uint8_t>(random()); };
@@ -232,12 +242,7 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     }
     for (int trial = 0; trial < 300; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
-        for (uint8_t index = 0; index < graphicsRegCount; ++index) {
-            fast->Out(graphicsIndexPort, index);
-            fast->Out(graphicsDataPort, random() % 3 == 0 ? 0 : byte());
-        }
-        fast->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
-        fast->Out(sequencerDataPort, byte());
+        RandomRegisters(*fast, random);
         *slow = *fast;
 
         const uint16_t offset = trial % 5 == 0 ? static_cast<uint16_t>(0xFFFF - random() % 64) : byte() * 250u;
@@ -254,6 +259,86 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
         ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
         ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
     }
+}
+
+TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
+    std::mt19937 random(4321);
+    auto byte = [&] { return static_cast<uint8_t>(random()); };
+    auto fast = std::make_unique<Ega>();
+    auto slow = std::make_unique<Ega>();
+    for (auto& plane : fast->planes) {
+        for (auto& b : plane) b = byte();
+    }
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        RandomRegisters(*fast, random);
+        *slow = *fast;
+
+        MaskSpan span;
+        span.first = byte();
+        span.run = byte();
+        span.last = byte();
+        span.hasFirst = random() % 2 == 0;
+        span.hasLast = random() % 2 == 0;
+        span.runLength = static_cast<uint16_t>(random() % 79);
+        if (span.width() > 80) span.runLength = 78;
+        const uint16_t rows = static_cast<uint16_t>(1 + random() % 200);
+        const uint16_t offset = static_cast<uint16_t>(random() % 1000);
+        fast->MaskRows(offset, span, rows, 80);
+        for (uint16_t r = 0; r < rows; ++r) {
+            uint16_t o = static_cast<uint16_t>(offset + 80 * r);
+            if (span.hasFirst) slow->Read(o), slow->Write(o++, span.first);
+            for (uint16_t i = 0; i < span.runLength; ++i, ++o) slow->Read(o), slow->Write(o, span.run);
+            if (span.hasLast) slow->Read(o), slow->Write(o, span.last);
+        }
+        ASSERT_EQ(fast->planes, slow->planes);
+        ASSERT_EQ(fast->latches, slow->latches);
+        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
+        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+    }
+}
+
+// The write plan is rebuilt from the data-sheet path on every register write;
+// any register state, latch and CPU byte must store what that path says.
+TEST(EgaWritePlan, stores_what_the_data_sheet_path_gives) {
+    std::mt19937 random(99);
+    auto byte = [&] { return static_cast<uint8_t>(random()); };
+    auto ega = std::make_unique<Ega>();
+    for (auto& plane : ega->planes) {
+        for (auto& b : plane) b = byte();
+    }
+    for (int trial = 0; trial < 2000; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        const uint8_t index = static_cast<uint8_t>(random() % graphicsRegCount);
+        ega->Out(graphicsIndexPort, index);
+        ega->Out(graphicsDataPort, random() % 3 == 0 ? 0 : byte());
+        if (trial % 4 == 0) {
+            ega->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+            ega->Out(sequencerDataPort, byte());
+        }
+        const uint16_t source = static_cast<uint16_t>(random()), target = static_cast<uint16_t>(random());
+        ega->Read(source);
+        const std::array<uint8_t, 4> latches = ega->latches;
+        std::array<uint8_t, 4> expected;
+        const uint8_t cpu = byte();
+        for (int plane = 0; plane < 4; ++plane) {
+            const bool enabled = (ega->sequencer.mapMask >> plane) & 1;
+            expected[plane] = enabled ? PlaneByte(ega->graphics, plane, cpu, latches[plane]) : ega->planes[plane][target];
+        }
+        ega->Write(target, cpu);
+        for (int plane = 0; plane < 4; ++plane) ASSERT_EQ(ega->planes[plane][target], expected[plane]) << "plane " << plane;
+    }
+}
+
+// Fields assigned directly take effect once the model is told.
+TEST(EgaWritePlan, follows_fields_assigned_directly_after_registers_changed) {
+    auto ega = std::make_unique<Ega>();
+    ega->graphics.function = Function::xorLatch;
+    ega->RegistersChanged();
+    ega->planes[0][5] = 0xF0;
+    ega->Read(5);
+    ega->Write(5, 0xFF);
+    EXPECT_EQ(ega->planes[0][5], 0x0F);
 }
 
 }  // namespace

@@ -52,11 +52,28 @@ uint16_t LoadedMemoryNeed(const std::string& path) {
 }  // namespace
 
 int InfoCommand(const std::vector<std::string>& args) {
-    if (args.size() > 1) {
-        std::cerr << "usage: egadrv info [FILE]\n";
+    std::string path;
+    std::string after;  // SCRIPT after --cost, MAP after --sizes
+    std::string mode;
+    bool usage = false;
+    for (const std::string& arg : args) {
+        // FILE comes before the option, its argument after it.
+        std::string& positional = mode.empty() ? path : after;
+        if ((arg == "--cost" || arg == "--sizes") && mode.empty()) {
+            mode = arg;
+        } else if (arg.rfind("--", 0) == 0 || !positional.empty()) {
+            usage = true;
+        } else {
+            positional = arg;
+        }
+    }
+    if (usage) {
+        std::cerr << "usage: egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
         return 2;
     }
-    const std::string path = args.empty() ? host::DefaultDriverFile() : args[0];
+    if (path.empty()) path = host::DefaultDriverFile();
+    if (mode == "--cost") return CostCommand(path, after);
+    if (mode == "--sizes") return SizesCommand(path, after.empty() ? EGADRV_MAP_FILE : after);
     mz::DriverFile file;
     try {
         file = mz::ReadFile(path);

@@ -11,11 +11,11 @@ namespace {
 
 const char usage[] =
     "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
-    "                         [--pixels FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
+    "                         [--pixels FILE] [--capture FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
     "       egadrv run --list\n"
     "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
     "       egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n"
-    "       egadrv info [FILE]\n";
+    "       egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
 
 }  // namespace
 

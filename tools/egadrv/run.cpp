@@ -141,9 +141,11 @@ int RunCommand(const std::vector<std::string>& args) {
         if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
-        code = RunScript(script, host, std::cout, std::cerr, &capture);
+        code = RunScript(script, host, std::cout, std::cerr, options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
-        WritePictures(options, ScreenPixels(host.machine().ega));
+        // The screen is turned into pixels only when a picture is asked for.
+        if (!options.pixelsFile.empty() || !options.pngFile.empty() || !options.aspectFile.empty())
+            WritePictures(options, ScreenPixels(host.machine().ega));
         if (!options.captureFile.empty()) {
             if (capture.rows == 0) throw std::runtime_error(options.captureFile + ": the script captured no scanlines");
             WriteOneBitPng(options.captureFile, capture.bits, capture.width, capture.rows);

@@ -1,5 +1,6 @@
 #include "tools/egadrv/runner.h"
 
+#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -105,11 +106,14 @@ class HostSession : public Session {
     uint16_t Load(uint16_t magic) override { return host_.Load(magic); }
 
     host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) override {
-        std::vector<uint16_t> words;
-        std::vector<std::pair<host::Far, size_t>> windows;
+        // A call has at most 16 words and two host outputs.
+        std::array<uint16_t, 16> words;
+        size_t wordCount = 0;
+        std::array<std::pair<host::Far, size_t>, 2> windows;
+        size_t windowCount = 0;
         for (const Piece& piece : call.pieces) {
             if (piece.kind == Piece::Kind::word) {
-                words.push_back(piece.word);
+                words.at(wordCount++) = piece.word;
                 continue;
             }
             host::Far at;
@@ -117,15 +121,16 @@ class HostSession : public Session {
                 at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
                 for (size_t i = 0; i < piece.bytes.size(); ++i)
                     host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
-                windows.emplace_back(at, piece.bytes.size());
+                windows.at(windowCount++) = {at, piece.bytes.size()};
             } else {
                 at = host_.Place(piece.bytes);
             }
-            words.push_back(at.segment);
-            words.push_back(at.offset);
+            words.at(wordCount++) = at.segment;
+            words.at(wordCount++) = at.offset;
         }
-        host::CallResult result = host_.Call(call.slot, words);
-        for (const auto& [at, size] : windows) {
+        host::CallResult result = host_.Call(call.slot, std::span<const uint16_t>(words.data(), wordCount));
+        for (size_t w = 0; w < windowCount; ++w) {
+            const auto& [at, size] = windows[w];
             std::vector<uint8_t> bytes;
             for (size_t i = 0; i < size; ++i)
                 bytes.push_back(host_.machine().ReadByte(at.linear() + static_cast<uint32_t>(i)));
@@ -171,8 +176,9 @@ struct Stop {};
 
 class Runner {
 public:
-    Runner(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture)
-        : script_(script), session_(session), out_(out), err_(err), capture_(capture) {}
+    Runner(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture,
+           const std::function<void(uint8_t)>& afterCall)
+        : script_(script), session_(session), out_(out), err_(err), capture_(capture), afterCall_(afterCall) {}
 
     int Run() {
         try {
@@ -241,6 +247,7 @@ private:
         }
     }
 
+    // Nothing is allocated for a call without host output: most calls.
     void Call(const Statement& statement) {
         const Operation& op = egadrv::operationTable[statement.slot];
         std::vector<std::vector<uint8_t>> outputs;
@@ -250,9 +257,11 @@ private:
         } catch (const std::exception& e) {
             Halt(statement.line, std::string(op.name) + " failed: " + e.what());
         }
+        if (afterCall_) afterCall_(op.slot);
         lastName_ = op.name;
         lastKind_ = op.result;
         lastValue_ = ResultValue(op.result, result);
+        if (outputs.empty() && op.result == ResultKind::none) return;
 
         std::string line = op.name;
         size_t index = 0;
@@ -298,7 +307,7 @@ private:
         if (lastKind_ == ResultKind::farPointer)
             wanted = wanted << 16 | static_cast<uint16_t>(statement.numbers[1]);
         if (lastValue_ != wanted)
-            Fail(statement.line, lastName_ + " returned " + ResultText(lastKind_, lastValue_) + ", expected " +
+            Fail(statement.line, std::string(lastName_) + " returned " + ResultText(lastKind_, lastValue_) + ", expected " +
                                      ResultText(lastKind_, wanted));
     }
 
@@ -343,10 +352,11 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     CaptureImage* capture_;
+    const std::function<void(uint8_t)>& afterCall_;
     bool failed_ = false;
     size_t consoleSeen_ = 0;
     size_t recordsSeen_ = 0;
-    std::string lastName_;
+    std::string_view lastName_;
     ResultKind lastKind_ = ResultKind::none;
     uint32_t lastValue_ = 0;
 };
@@ -357,13 +367,15 @@ std::vector<uint8_t> Session::HostBytes(uint16_t, uint16_t, uint16_t) {
     throw std::runtime_error("host memory is not kept on this target");
 }
 
-int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture) {
-    return Runner(script, session, out, err, capture).Run();
+int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture,
+              const std::function<void(uint8_t slot)>& afterCall) {
+    return Runner(script, session, out, err, capture, afterCall).Run();
 }
 
-int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture) {
+int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture,
+              const std::function<void(uint8_t slot)>& afterCall) {
     HostSession session(host);
-    return RunScript(script, session, out, err, capture);
+    return RunScript(script, session, out, err, capture, afterCall);
 }
 
 std::string OutputForm(uint8_t slot) {

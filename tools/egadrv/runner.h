@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -58,12 +59,13 @@ struct CaptureImage {
 
 // Runs the script on a session that has not been loaded yet. Call lines go to
 // `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
-// With `capture`, it receives the last CaptureScanlines image, if any.
+// With `capture`, it receives the last CaptureScanlines image, if any;
+// `afterCall`, when given, hears of every call statement's slot once it returned.
 int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err,
-              CaptureImage* capture = nullptr);
+              CaptureImage* capture = nullptr, const std::function<void(uint8_t slot)>& afterCall = {});
 // The same on a host of the PC model.
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
-              CaptureImage* capture = nullptr);
+              CaptureImage* capture = nullptr, const std::function<void(uint8_t slot)>& afterCall = {});
 
 // The line format a slot prints; empty when it prints nothing.
 std::string OutputForm(uint8_t slot);

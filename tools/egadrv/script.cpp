@@ -1,10 +1,12 @@
 #include "tools/egadrv/script.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
+#include <span>
 
 #include "driver/frame/operation_table.h"
 
@@ -14,11 +16,14 @@ namespace {
 using egadrv::Operation;
 using egadrv::ResultKind;
 
+// A word is a view into the script's text; only a string's decoded bytes and a
+// list's items are held apart, so a line of words allocates nothing.
 struct Token {
     enum class Kind : uint8_t { word, string, list };
     Kind kind = Kind::word;
     int column = 0;
-    std::string text;          // word: as written; string: the decoded bytes
+    std::string_view text;     // word: as written
+    std::string decoded;       // string: its bytes, escapes decoded
     std::vector<Token> items;  // list: its words
 };
 
@@ -76,11 +81,12 @@ class LineReader {
 public:
     LineReader(std::string_view line, int number) : line_(line), number_(number) {}
 
-    std::vector<Token> Tokens() {
-        std::vector<Token> tokens;
+    // Fills `tokens`, whose storage is kept from line to line.
+    void Tokens(std::vector<Token>& tokens) {
+        tokens.clear();
         for (;;) {
             while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
-            if (at_ == line_.size() || line_[at_] == '#') return tokens;
+            if (at_ == line_.size() || line_[at_] == '#') return;
             char c = line_[at_];
             if (c == '"') {
                 tokens.push_back(String());
@@ -109,19 +115,19 @@ private:
     }
 
     Token Word() {
-        Token token{Token::Kind::word, static_cast<int>(at_) + 1, {}, {}};
+        const size_t start = at_;
         while (at_ < line_.size()) {
             char c = line_[at_];
             if (IsBlank(c) || c == '#' || c == '"' || c == '[' || c == ']') break;
-            token.text += c;
             ++at_;
         }
-        return token;
+        return {Token::Kind::word, static_cast<int>(start) + 1, line_.substr(start, at_ - start), {}, {}};
     }
 
     Token String() {
         size_t start = at_++;
-        Token token{Token::Kind::string, static_cast<int>(start) + 1, {}, {}};
+        Token token{Token::Kind::string, static_cast<int>(start) + 1, {}, {}, {}};
+        std::string& text = token.decoded;
         for (;;) {
             if (at_ == line_.size()) Fail(start, "unterminated string");
             char c = line_[at_];
@@ -130,7 +136,7 @@ private:
                 return token;
             }
             if (c != '\\') {
-                token.text += c;
+                text += c;
                 ++at_;
                 continue;
             }
@@ -138,17 +144,17 @@ private:
             char e = at_ + 1 < line_.size() ? line_[at_ + 1] : '\0';
             at_ += 2;
             switch (e) {
-            case '\\': token.text += '\\'; break;
-            case '"': token.text += '"'; break;
-            case 'n': token.text += '\n'; break;
-            case 'r': token.text += '\r'; break;
-            case 't': token.text += '\t'; break;
-            case '0': token.text += '\0'; break;
+            case '\\': text += '\\'; break;
+            case '"': text += '"'; break;
+            case 'n': text += '\n'; break;
+            case 'r': text += '\r'; break;
+            case 't': text += '\t'; break;
+            case '0': text += '\0'; break;
             case 'x': {
                 int high = at_ < line_.size() ? HexDigit(line_[at_]) : -1;
                 int low = at_ + 1 < line_.size() ? HexDigit(line_[at_ + 1]) : -1;
                 if (high < 0 || low < 0) Fail(escape, "bad escape: \\x needs two hex digits");
-                token.text += static_cast<char>(high * 16 + low);
+                text += static_cast<char>(high * 16 + low);
                 at_ += 2;
                 break;
             }
@@ -161,7 +167,7 @@ private:
 
     Token List() {
         size_t start = at_++;
-        Token token{Token::Kind::list, static_cast<int>(start) + 1, {}, {}};
+        Token token{Token::Kind::list, static_cast<int>(start) + 1, {}, {}, {}};
         for (;;) {
             while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
             if (at_ == line_.size() || line_[at_] == '#') Fail(start, "unterminated list");
@@ -212,9 +218,15 @@ uint16_t OutputBytes(char letter) {
     }
 }
 
+// Names measured once, so that looking one up compares lengths first.
 const Operation* OperationByName(std::string_view name) {
-    for (const Operation& op : egadrv::operationTable)
-        if (name == op.name) return &op;
+    static const auto names = [] {
+        std::array<std::string_view, egadrv::operationCount> views;
+        for (const Operation& op : egadrv::operationTable) views[op.slot] = op.name;
+        return views;
+    }();
+    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot)
+        if (names[slot] == name) return &egadrv::operationTable[slot];
     return nullptr;
 }
 
@@ -238,7 +250,7 @@ public:
         std::optional<int32_t> value = ParseInteger(token.text);
         if (!value) Fail(token.column, "expected an integer, got '" + Shown(token.text) + "'");
         if (*value < range.low || *value > range.high)
-            Fail(token.column, "integer " + token.text + " out of range for " + range.what + " (" +
+            Fail(token.column, "integer " + std::string(token.text) + " out of range for " + range.what + " (" +
                                    std::to_string(range.low) + ".." + std::to_string(range.high) + ")");
         return *value;
     }
@@ -293,36 +305,34 @@ public:
         }
         Expect(token, Token::Kind::string, "a string or a list of bytes");
         if (letter == 'S') {
-            if (token.text.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
-            piece.bytes.assign(token.text.size() + 1, static_cast<uint8_t>(token.text.size()));
-            std::copy(token.text.begin(), token.text.end(), piece.bytes.begin() + 1);
+            if (token.decoded.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
+            piece.bytes.assign(token.decoded.size() + 1, static_cast<uint8_t>(token.decoded.size()));
+            std::copy(token.decoded.begin(), token.decoded.end(), piece.bytes.begin() + 1);
         } else {
-            piece.bytes.assign(token.text.begin(), token.text.end());
+            piece.bytes.assign(token.decoded.begin(), token.decoded.end());
             piece.bytes.push_back(0);
         }
         return piece;
     }
 
     // tokens[0] is the name, the rest its arguments.
-    void Count(const std::string& name, const std::vector<Token>& tokens, size_t wanted,
-               const std::string& forms) const {
+    void Count(std::string_view name, std::span<const Token> tokens, size_t wanted, std::string_view forms) const {
         size_t given = tokens.size() - 1;
         if (given == wanted) return;
-        std::string message = name + " takes " +
+        std::string message = std::string(name) + " takes " +
                               (wanted == 0 ? std::string("no arguments")
                                            : std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
-                                                 " (" + forms + ")") +
+                                                 " (" + std::string(forms) + ")") +
                               ", got " + std::to_string(given);
         Fail(given > wanted ? tokens[wanted + 1].column : tokens[0].column, message);
     }
 
     Statement Call(const Operation& op, const std::vector<Token>& tokens) const {
         Statement statement{Statement::Kind::call, line_, tokens[0].column, op.slot, {}, {}, {}};
-        std::string forms = ScriptArguments(op.slot);
         size_t wanted = 0;
         for (const char* s = op.signature; *s; ++s)
             if (LetterForm(*s)) ++wanted;
-        Count(op.name, tokens, wanted, forms);
+        if (tokens.size() - 1 != wanted) Count(op.name, tokens, wanted, ScriptArguments(op.slot));
         size_t next = 1;
         for (const char* s = op.signature; *s; ++s) {
             if (LetterForm(*s)) {
@@ -343,7 +353,7 @@ private:
 
 // What the statement before an `expect result` left to check.
 struct LastCall {
-    std::string name;  // empty before the first call
+    std::string_view name;  // empty before the first call
     ResultKind result = ResultKind::none;
 };
 
@@ -359,8 +369,8 @@ public:
             text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             ++number;
-            std::vector<Token> tokens = LineReader(line, number).Tokens();
-            if (!tokens.empty()) script_.statements.push_back(ParseStatement(tokens, Parser(number)));
+            LineReader(line, number).Tokens(tokens_);
+            if (!tokens_.empty()) script_.statements.push_back(ParseStatement(tokens_, Parser(number)));
         }
         return std::move(script_);
     }
@@ -397,7 +407,7 @@ private:
         if (tokens.size() < 2 || tokens[1].kind != Token::Kind::word)
             parser.Fail(tokens.size() < 2 ? name.column : tokens[1].column, "expect needs pixel, result or console");
         const Token& what = tokens[1];
-        std::vector<Token> rest(tokens.begin() + 1, tokens.end());
+        std::span<const Token> rest(tokens.begin() + 1, tokens.end());
         if (what.text == "pixel") {
             parser.Count("expect pixel", rest, 3, "X Y V");
             statement.kind = Statement::Kind::expectPixel;
@@ -409,7 +419,7 @@ private:
             if (last_.name.empty()) parser.Fail(what.column, "expect result: no call before it");
             switch (last_.result) {
             case ResultKind::none:
-                parser.Fail(what.column, "expect result: " + last_.name + " returns nothing");
+                parser.Fail(what.column, "expect result: " + std::string(last_.name) + " returns nothing");
             case ResultKind::farPointer:
                 parser.Count("expect result", rest, 2, "SEGMENT OFFSET");
                 statement.numbers = {parser.Integer(rest[1], wordRange), parser.Integer(rest[2], wordRange)};
@@ -427,7 +437,7 @@ private:
             parser.Count("expect console", rest, 1, "\"text\"");
             parser.Expect(rest[1], Token::Kind::string, "a string");
             statement.kind = Statement::Kind::expectConsole;
-            statement.text = rest[1].text;
+            statement.text = rest[1].decoded;
         } else {
             parser.Fail(what.column, "unknown expectation '" + Shown(what.text) + "' (pixel, result or console)");
         }
@@ -435,6 +445,7 @@ private:
 
     Script script_;
     LastCall last_;
+    std::vector<Token> tokens_;
 };
 
 }  // namespace

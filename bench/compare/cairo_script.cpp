@@ -1,0 +1,87 @@
+// The yardstick for `egadrv run`: reads the same call script and draws it with
+// cairo on a 640 x 200 RGB24 surface without antialiasing, one shape at a time
+// as the script gives them. It knows just the statements the comparison
+// scripts use: OpenGraphics, SetClipWindow, SetColour, SetOrMode, SetXorMode,
+// DrawLine, DrawDashedLine, FillRect; anything else is an error.
+//   egadrv_cairo_script SCRIPT [--png FILE]
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bench/cairo_draw.h"
+
+namespace {
+
+// The words after the name: at most four integers.
+int Numbers(const char* at, long* numbers) {
+    int n = 0;
+    for (char* end = nullptr; n < 4; ++n, at = end) {
+        numbers[n] = std::strtol(at, &end, 0);
+        if (end == at) break;
+    }
+    return n;
+}
+
+bool Is(const char* line, size_t length, const char* name) {
+    const size_t n = std::strlen(name);
+    return length >= n && std::memcmp(line, name, n) == 0 && (length == n || line[n] == ' ' || line[n] == '\t');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--png") == 0)) {
+        std::fprintf(stderr, "usage: egadrv_cairo_script SCRIPT [--png FILE]\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read the script\n", argv[1]);
+        return 2;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+    bench::CairoScreen screen;
+    long n[4];
+    int number = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const char* line = text.data() + at;
+        const size_t length = end - at;
+        at = end + 1;
+        ++number;
+        while (*line == ' ' || *line == '\t') ++line;
+        if (length == 0 || *line == '#' || *line == '\n' || *line == '\r') continue;
+        const char* args = std::strpbrk(line, " \t\n");
+        const int count = args ? Numbers(args, n) : 0;
+        if (Is(line, length, "DrawLine") && count == 4) {
+            screen.Line(n[0], n[1], n[2], n[3]);
+        } else if (Is(line, length, "FillRect") && count == 4) {
+            screen.Rect(n[0], n[1], n[2], n[3]);
+        } else if (Is(line, length, "DrawDashedLine") && count == 4) {
+            screen.DashedLine(n[0], n[1], n[2], n[3]);
+        } else if (Is(line, length, "SetColour") && count == 1) {
+            screen.Colour(static_cast<int>(n[0]));
+        } else if (Is(line, length, "SetClipWindow") && count == 4) {
+            screen.Clip(n[0], n[1], n[2], n[3]);
+        } else if (Is(line, length, "SetOrMode")) {
+            screen.Xor(false);
+        } else if (Is(line, length, "SetXorMode")) {
+            screen.Xor(true);
+        } else if (!Is(line, length, "OpenGraphics")) {
+            std::fprintf(stderr, "%s:%d: not a statement this program knows\n", argv[1], number);
+            return 2;
+        }
+    }
+    if (argc == 4 && !screen.WritePng(argv[3])) {
+        std::fprintf(stderr, "%s: cannot write\n", argv[3]);
+        return 3;
+    }
+    return 0;
+}
