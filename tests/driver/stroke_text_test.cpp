@@ -307,10 +307,18 @@ TEST_P(StrokeTextTest, a_positive_size_sets_characters_in_a_row_and_a_negative_o
         EXPECT_EQ(whole, apart);
     }
     // A control glyph's end point is the next character's origin: cross 7 ends
-    // at (6, 0), so at size 2 the next cross starts 12 units on.
-    Clear();
-    Stroke("DrawStrokeText", Bytes({7, 7}), 100, 100, 2);
-    EXPECT_EQ(Extent(), "100,88 124,100");
+    // at (6, 0), so at size 2 the next cross starts 12 units on; stacked, the
+    // step (-16, 20) is added to that end, 4 units left of the first cross.
+    const struct {
+        int size;
+        const char* extent;
+    } crosses[] = {{2, "100,88 124,100"}, {-2, "96,88 112,120"}};
+    for (const auto& c : crosses) {
+        SCOPED_TRACE(c.size);
+        Clear();
+        Stroke("DrawStrokeText", Bytes({7, 7}), 100, 100, c.size);
+        EXPECT_EQ(Extent(), c.extent);
+    }
 }
 
 struct EscapeCase {
