@@ -532,9 +532,14 @@ TEST_P(StrokeTextTest, every_form_leaves_the_pen_at_the_start_of_the_string) {
             EXPECT_EQ(Pen(), c.pen);
         }
     }
+    // The escape leaves the pen; given to DrawStrokeTextRel it is an empty
+    // string, which moves it.
     Pen(100, 100);
     Escape(300, 30);
     EXPECT_EQ(Pen(), "100,100");
+    Pen(100, 100);
+    StrokeBytes("DrawStrokeTextRel", {0x00, 0xFF}, 5, -5, 2);
+    EXPECT_EQ(Pen(), "105,95");
 }
 
 // Strokes go through DrawLineRel: at scale 2 a glyph with even steps lands on
