@@ -307,10 +307,18 @@ TEST_P(StrokeTextTest, a_positive_size_sets_characters_in_a_row_and_a_negative_o
         EXPECT_EQ(whole, apart);
     }
     // A control glyph's end point is the next character's origin: cross 7 ends
-    // at (6, 0), so at size 2 the next cross starts 12 units on.
-    Clear();
-    Stroke("DrawStrokeText", Bytes({7, 7}), 100, 100, 2);
-    EXPECT_EQ(Extent(), "100,88 124,100");
+    // at (6, 0), so at size 2 the next cross starts 12 units on; stacked, the
+    // step (-16, 20) is added to that end, 4 units left of the first cross.
+    const struct {
+        int size;
+        const char* extent;
+    } crosses[] = {{2, "100,88 124,100"}, {-2, "96,88 112,120"}};
+    for (const auto& c : crosses) {
+        SCOPED_TRACE(c.size);
+        Clear();
+        Stroke("DrawStrokeText", Bytes({7, 7}), 100, 100, c.size);
+        EXPECT_EQ(Extent(), c.extent);
+    }
 }
 
 struct EscapeCase {
@@ -375,6 +383,12 @@ TEST_P(StrokeTextTest, the_escape_selects_a_special_symbol_for_the_next_stroked_
              StrokeBytes("DrawStrokeText", {0, 0}, 0, 50, 2);
          },
          control},
+        {"a string whose first code is 0xFF, which is no escape",
+         [this] {
+             Escape();
+             StrokeBytes("DrawStrokeText", {1, 0xFF}, 0, 50, 2);
+         },
+         control},
         {"size 0",
          [this] {
              Escape();
@@ -408,30 +422,36 @@ struct HandOffCase {
     std::vector<uint8_t> string;  // count included
     int size;
     bool bitmap;  // drawn as DrawText would, else as the stroked string at size -1
+    uint16_t scale = 1;
 };
 
 // At size 1 and scale 1 a string goes to the bitmap font unless it is a single
-// character of code 0x20 or below, taken unsigned.
+// character of code 0x20 or below, taken unsigned. At any other scale size 1 is
+// stroked like every size.
 TEST_P(StrokeTextTest, size_1_at_scale_1_hands_the_string_to_the_bitmap_font) {
     const HandOffCase cases[] = {
         {{2, 'A', 'B'}, 1, true}, {{1, 'A'}, 1, true},   {{1, 0x21}, 1, true},      {{1, 0x85}, 1, true},
         {{1, 0xA0}, 1, true},     {{2, 7, 7}, 1, true},  {{1, 0x07}, 1, false},     {{1, 0x20}, 1, false},
-        {{1, 0x00}, 1, false},    {{1, 'A'}, -1, false}, {{2, 'A', 'B'}, 2, false},
+        {{1, 0x00}, 1, false},    {{1, 'A'}, -1, false}, {{2, 'A', 'B'}, 2, false}, {{1, 'A'}, 1, false, 2},
     };
     for (const HandOffCase& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.string[1]) + ", count " + std::to_string(c.string[0]) + ", size " +
-                     std::to_string(c.size));
+                     std::to_string(c.size) + ", scale " + std::to_string(c.scale));
         std::string traffic;
-        std::vector<std::string> drawn =
-            Alone([&] { traffic = Traffic([&] { StrokeBytes("DrawStrokeText", c.string, 300, 100, c.size); }); });
+        std::vector<std::string> drawn = Alone([&] {
+            Call("SetScale", {c.scale});
+            traffic = Traffic([&] { StrokeBytes("DrawStrokeText", c.string, 300, 100, c.size); });
+        });
         EXPECT_EQ(Pen(), "300,100");
         std::vector<std::string> rel = Alone([&] {
+            Call("SetScale", {c.scale});
             Pen(290, 104);
             StrokeBytes("DrawStrokeTextRel", c.string, 10, -4, c.size);
         });
         EXPECT_EQ(Pen(), "300,100");
         std::string expectedTraffic;
         std::vector<std::string> expected = Alone([&] {
+            Call("SetScale", {c.scale});
             expectedTraffic = Traffic([&] {
                 if (c.bitmap) {
                     host::Far at = host->Place(c.string);
@@ -450,18 +470,25 @@ TEST_P(StrokeTextTest, size_1_at_scale_1_hands_the_string_to_the_bitmap_font) {
 }
 
 // Bit 7 asks for a line 8S long, 8S above the character's origin, for every
-// code, 0x80..0x9F included; the glyph is drawn from the origin after it.
+// code, 0x80..0x9F included; the glyph is drawn from the origin after it. After
+// the escape the special symbol is chosen by the code without its bit 7.
 TEST_P(StrokeTextTest, overbars_are_stroked_above_each_character) {
-    const struct { int code, size; } cases[] = {{0xC1, 3}, {0x87, 2}, {0xA0, 2}, {0xB0, -2}};
+    const struct {
+        int code, size;
+        bool escape;
+    } cases[] = {{0xC1, 3, false}, {0x87, 2, false}, {0x87, 2, true}, {0xA0, 2, false}, {0xB0, -2, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(std::to_string(c.code) + (c.escape ? " after the escape" : ""));
         const int s = std::abs(c.size);
         std::vector<std::string> barred = Alone([&] {
+            if (c.escape) Escape();
             Stroke("DrawStrokeText", Bytes({c.code, c.code}), 100, 100, c.size);
         });
         EXPECT_EQ(Pen(), "100,100");
         std::vector<std::string> expected = Alone([&] {
-            const int dx = c.size < 0 ? 0 : (c.code == 0x87 ? 6 * s : 8 * s), dy = c.size < 0 ? 10 * s : 0;
+            // the control cross ends at (6, 0), the special one at (8, 0)
+            const int dx = c.size < 0 ? 0 : (c.code == 0x87 && !c.escape ? 6 * s : 8 * s), dy = c.size < 0 ? 10 * s : 0;
+            if (c.escape) Escape();
             Stroke("DrawStrokeText", Bytes({c.code & 0x7F, c.code & 0x7F}), 100, 100, c.size);
             Call("DrawLine", {100, W(100 - 8 * s), W(100 + 8 * s), W(100 - 8 * s)});
             Call("DrawLine", {W(100 + dx), W(100 + dy - 8 * s), W(100 + dx + 8 * s), W(100 + dy - 8 * s)});
@@ -505,9 +532,14 @@ TEST_P(StrokeTextTest, every_form_leaves_the_pen_at_the_start_of_the_string) {
             EXPECT_EQ(Pen(), c.pen);
         }
     }
+    // The escape leaves the pen; given to DrawStrokeTextRel it is an empty
+    // string, which moves it.
     Pen(100, 100);
     Escape(300, 30);
     EXPECT_EQ(Pen(), "100,100");
+    Pen(100, 100);
+    StrokeBytes("DrawStrokeTextRel", {0x00, 0xFF}, 5, -5, 2);
+    EXPECT_EQ(Pen(), "105,95");
 }
 
 // Strokes go through DrawLineRel: at scale 2 a glyph with even steps lands on
