@@ -203,15 +203,6 @@ const char* LetterForm(char letter) {
     }
 }
 
-uint16_t OutputBytes(char letter) {
-    switch (letter) {
-    case 'W': return 2;
-    case 'B': return 1;
-    case 'R': return 6;
-    default: return 0;
-    }
-}
-
 const Operation* OperationByName(std::string_view name) {
     for (const Operation& op : egadrv::operationTable)
         if (name == op.name) return &op;
@@ -438,6 +429,15 @@ private:
 };
 
 }  // namespace
+
+uint16_t OutputBytes(char letter) {
+    switch (letter) {
+    case 'W': return 2;
+    case 'B': return 1;
+    case 'R': return 6;
+    default: return 0;
+    }
+}
 
 Script ParseScript(std::string_view text, const std::string& file) { return ScriptParser(file).Parse(text); }
 
