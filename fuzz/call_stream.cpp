@@ -161,6 +161,40 @@ std::vector<uint8_t> Encode(const CallStream& stream) {
     return out;
 }
 
+std::string ToScript(const CallStream& stream) {
+    std::string text = "load " + std::to_string(stream.magic) + "\n";
+    for (const Action& action : stream.actions) {
+        switch (action.kind) {
+            case Action::Kind::take:
+                text += "dos-take " + std::to_string(action.number) + "\n";
+                continue;
+            case Action::Kind::leave:
+                text += "dos-leave " + std::to_string(action.number) + "\n";
+                continue;
+            case Action::Kind::giveBack:
+                text += "# give back taken block " + std::to_string(action.number) + "\n";
+                continue;
+            case Action::Kind::call:
+                break;
+        }
+        text += egadrv::operationTable[action.slot].name;
+        for (const Piece& piece : action.pieces) {
+            if (piece.kind == Piece::Kind::word) text += " " + std::to_string(static_cast<int16_t>(piece.word));
+            if (piece.kind != Piece::Kind::data) continue;
+            const bool words = piece.letter == 'D' && piece.bytes.size() % 2 == 0;
+            text += " [";
+            for (size_t i = 0; i < piece.bytes.size(); i += words ? 2 : 1) {
+                const int value =
+                    words ? static_cast<int16_t>(piece.bytes[i] | piece.bytes[i + 1] << 8) : piece.bytes[i];
+                text += (i ? " " : "") + std::to_string(value);
+            }
+            text += "]";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 Action MakeCall(std::string_view name, std::initializer_list<uint16_t> words) {
     Action action;
     action.slot = static_cast<uint8_t>(host::SlotByName(name));

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,11 @@ constexpr uint16_t maxDataBytes = 0x2000;
 
 CallStream Decode(std::span<const uint8_t> bytes);
 std::vector<uint8_t> Encode(const CallStream& stream);
+
+// The stream as a call script, for a person reading a fuzzer's find: host data
+// as byte lists (word lists for point lists of whole words), a giving back of
+// memory as a comment, since scripts have no such statement.
+std::string ToScript(const CallStream& stream);
 
 // A call of the named operation: `words` are its w and b arguments in order, its
 // host output windows come filled with 0xFF, its host data is empty.

@@ -139,6 +139,10 @@ std::string Player::Call(const Action& action, std::vector<std::string>* results
                 line += (i ? " " : "") + std::to_string(host_.ReadByte({at.segment, uint16_t(at.offset + i)}));
             line += "]";
         }
+        // With the bus traced, the events so far: the first call whose traffic
+        // differs between two recordings is then the first result that differs.
+        if (const std::vector<pc::BusEvent>* trace = host_.machine().trace)
+            line += " bus " + std::to_string(trace->size());
         results->push_back(line);
     }
     return "";

@@ -25,7 +25,8 @@ class Player {
 
     // Runs one action; returns what went wrong, empty when nothing did. When
     // `results` is given, a call appends a line with its result, the bytes it
-    // removed and the host output it was handed.
+    // removed, the host output it was handed and, when the bus is traced, the
+    // number of bus events so far.
     std::string Play(const Action& action, std::vector<std::string>* results = nullptr);
     // Plays the actions in turn up to the first fault, which it returns.
     std::string PlayAll(const CallStream& stream, std::vector<std::string>* results = nullptr);

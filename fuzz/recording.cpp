@@ -58,8 +58,20 @@ Recording RecordStream(host::Target target, const CallStream& stream) {
 
 std::string FirstDifference(const Recording& a, const Recording& b) {
     std::string d = FirstOf<std::string>("result", a.results, b.results, [](const std::string& s) { return s; });
-    if (d.empty()) d = FirstOf<std::string>("guard record", a.guard, b.guard, [](const std::string& s) { return s; });
-    if (d.empty()) d = FirstOf<pc::BusEvent>("bus event", a.trace, b.trace, Event);
+    // The bus traffic too, even after a result differs: a result line says in
+    // which call the traffic parted, the events say how.
+    std::string bus = FirstOf<pc::BusEvent>("bus event", a.trace, b.trace, Event);
+    if (!bus.empty()) {
+        size_t at = 0;
+        while (at < a.trace.size() && at < b.trace.size() && a.trace[at] == b.trace[at]) ++at;
+        for (const std::vector<pc::BusEvent>* trace : {&a.trace, &b.trace}) {
+            bus += trace == &a.trace ? "; then" : " | then";
+            for (size_t i = at + 1; i < std::min(trace->size(), at + 6); ++i) bus += ", " + Event((*trace)[i]);
+        }
+        d += (d.empty() ? "" : "; ") + bus;
+    }
+    if (!d.empty()) return d;
+    d = FirstOf<std::string>("guard record", a.guard, b.guard, [](const std::string& s) { return s; });
     if (d.empty())
         d = FirstOf<pc::BiosCall>("BIOS call", a.bios, b.bios, [](const pc::BiosCall& c) {
             return "AH " + std::to_string(c.function) + " AX " + std::to_string(c.ax);

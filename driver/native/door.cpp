@@ -23,7 +23,7 @@ uint8_t VideoRead(uint16_t offset) { return machine->VideoRead(offset); }
 void VideoWrite(uint16_t offset, uint8_t value) { machine->VideoWrite(offset, value); }
 void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) { machine->VideoMaskRun(offset, mask, count); }
 
-uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->ReadByte(pc::Linear(segment, offset)); }
+uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->FarRead(pc::Linear(segment, offset)); }
 uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
     // A word at offset 0xFFFF wraps to the segment's start, as the CPU does.
     return static_cast<uint16_t>(FarReadByte(segment, offset) |

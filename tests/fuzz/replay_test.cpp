@@ -27,11 +27,12 @@ TEST(Replay, seed_scripts_agree_on_both_targets) {
         ExpectAgreement(calls::FromScript(tool::ReadScript(path.string())), path.string());
 }
 
-// Each file in fuzz/regressions/ is a fuzzer input that once found a fault.
+// Each .bin file in fuzz/regressions/ is a fuzzer input that once found a fault.
 TEST(Replay, fuzzer_regressions_agree_on_both_targets) {
     const std::filesystem::path dir =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "regressions";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".bin") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         ExpectAgreement(calls::Decode(bytes), entry.path().filename().string());
