@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test demo dosbox-demo bench clean
+.PHONY: all setup configure build test test-sanitize fuzz demo dosbox-demo bench clean
 
 all: build
 
@@ -19,6 +19,19 @@ build: configure
 test: build
 	@ctest --preset default -j $(JOBS)
 
+# The whole suite under ASan and UBSan (clang), in build-sanitize/.
+test-sanitize: setup
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
+
+# Builds the fuzzers (build-fuzz/) and runs each for FUZZ_SECONDS.
+FUZZ_SECONDS := 60
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(JOBS)
+
 demo: build
 	@$(BUILD)/tools/egadrv demo examples $(BUILD)/demo
 
@@ -32,4 +45,4 @@ bench: build
 	@$(BUILD)/bench/egadrv_compare
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz

@@ -35,6 +35,7 @@ Host::Host(std::unique_ptr<Binding> binding) : binding_(std::move(binding)) {
     machine_.guard.AddDriverBlock(driverSegment_, binding_->BlockParagraphs());
     binding_->Place(machine_, driverSegment_);
     dataTop_ = dataStart;
+    dataLimit_ = dataEnd;
 }
 
 uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
@@ -92,10 +93,11 @@ CallResult Host::Call(std::string_view name, std::initializer_list<uint16_t> wor
 void Host::EndCall() {
     machine_.guard.ClearHostWrites();
     dataTop_ = dataStart;
+    dataLimit_ = dataEnd;
 }
 
 Far Host::Reserve(uint16_t bytes) {
-    if (bytes > dataEnd - dataTop_) throw std::length_error("host data area full");
+    if (bytes > dataLimit_ - dataTop_) throw std::length_error("host data area full");
     Far at{hostSegment_, dataTop_};
     dataTop_ = static_cast<uint16_t>(dataTop_ + ((bytes + 1) & ~1u));
     return at;
@@ -113,6 +115,17 @@ Far Host::Place(std::span<const uint8_t> bytes) {
     Far at = Reserve(static_cast<uint16_t>(bytes.size()));
     for (size_t i = 0; i < bytes.size(); ++i) machine_.memory.WriteByte(at.linear() + static_cast<uint32_t>(i), bytes[i]);
     return at;
+}
+
+Far Host::PlaceAtEnd(std::span<const uint8_t> bytes) {
+    if (bytes.size() > static_cast<size_t>(dataLimit_ - dataTop_)) throw std::length_error("host data area full");
+    const uint16_t size = static_cast<uint16_t>(bytes.size());
+    const uint32_t end = pc::Linear(hostSegment_, dataLimit_);  // a paragraph boundary
+    for (uint16_t i = 0; i < size; ++i) machine_.memory.WriteByte(end - size + i, bytes[i]);
+    // The next one ends at the paragraph below, so that its end is at 0xFFFF too.
+    dataLimit_ = static_cast<uint16_t>((dataLimit_ - size) & ~0xFu);
+    if (size == 0) return {static_cast<uint16_t>(end >> 4), 0};
+    return {static_cast<uint16_t>((end >> 4) - 0x1000), static_cast<uint16_t>(0x10000 - size)};
 }
 
 Far Host::PlaceCountedString(std::string_view text) {

@@ -95,6 +95,10 @@ public:
     Far PlaceCountedString(std::string_view text);
     Far PlaceCString(std::string_view text);
     Far PlaceWords(std::span<const uint16_t> words);
+    // Places the bytes so that they end where the host's data area ends and their
+    // far pointer has its last byte at offset 0xFFFF: reading past them wraps to
+    // the start of the segment on either target.
+    Far PlaceAtEnd(std::span<const uint8_t> bytes);
 
     uint8_t ReadByte(Far at) const { return machine_.ReadByte(at.linear()); }
     uint16_t ReadWord(Far at) const { return machine_.ReadWord(at.linear()); }
@@ -108,6 +112,7 @@ private:
     uint16_t hostSegment_ = 0;
     uint16_t driverSegment_ = 0;
     uint16_t dataTop_ = 0;
+    uint16_t dataLimit_ = 0;  // data placed at the end lies from here up
     bool loaded_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "pc/dos.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pc {
 namespace {
@@ -163,7 +164,7 @@ void Fail(Regs& regs, uint16_t error) {
 
 }  // namespace
 
-Dos::Dos(Memory& memory, uint16_t firstMcb, uint16_t end) : memory_(memory), firstMcb_(firstMcb) {
+Dos::Dos(Memory& memory, uint16_t firstMcb, uint16_t end) : memory_(memory), firstMcb_(firstMcb), end_(end) {
     memory_.WriteByte(Linear(firstMcb, mcbSignature), signatureLast);
     memory_.WriteWord(Linear(firstMcb, mcbOwner), ownerFree);
     memory_.WriteWord(Linear(firstMcb, mcbSize), static_cast<uint16_t>(end - firstMcb - 1));
@@ -235,6 +236,35 @@ void Dos::Free(uint16_t segment) { Arena(memory_, firstMcb_).Free(segment); }
 
 uint16_t Dos::LargestFree() const {
     return Chain(memory_, firstMcb_).LargestFree();
+}
+
+std::vector<ArenaBlock> Dos::Blocks(std::string& fault) const {
+    const Chain chain(memory_, firstMcb_);
+    std::vector<ArenaBlock> blocks;
+    fault.clear();
+    char where[80];
+    for (uint16_t mcb = firstMcb_;;) {
+        if (!chain.IsHeader(mcb)) {
+            std::snprintf(where, sizeof where, "no control block at segment 0x%04X", mcb);
+            fault = where;
+            return blocks;
+        }
+        blocks.push_back({static_cast<uint16_t>(mcb + 1), chain.Size(mcb), chain.Owner(mcb)});
+        const uint32_t next = uint32_t{mcb} + chain.Size(mcb) + 1;
+        if (chain.Signature(mcb) == signatureLast) {
+            if (next != end_) {
+                std::snprintf(where, sizeof where, "the last block ends at 0x%05X, the arena at 0x%04X", next, end_);
+                fault = where;
+            }
+            return blocks;
+        }
+        if (next >= end_) {
+            std::snprintf(where, sizeof where, "block 0x%04X runs to 0x%05X, past the arena's end", mcb + 1, next);
+            fault = where;
+            return blocks;
+        }
+        mcb = static_cast<uint16_t>(next);
+    }
 }
 
 }  // namespace pc

@@ -30,6 +30,13 @@ constexpr uint16_t dosErrorArenaTrashed = 7;
 constexpr uint16_t dosErrorNoMemory = 8;
 constexpr uint16_t dosErrorBadBlock = 9;
 
+// One block of the arena as its control block describes it.
+struct ArenaBlock {
+    uint16_t segment;  // the block's first paragraph, one past its control block
+    uint16_t paragraphs;
+    uint16_t owner;  // 0 = free
+};
+
 class Dos {
 public:
     // An arena whose first control block is at `firstMcb` and whose memory ends
@@ -46,6 +53,10 @@ public:
     uint16_t Allocate(uint16_t paragraphs);
     void Free(uint16_t segment);
     uint16_t LargestFree() const;
+    // The chain from the first control block to the last, which must end the
+    // arena exactly. When it is broken: the blocks up to the break, and `fault`
+    // says where.
+    std::vector<ArenaBlock> Blocks(std::string& fault) const;
 
     // Owner stamped on new blocks (the current program's PSP).
     uint16_t owner = 0x0800;
@@ -55,6 +66,7 @@ public:
 private:
     Memory& memory_;
     uint16_t firstMcb_;
+    uint16_t end_;
 };
 
 }  // namespace pc

@@ -22,6 +22,8 @@ public:
     void ResizeDriverBlock(uint16_t segment, uint16_t paragraphs);
     void RemoveDriverBlock(uint16_t segment) { driverBlocks_.erase(segment); }
     bool IsDriverBlock(uint16_t segment) const { return driverBlocks_.count(segment) != 0; }
+    // Segment to paragraphs.
+    const std::map<uint16_t, uint16_t>& driverBlocks() const { return driverBlocks_; }
 
     void AllowHostWrite(uint32_t linear, uint32_t bytes) { hostWindows_.push_back({linear, linear + bytes}); }
     void ClearHostWrites() { hostWindows_.clear(); }

@@ -42,7 +42,19 @@ void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows
     }
 }
 
+namespace {
+constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
+constexpr uint32_t videoEnd = videoBegin + 0x10000;
+bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
+}  // namespace
+
+uint8_t Machine::FarRead(uint32_t linear) {
+    if (InVideoWindow(linear)) return VideoRead(static_cast<uint16_t>(linear - videoBegin));
+    return memory.ReadByte(linear);
+}
+
 void Machine::WriteByte(uint32_t linear, uint8_t value) {
+    if (InVideoWindow(linear)) return VideoWrite(static_cast<uint16_t>(linear - videoBegin), value);
     if (guard.CheckMemoryWrite(linear, 1)) memory.WriteByte(linear, value);
 }
 
@@ -59,10 +71,17 @@ void Machine::Interrupt21(Regs& regs) {
     dos.Call(regs);
     if (regs.carry) return;
     switch (function) {
-        case 0x48: guard.AddDriverBlock(regs.ax, paragraphs); break;
-        case 0x49: guard.RemoveDriverBlock(segment); break;
-        case 0x4A: guard.ResizeDriverBlock(segment, paragraphs); break;
-        default: break;
+        case 0x48:
+            guard.AddDriverBlock(regs.ax, paragraphs);
+            break;
+        case 0x49:
+            guard.RemoveDriverBlock(segment);
+            break;
+        case 0x4A:
+            guard.ResizeDriverBlock(segment, paragraphs);
+            break;
+        default:
+            break;
     }
 }
 

@@ -31,7 +31,7 @@ struct BusEvent {
 };
 
 class Machine {
-public:
+  public:
     Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -49,6 +49,9 @@ public:
     void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
+    // The driver's reads and writes through far addresses: those in the video
+    // window reach the adapter, as the CPU's do (a read loads the latches).
+    uint8_t FarRead(uint32_t linear);
     void WriteByte(uint32_t linear, uint8_t value);
     void WriteWord(uint32_t linear, uint16_t value);
 

@@ -19,7 +19,7 @@ void BindMachine(pc::Machine* m, uint16_t segment) {
     loadSegment = segment;
 }
 
-uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->ReadByte(pc::Linear(segment, offset)); }
+uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->FarRead(pc::Linear(segment, offset)); }
 uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
     // A word at offset 0xFFFF wraps to the segment's start, as the CPU does.
     return static_cast<uint16_t>(FarReadByte(segment, offset) |

@@ -63,8 +63,16 @@ bool MappingReady() {
     return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0);
 }
 
+// The table holds s x G entries, at least 1280 (s = 2). An offset past them
+// comes from a window wider than the screen at this scale: it is divided
+// instead, for the same i div s, since the words beyond lie outside the block
+// or hold another scale's entries.
+constexpr uint16_t fewestTableEntries = 2 * screenWidth;
+
 uint16_t MapOffset(uint16_t v) {
-    if (state.scale == 1) return v;
+    const uint16_t s = state.scale;
+    if (s == 1) return v;
+    if (v >= fewestTableEntries && v >= static_cast<uint16_t>(s * ScaleGroups(s))) return static_cast<uint16_t>(v / s);
     return door::FarReadWord(state.scaleTableSegment, static_cast<uint16_t>(v << 1));
 }
 

@@ -122,6 +122,21 @@ TEST_P(PipelineTest, a_window_off_the_screen_writes_nothing_off_it) {
     EXPECT_EQ(CountLit(), 0);
 }
 
+// The table for scale 4 holds 2,560 entries and ends where video memory starts:
+// an offset past it is divided rather than looked up beyond the block.
+TEST_P(PipelineTest, offsets_past_the_table_map_by_division_without_reading_past_it) {
+    Call("SetScale", {4});
+    Window(0, 0, 32767, 199);
+    Call("SetOrigin", {uint16_t(-1000), 0});
+    std::vector<pc::BusEvent> trace;
+    machine().trace = &trace;
+    Call("FillRect", {4400, 0, 4403, 9});
+    machine().trace = nullptr;
+    EXPECT_EQ(LitBox(), (Box{100, 0, 100, 2}));
+    for (const pc::BusEvent& e : trace)
+        EXPECT_FALSE(e.kind == pc::BusEvent::videoRead && e.address >= pc::videoWritableEnd) << e.address;
+}
+
 EGADRV_TARGETS(PipelineTest);
 
 }  // namespace

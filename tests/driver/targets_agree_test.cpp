@@ -3,24 +3,13 @@
 // memory outside the driver's own block.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 
-#include "driver/frame/operation_table.h"
-#include "host/host.h"
+#include "fuzz/player.h"
+#include "fuzz/recording.h"
 
 namespace testing_egadrv {
 namespace {
-
-struct Recording {
-    std::vector<std::string> results;
-    std::vector<pc::BusEvent> trace;
-    std::vector<pc::BiosCall> bios;
-    std::vector<pc::DosCall> dos;
-    std::string console;
-    std::vector<uint8_t> memory;  // all but the driver's block and the host stack
-    std::vector<std::string> guard;
-};
 
 // A session a host might have: open, draw in every mode and at two scales, close.
 void Session(host::Host& h, std::vector<std::string>& results) {
@@ -28,16 +17,7 @@ void Session(host::Host& h, std::vector<std::string>& results) {
         std::vector<uint16_t> w;
         for (int v : words) w.push_back(static_cast<uint16_t>(v));
         int slot = host::SlotByName(name);
-        host::CallResult r = h.Call(static_cast<uint8_t>(slot), w);
-        uint32_t mask = 0;
-        switch (egadrv::operationTable[slot].result) {
-            case egadrv::ResultKind::none: break;
-            case egadrv::ResultKind::byte: mask = 0xFF; break;
-            case egadrv::ResultKind::word: mask = 0xFFFF; break;
-            case egadrv::ResultKind::farPointer: mask = 0xFFFFFFFF; break;
-        }
-        uint32_t value = ((uint32_t(r.dx) << 16) | r.ax) & mask;
-        results.push_back(std::string(name) + " " + std::to_string(value) + " -" + std::to_string(r.bytesRemoved));
+        results.push_back(calls::ResultLine(static_cast<uint8_t>(slot), h.Call(static_cast<uint8_t>(slot), w)));
     };
     auto open = [&](const char* name, int maxScale) {
         host::Far seg = h.Output(2, 0x1111), status = h.Output(1, 0x22);
@@ -159,43 +139,12 @@ void Session(host::Host& h, std::vector<std::string>& results) {
     call("GetScratchBuffer", {});
 }
 
-Recording Record(host::Target target) {
-    Recording run;
-    host::Host h(target);
-    h.machine().trace = &run.trace;
-    run.results.push_back("load " + std::to_string(h.Load(0xA55B)));
-    Session(h, run.results);
-    h.machine().trace = nullptr;
-    run.bios = h.machine().bios.log;
-    run.dos = h.machine().dos.log;
-    run.console = h.machine().dos.console;
-    run.guard = h.machine().guard.records;
-    const uint32_t driverBegin = pc::Linear(h.driverSegment(), 0);
-    const uint32_t driverEnd = driverBegin + uint32_t(h.driverParagraphs()) * 16;
-    const uint32_t stackBegin = pc::Linear(h.hostSegment(), 0xE000), stackEnd = pc::Linear(h.hostSegment(), 0xFFFF) + 1;
-    for (uint32_t a = 0; a < pc::Linear(pc::videoSegment, 0); ++a)
-        if ((a < driverBegin || a >= driverEnd) && (a < stackBegin || a >= stackEnd))
-            run.memory.push_back(h.machine().memory.ReadByte(a));
-    return run;
-}
-
 TEST(TargetsAgree, same_results_bus_traffic_services_and_memory) {
-    Recording native = Record(host::Target::native);
-    Recording realmode = Record(host::Target::realmode);
+    calls::Recording native = calls::Record(host::Target::native, 0xA55B, Session);
+    calls::Recording realmode = calls::Record(host::Target::realmode, 0xA55B, Session);
     EXPECT_EQ(native.guard, std::vector<std::string>{});
     EXPECT_EQ(realmode.guard, std::vector<std::string>{});
-    EXPECT_EQ(native.results, realmode.results);
-    ASSERT_EQ(native.trace.size(), realmode.trace.size());
-    for (size_t i = 0; i < native.trace.size(); ++i) {
-        const pc::BusEvent& a = native.trace[i];
-        const pc::BusEvent& b = realmode.trace[i];
-        ASSERT_TRUE(a == b) << "bus event " << i << ": native " << int(a.kind) << " " << a.address << " " << int(a.value)
-                            << ", realmode " << int(b.kind) << " " << b.address << " " << int(b.value);
-    }
-    EXPECT_TRUE(native.bios == realmode.bios);
-    EXPECT_TRUE(native.dos == realmode.dos);
-    EXPECT_EQ(native.console, realmode.console);
-    EXPECT_TRUE(native.memory == realmode.memory);
+    EXPECT_EQ(calls::FirstDifference(native, realmode), "");
     EXPECT_GT(native.trace.size(), 100000u);
 }
 

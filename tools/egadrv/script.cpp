@@ -209,15 +209,6 @@ const char* LetterForm(char letter) {
     }
 }
 
-uint16_t OutputBytes(char letter) {
-    switch (letter) {
-    case 'W': return 2;
-    case 'B': return 1;
-    case 'R': return 6;
-    default: return 0;
-    }
-}
-
 // Names measured once, so that looking one up compares lengths first.
 const Operation* OperationByName(std::string_view name) {
     static const auto names = [] {
@@ -449,6 +440,15 @@ private:
 };
 
 }  // namespace
+
+uint16_t OutputBytes(char letter) {
+    switch (letter) {
+    case 'W': return 2;
+    case 'B': return 1;
+    case 'R': return 6;
+    default: return 0;
+    }
+}
 
 Script ParseScript(std::string_view text, const std::string& file) { return ScriptParser(file).Parse(text); }
 

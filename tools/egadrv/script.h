@@ -57,6 +57,9 @@ Script ParseScript(std::string_view text, const std::string& file);
 // std::runtime_error, a bad script a ScriptError.
 Script ReadScript(const std::string& path);
 
+// Bytes of host output a signature letter designates (W, B, R); 0 for the others.
+uint16_t OutputBytes(char letter);
+
 // The argument forms of a slot as a script writes them ("word word [bytes]"),
 // and the host output it prints, for `egadrv run --list`.
 std::string ScriptArguments(uint8_t slot);

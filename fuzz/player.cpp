@@ -1,0 +1,178 @@
+#include "fuzz/player.h"
+
+#include <algorithm>
+
+#include "driver/frame/operation_table.h"
+
+namespace calls {
+
+namespace {
+
+uint64_t Work(const pc::Ega& ega) {
+    uint64_t work = ega.counters.videoReads + ega.counters.videoWrites;
+    for (uint32_t n : ega.counters.sequencerWrites) work += n;
+    for (uint32_t n : ega.counters.graphicsWrites) work += n;
+    return work;
+}
+
+std::string Hex(uint32_t value) {
+    char text[12];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+bool ReleasesBuffers(uint8_t slot) {
+    const std::string_view name = egadrv::operationTable[slot].name;
+    return name == "CloseGraphics" || name == "ReleaseBuffers";
+}
+
+}  // namespace
+
+std::string ResultLine(uint8_t slot, const host::CallResult& result) {
+    const egadrv::Operation& op = egadrv::operationTable[slot];
+    uint32_t value = 0;
+    switch (op.result) {
+        case egadrv::ResultKind::none:
+            break;
+        case egadrv::ResultKind::byte:
+            value = result.ax & 0xFF;
+            break;
+        case egadrv::ResultKind::word:
+            value = result.ax;
+            break;
+        case egadrv::ResultKind::farPointer:
+            value = (uint32_t{result.dx} << 16) | result.ax;
+            break;
+    }
+    return std::string(op.name) + " " + std::to_string(value) + " -" + std::to_string(result.bytesRemoved);
+}
+
+std::string DriverBlocksLeft(host::Host& host) {
+    std::string left;
+    for (const auto& [segment, paragraphs] : host.machine().guard.driverBlocks())
+        if (segment != host.driverSegment()) left += " " + Hex(segment) + " (" + std::to_string(paragraphs) + ")";
+    return left.empty() ? "" : "driver blocks still allocated after the buffers were released:" + left;
+}
+
+std::string ArenaFault(host::Host& host, const std::vector<uint16_t>& taken) {
+    std::string fault;
+    const std::vector<pc::ArenaBlock> blocks = host.machine().dos.Blocks(fault);
+    if (!fault.empty()) return "broken arena: " + fault;
+    auto allocated = [&](uint16_t segment) {
+        return std::any_of(blocks.begin(), blocks.end(),
+                           [&](const pc::ArenaBlock& b) { return b.segment == segment && b.owner != 0; });
+    };
+    std::vector<uint16_t> own = taken;
+    own.push_back(host.hostSegment());
+    own.push_back(host.driverSegment());
+    for (uint16_t segment : own)
+        if (!allocated(segment)) return "the host's block " + Hex(segment) + " is no longer allocated";
+    for (const auto& [segment, paragraphs] : host.machine().guard.driverBlocks())
+        if (!allocated(segment)) return "the driver's block " + Hex(segment) + " is not in the arena";
+    return "";
+}
+
+std::string Player::Play(const Action& action, std::vector<std::string>* results) {
+    const uint64_t before = Work(host_.machine().ega);
+    switch (action.kind) {
+        case Action::Kind::call: {
+            std::string fault = Call(action, results);
+            if (!fault.empty()) return fault;
+            break;
+        }
+        case Action::Kind::take:
+        case Action::Kind::leave:
+            Take(action);
+            break;
+        case Action::Kind::giveBack:
+            if (taken_.empty()) break;
+            {
+                const size_t which = action.number % taken_.size();
+                host_.machine().dos.Free(taken_[which]);
+                taken_.erase(taken_.begin() + static_cast<std::ptrdiff_t>(which));
+            }
+            break;
+    }
+    return Check(action, before);
+}
+
+std::string Player::PlayAll(const CallStream& stream, std::vector<std::string>* results) {
+    for (const Action& action : stream.actions) {
+        std::string fault = Play(action, results);
+        if (!fault.empty()) return fault;
+    }
+    return "";
+}
+
+std::string Player::Call(const Action& action, std::vector<std::string>* results) {
+    std::vector<uint16_t> words;
+    std::vector<std::pair<host::Far, size_t>> outputs;
+    for (const tool::Piece& piece : action.pieces) {
+        if (piece.kind == tool::Piece::Kind::word) {
+            words.push_back(piece.word);
+            continue;
+        }
+        host::Far at;
+        if (piece.kind == tool::Piece::Kind::output) {
+            at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
+            for (size_t i = 0; i < piece.bytes.size(); ++i)
+                host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
+            outputs.emplace_back(at, piece.bytes.size());
+        } else {
+            at = host_.PlaceAtEnd(piece.bytes);
+        }
+        words.push_back(at.segment);
+        words.push_back(at.offset);
+    }
+    ++calls_;
+    host::CallResult result;
+    try {
+        result = host_.Call(action.slot, words);
+    } catch (const host::CallError& e) {
+        return std::string("call failed: ") + e.what();
+    }
+    if (results) {
+        std::string line = ResultLine(action.slot, result);
+        for (const auto& [at, size] : outputs) {
+            line += " [";
+            for (size_t i = 0; i < size; ++i)
+                line += (i ? " " : "") + std::to_string(host_.ReadByte({at.segment, uint16_t(at.offset + i)}));
+            line += "]";
+        }
+        // With the bus traced, the events so far: the first call whose traffic
+        // differs between two recordings is then the first result that differs.
+        if (const std::vector<pc::BusEvent>* trace = host_.machine().trace)
+            line += " bus " + std::to_string(trace->size());
+        results->push_back(line);
+    }
+    return "";
+}
+
+void Player::Take(const Action& action) {
+    pc::Dos& dos = host_.machine().dos;
+    if (action.kind == Action::Kind::take) {
+        if (uint16_t segment = dos.Allocate(action.number)) taken_.push_back(segment);
+        return;
+    }
+    // Until no free block is larger than asked, as a script's dos-leave does.
+    for (int tries = 0; tries < 64 && dos.LargestFree() > action.number; ++tries) {
+        const uint16_t segment = dos.Allocate(static_cast<uint16_t>(dos.LargestFree() - action.number - 1));
+        if (segment == 0) return;
+        taken_.push_back(segment);
+    }
+}
+
+std::string Player::Check(const Action& action, uint64_t workBefore) {
+    pc::Machine& machine = host_.machine();
+    std::string where = action.kind == Action::Kind::call ? std::string(egadrv::operationTable[action.slot].name)
+                                                          : std::string("a DOS memory change");
+    if (!machine.guard.records.empty()) return "guard after " + where + ": " + machine.guard.records.front();
+    const uint64_t work = Work(machine.ega) - workBefore;
+    if (work > workBound_) return where + " made " + std::to_string(work) + " video accesses and register writes";
+    std::string fault = ArenaFault(host_, taken_);
+    if (fault.empty() && action.kind == Action::Kind::call && ReleasesBuffers(action.slot))
+        fault = DriverBlocksLeft(host_);
+    return fault.empty() ? "" : fault + " (after " + where + ")";
+}
+
+}  // namespace calls
