@@ -1,6 +1,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/family.h"
@@ -68,7 +69,19 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 }  // namespace bench
 
+// --pictures=DIR [--shapes=N] draws every family once into DIR, N shapes of
+// each batch (default 30), instead of timing anything.
 int main(int argc, char** argv) {
+    constexpr std::string_view picturesFlag = "--pictures=", shapesFlag = "--shapes=";
+    std::string pictures;
+    bench::batchLimit = 30;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(picturesFlag)) pictures = arg.substr(picturesFlag.size());
+        if (arg.starts_with(shapesFlag)) bench::batchLimit = std::stoul(std::string(arg.substr(shapesFlag.size())));
+    }
+    if (!pictures.empty()) return bench::WritePictures(pictures);
+    bench::batchLimit = SIZE_MAX;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RegisterFamilies();

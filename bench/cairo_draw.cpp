@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <bit>
+#include <cmath>
+
 namespace bench {
 namespace {
 
@@ -13,7 +16,29 @@ constexpr uint32_t palette[16] = {
 
 double Channel(uint32_t rgb, int shift) { return ((rgb >> shift) & 0xFF) / 255.0; }
 
+// Bit 7 first in the driver's bytes; in cairo's A1 words the first pixel is the
+// low bit on a little-endian machine and the high bit on a big-endian one.
+uint8_t A1Byte(uint8_t b) {
+    if constexpr (std::endian::native == std::endian::big) return b;
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | (((b >> i) & 1) << (7 - i)));
+    return r;
+}
+
 }  // namespace
+
+A1Mask::A1Mask(int width, int height, std::span<const uint8_t> rows, int bytesPerRow)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_A1, width, height)) {
+    cairo_surface_flush(surface_);
+    uint8_t* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < height; ++y)
+        for (int j = 0; j < bytesPerRow; ++j)
+            data[y * stride + j] = A1Byte(rows[static_cast<size_t>(y * bytesPerRow + j)]);
+    cairo_surface_mark_dirty(surface_);
+}
+
+A1Mask::~A1Mask() { cairo_surface_destroy(surface_); }
 
 CairoScreen::CairoScreen()
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 200)), cr_(cairo_create(surface_)) {
@@ -25,6 +50,7 @@ CairoScreen::CairoScreen()
 }
 
 CairoScreen::~CairoScreen() {
+    if (saved_) cairo_surface_destroy(saved_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
@@ -70,6 +96,91 @@ void CairoScreen::DashedLine(long x1, long y1, long x2, long y2) {
 void CairoScreen::Rect(long x1, long y1, long x2, long y2) {
     cairo_rectangle(cr_, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
     cairo_fill(cr_);
+}
+
+void CairoScreen::Segments(std::span<const Point> ends) {
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+        cairo_move_to(cr_, ends[i].x, ends[i].y);
+        cairo_line_to(cr_, ends[i + 1].x, ends[i + 1].y);
+    }
+    cairo_stroke(cr_);
+}
+
+void CairoScreen::Circle(Point centre, double r) {
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, centre.x, centre.y, r, 0, 2 * M_PI);
+    cairo_stroke(cr_);
+}
+
+void CairoScreen::Disc(Point centre, double r) {
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, centre.x, centre.y, r, 0, 2 * M_PI);
+    cairo_fill(cr_);
+}
+
+void CairoScreen::Polygon(std::span<const Point> corners) {
+    for (const Point& p : corners) cairo_line_to(cr_, p.x, p.y);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+}
+
+void CairoScreen::RingPiece(Point centre, double inner, double outer, double from, double to) {
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, centre.x, centre.y, outer, from, to);
+    cairo_arc_negative(cr_, centre.x, centre.y, inner, to, from);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+}
+
+void CairoScreen::Mask(const A1Mask& mask, const Placement& at) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.surface());
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, at.xx, at.yx, at.xy, at.yy, at.x0, at.y0);
+    cairo_matrix_invert(&m);  // cairo wants device to mask
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_mask(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+void CairoScreen::SaveArea(long x1, long y1, long x2, long y2) {
+    const int width = static_cast<int>(x2 - x1 + 1), height = static_cast<int>(y2 - y1 + 1);
+    if (saved_ &&
+        (cairo_image_surface_get_width(saved_) != width || cairo_image_surface_get_height(saved_) != height)) {
+        cairo_surface_destroy(saved_);
+        saved_ = nullptr;
+    }
+    if (!saved_) saved_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* copy = cairo_create(saved_);
+    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(copy, surface_, -static_cast<double>(x1), -static_cast<double>(y1));
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    savedX_ = x1;
+    savedY_ = y1;
+}
+
+void CairoScreen::RestoreArea() {
+    if (!saved_) return;
+    cairo_save(cr_);
+    cairo_reset_clip(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr_, saved_, static_cast<double>(savedX_), static_cast<double>(savedY_));
+    cairo_rectangle(cr_, savedX_, savedY_, cairo_image_surface_get_width(saved_),
+                    cairo_image_surface_get_height(saved_));
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoScreen::ShowValues(std::span<const uint8_t> values) {
+    Flush();
+    uint8_t* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (size_t i = 0; i < values.size() && i < 640 * 200; ++i) {
+        auto* pixel = reinterpret_cast<uint32_t*>(data + (i / 640) * stride) + i % 640;
+        *pixel = palette[values[i] & 15];
+    }
+    cairo_surface_mark_dirty(surface_);
 }
 
 void CairoScreen::Flush() { cairo_surface_flush(surface_); }

@@ -1,6 +1,7 @@
 // The families and the side-by-side runner.
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -10,22 +11,6 @@
 #include "bench/reference.h"
 
 namespace bench {
-
-DriverScreen::DriverScreen() : host_(std::make_unique<host::Host>(host::Target::native)) {
-    host_->Load();
-    const host::Far segment = host_->Output(2);
-    const host::Far status = host_->Output(1, 0xEE);
-    host_->Call("OpenGraphics", {segment.segment, segment.offset, 1, status.segment, status.offset});
-    if (host_->ReadByte(status) != 0) throw std::runtime_error("OpenGraphics failed");
-    host_->Call("SetClipWindow", {0, 0, 639, 199});
-    host_->Call("SetColour", {15});
-}
-
-uint8_t DriverScreen::Slot(std::string_view name) {
-    const int slot = host::SlotByName(name);
-    if (slot < 0) throw std::runtime_error("no operation " + std::string(name));
-    return static_cast<uint8_t>(slot);
-}
 
 namespace {
 
@@ -69,11 +54,11 @@ const std::vector<Box>& Rectangles() {
 
 template <typename Draw>
 void EachBox(const std::vector<Box>& boxes, Draw draw) {
-    for (const Box& b : boxes) draw(b);
+    for (const Box& b : Batch(boxes)) draw(b);
 }
 
 void LinesDriver(DriverScreen& s) {
-    static const uint8_t slot = DriverScreen::Slot("DrawLine");
+    static const uint8_t slot = Slot("DrawLine");
     EachBox(ClippedLines(), [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
 }
 void LinesCairo(CairoScreen& c) {
@@ -81,7 +66,7 @@ void LinesCairo(CairoScreen& c) {
 }
 
 void DashedDriver(DriverScreen& s) {
-    static const uint8_t slot = DriverScreen::Slot("DrawDashedLine");
+    static const uint8_t slot = Slot("DrawDashedLine");
     EachBox(ClippedLines(), [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
 }
 void DashedCairo(CairoScreen& c) {
@@ -89,7 +74,7 @@ void DashedCairo(CairoScreen& c) {
 }
 
 void RectsDriver(DriverScreen& s) {
-    static const uint8_t slot = DriverScreen::Slot("FillRect");
+    static const uint8_t slot = Slot("FillRect");
     EachBox(Rectangles(), [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
 }
 void RectsCairo(CairoScreen& c) {
@@ -97,41 +82,93 @@ void RectsCairo(CairoScreen& c) {
 }
 
 void ScreenFillDriver(DriverScreen& s) {
-    static const uint8_t slot = DriverScreen::Slot("FillRect");
+    static const uint8_t slot = Slot("FillRect");
     s.Call(slot, {0, 0, 639, 199});
 }
 void ScreenFillCairo(CairoScreen& c) { c.Rect(0, 0, 639, 199); }
 
+// clang-format off
 constexpr Family families[] = {
-    // name              xor    floor          driver            cairo
-    {"lines", false, Floor::none, LinesDriver, LinesCairo},
-    {"lines-xor", true, Floor::none, LinesDriver, LinesCairo},
-    {"dashed-lines", false, Floor::none, DashedDriver, DashedCairo},
-    {"rectangles", false, Floor::none, RectsDriver, RectsCairo},
-    {"rectangles-xor", true, Floor::none, RectsDriver, RectsCairo},
-    {"screen-fill", false, Floor::memset, ScreenFillDriver, ScreenFillCairo},
-    {"screen-fill-xor", true, Floor::memset, ScreenFillDriver, ScreenFillCairo},
+    // name              xor    floor          driver               cairo               floor bytes
+    {"lines",            false, Floor::none,   LinesDriver,         LinesCairo},
+    {"lines-xor",        true,  Floor::none,   LinesDriver,         LinesCairo},
+    {"dashed-lines",     false, Floor::none,   DashedDriver,        DashedCairo},
+    {"rectangles",       false, Floor::none,   RectsDriver,         RectsCairo},
+    {"rectangles-xor",   true,  Floor::none,   RectsDriver,         RectsCairo},
+    {"screen-fill",      false, Floor::memset, ScreenFillDriver,    ScreenFillCairo},
+    {"screen-fill-xor",  true,  Floor::memset, ScreenFillDriver,    ScreenFillCairo},
+    {"text-8x8",         false, Floor::none,   Text8x8Driver,       Text8x8Cairo},
+    {"stroke-text",      false, Floor::none,   StrokeTextDriver,    StrokeTextCairo},
+    {"circles",          false, Floor::none,   CirclesDriver,       CirclesCairo},
+    {"discs",            false, Floor::none,   DiscsDriver,         DiscsCairo},
+    {"wide-lines",       false, Floor::none,   WideLinesDriver,     WideLinesCairo},
+    {"wide-lines-xor",   true,  Floor::none,   WideLinesDriver,     WideLinesCairo},
+    {"thick-arcs",       false, Floor::none,   ThickArcsDriver,     ThickArcsCairo},
+    {"bitmaps",          false, Floor::none,   BitmapsDriver,       BitmapsCairo},
+    {"bitmaps-xor",      true,  Floor::none,   BitmapsDriver,       BitmapsCairo},
+    {"bitmaps-turned",   false, Floor::none,   TurnedBitmapsDriver, TurnedBitmapsCairo},
+    {"save-restore",     false, Floor::memcpy, SaveRestoreDriver,   SaveRestoreCairo,   SaveRestoreBytes},
 };
+// clang-format on
+
+std::unique_ptr<DriverScreen> OpenDriver(const Family& family) {
+    auto screen = std::make_unique<DriverScreen>();
+    if (family.xorMode) screen->Call(Slot("SetXorMode"), {});
+    return screen;
+}
+
+std::unique_ptr<CairoScreen> OpenCairo(const Family& family) {
+    auto screen = std::make_unique<CairoScreen>();
+    screen->Xor(family.xorMode);
+    return screen;
+}
 
 void RunDriver(benchmark::State& state, const Family* family) {
-    DriverScreen screen;
-    if (family->xorMode) screen.Call(DriverScreen::Slot("SetXorMode"), {});
-    const auto& counters = screen.host().machine().ega.counters;
+    auto screen = OpenDriver(*family);
+    const auto& counters = screen->host().machine().ega.counters;
     const uint64_t writesBefore = counters.videoWrites;
-    for (auto _ : state) family->driver(screen);
+    for (auto _ : state) family->driver(*screen);
     state.counters["video writes"] =
         static_cast<double>(counters.videoWrites - writesBefore) / static_cast<double>(state.iterations());
-    const auto& records = screen.host().machine().guard.records;
-    if (!records.empty()) state.SkipWithError(records.front().c_str());
+    CheckGuard(state, screen->host());
 }
 
 void RunCairo(benchmark::State& state, const Family* family) {
-    CairoScreen screen;
-    screen.Xor(family->xorMode);
+    auto screen = OpenCairo(*family);
     for (auto _ : state) {
-        family->cairo(screen);
-        screen.Flush();
+        family->cairo(*screen);
+        screen->Flush();
     }
+}
+
+// Pixel values, row 0 first, from the four planes.
+std::vector<uint8_t> Values(const pc::Ega& ega) {
+    std::vector<uint8_t> values(640 * 200);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
+        for (int plane = 0; plane < 4; ++plane)
+            if (ega.planes[plane][i / 8] & bit) values[i] |= static_cast<uint8_t>(1 << plane);
+    }
+    return values;
+}
+
+struct Lit {
+    long driver = 0, cairo = 0, differ = 0;
+};
+
+Lit Compare(const uint8_t* driver, const uint8_t* cairo) {
+    Lit lit;
+    for (int i = 0; i < 640 * 200; ++i) {
+        uint32_t a, b;
+        std::memcpy(&a, driver + 4 * i, 4);
+        std::memcpy(&b, cairo + 4 * i, 4);
+        a &= 0xFFFFFF;
+        b &= 0xFFFFFF;
+        lit.driver += a != 0;
+        lit.cairo += b != 0;
+        lit.differ += a != b;
+    }
+    return lit;
 }
 
 const char* FloorName(Floor floor) {
@@ -169,12 +206,35 @@ void PrintRatioTable(const std::map<std::string, double>& seconds) {
         if (ours == 0 || theirs == 0) continue;  // filtered out of this run
         std::printf("%-18s %12.2f %12.2f %10.2f", family.name, ours * 1e6, theirs * 1e6, theirs / ours);
         const char* floor = FloorName(family.floor);
-        if (floor && time(floor) > 0) std::printf(" %12.2f", ours / time(floor));
+        const double bytes = family.floorBytes ? static_cast<double>(family.floorBytes()) : screenBytes;
+        if (floor && time(floor) > 0) std::printf(" %12.2f", ours / (time(floor) * bytes / screenBytes));
         std::printf("\n");
     }
     std::printf(
-        "x faster: cairo's time over the driver's (goal >= 3); x floor: over a %lld-byte memset (goal <= 1.5)\n",
+        "x faster: cairo's time over the driver's (goal >= 3); x floor: over a memset of the %lld plane bytes (goal "
+        "<= 1.5), or a memcpy of the bytes a saved area moves\n",
         static_cast<long long>(screenBytes));
+}
+
+int WritePictures(const std::string& dir) {
+    int code = 0;
+    std::printf("%-18s %10s %10s %10s\n", "family", "egadrv lit", "cairo lit", "differ");
+    for (const Family& family : families) {
+        auto driver = OpenDriver(family);
+        auto cairo = OpenCairo(family);
+        family.driver(*driver);
+        family.cairo(*cairo);
+        CairoScreen shown;
+        shown.ShowValues(Values(driver->host().machine().ega));
+        const std::string base = dir + "/" + family.name;
+        if (!shown.WritePng((base + "-egadrv.png").c_str()) || !cairo->WritePng((base + "-cairo.png").c_str())) {
+            std::fprintf(stderr, "cannot write %s-*.png\n", base.c_str());
+            code = 1;
+        }
+        const Lit lit = Compare(shown.Pixels(), cairo->Pixels());
+        std::printf("%-18s %10ld %10ld %10ld\n", family.name, lit.driver, lit.cairo, lit.differ);
+    }
+    return code;
 }
 
 }  // namespace bench

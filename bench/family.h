@@ -5,10 +5,15 @@
 //
 // A family is one row of the table in families.cpp: its name, the drawing mode,
 // the floor it is held against (a full-screen fill against a memset of the
-// planes), a function drawing the picture through the driver and one drawing it
-// with cairo. Both get a fresh screen in colour 15 with the window covering it.
+// planes, saved areas against a memcpy of the bytes they move), a function
+// drawing the picture through the driver and one drawing it with cairo. Both
+// get a fresh screen in colour 15 with the window covering it, and draw the
+// same pixels: `egadrv_bench --pictures=DIR` writes both of every family as
+// PNG files and counts the pixels where they differ.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -16,8 +21,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/cairo_draw.h"
+#include "bench/harness.h"
 #include "host/host.h"
 
 namespace bench {
@@ -25,9 +32,9 @@ namespace bench {
 // The native driver with graphics open at scale 1, its clip window the screen.
 class DriverScreen {
   public:
-    DriverScreen();
+    DriverScreen() : host_(OpenAtScale(1)) {}
     void Call(uint8_t slot, std::initializer_list<uint16_t> words) { host_->Call(slot, words); }
-    static uint8_t Slot(std::string_view name);
+    void Call(uint8_t slot, std::span<const uint16_t> words) { host_->Call(slot, words); }
     host::Host& host() { return *host_; }
 
   private:
@@ -42,7 +49,39 @@ struct Family {
     Floor floor;
     void (*driver)(DriverScreen&);
     void (*cairo)(CairoScreen&);
+    int64_t (*floorBytes)() = nullptr;  // what the floor moves per iteration; the screen's planes when null
 };
+
+// How many shapes of each batch a picture draws: all when timed, a few when
+// `--pictures` draws them to be looked at.
+inline size_t batchLimit = SIZE_MAX;
+
+template <typename T>
+std::span<const T> Batch(const std::vector<T>& all) {
+    return std::span<const T>(all).first(std::min(all.size(), batchLimit));
+}
+
+// The pictures of the families, by subsystem: text_families.cpp,
+// shape_families.cpp, bitmap_families.cpp.
+void Text8x8Driver(DriverScreen& s);
+void Text8x8Cairo(CairoScreen& c);
+void StrokeTextDriver(DriverScreen& s);
+void StrokeTextCairo(CairoScreen& c);
+void CirclesDriver(DriverScreen& s);
+void CirclesCairo(CairoScreen& c);
+void DiscsDriver(DriverScreen& s);
+void DiscsCairo(CairoScreen& c);
+void WideLinesDriver(DriverScreen& s);
+void WideLinesCairo(CairoScreen& c);
+void ThickArcsDriver(DriverScreen& s);
+void ThickArcsCairo(CairoScreen& c);
+void BitmapsDriver(DriverScreen& s);
+void BitmapsCairo(CairoScreen& c);
+void TurnedBitmapsDriver(DriverScreen& s);
+void TurnedBitmapsCairo(CairoScreen& c);
+void SaveRestoreDriver(DriverScreen& s);
+void SaveRestoreCairo(CairoScreen& c);
+int64_t SaveRestoreBytes();
 
 std::span<const Family> Families();
 
@@ -52,5 +91,10 @@ void RegisterFamilies();
 // Prints the table from the times the run measured: seconds per iteration by
 // benchmark name.
 void PrintRatioTable(const std::map<std::string, double>& secondsByName);
+
+// Draws every family once on fresh screens, writes DIR/NAME-egadrv.png and
+// DIR/NAME-cairo.png and prints the pixels lit in each and the pixels that
+// differ. Returns 0, or 1 when a file could not be written.
+int WritePictures(const std::string& dir);
 
 }  // namespace bench
