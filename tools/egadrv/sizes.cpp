@@ -139,7 +139,8 @@ int SizesCommand(const std::string& driverPath, const std::string& mapPath) {
         std::printf("  %-26s %8u %10u %8u %8u\n", name.c_str(), bytes.code, bytes.constants, bytes.data, bytes.total());
         placed += bytes.total();
     }
-    std::printf("  %-26s %37u\n", "alignment", image - placed);
+    // The linker's own pieces: merged constants and padding.
+    std::printf("  %-26s %37u\n", "merged constants, padding", image - placed);
     std::printf("  %-26s %37u  (at most %u)\n", "image", image, imageLimit);
     std::printf("  %-26s %37u\n", "stack, after the image", outputs[".stack"]);
     try {
