@@ -14,13 +14,14 @@ set(EGADRV_RM_FLAGS
   -I${CMAKE_SOURCE_DIR})
 
 # One object per source, with the compiler's dependency file so that a header
-# edit rebuilds what includes it.
+# edit rebuilds what includes it. Flags after the object apply to this source
+# alone.
 function(egadrv_rm_compile source object)
   get_filename_component(dir ${object} DIRECTORY)
   file(MAKE_DIRECTORY ${dir})
   add_custom_command(
     OUTPUT ${object}
-    COMMAND ${EGADRV_CLANGXX} ${EGADRV_RM_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
+    COMMAND ${EGADRV_CLANGXX} ${EGADRV_RM_FLAGS} ${ARGN} -MD -MF ${object}.d -c ${source} -o ${object}
     DEPENDS ${source}
     DEPFILE ${object}.d
     COMMENT "Compiling ${source} for real mode"
