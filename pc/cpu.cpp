@@ -126,6 +126,8 @@ Cpu::~Cpu() { uc_close(uc_); }
 
 void Cpu::FollowInstructionCount() {
     if (machine_.countInstructions == (countHook_ != 0)) return;
+    // Blocks translated before the change keep the hooks they had: drop them all.
+    CodeChanged();
     if (countHook_ != 0) {
         uc_hook_del(uc_, countHook_);
         countHook_ = 0;
