@@ -104,7 +104,16 @@ void Ega::RegistersChanged() {
     plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
     plan.colourSource = graphics.writeMode == 2;
     plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
+    plan.key = PlanKey(graphics);
     plan_ = plan;
+}
+
+uint64_t Ega::PlanKey(const GraphicsController& gc) {
+    const uint8_t fields[] = {gc.setReset,  gc.enableSetReset, gc.rotateCount, static_cast<uint8_t>(gc.function),
+                              gc.writeMode, gc.bitMask};
+    uint64_t key = 0;
+    std::memcpy(&key, fields, sizeof fields);
+    return key;
 }
 
 void Ega::Out(uint16_t port, uint8_t value) {
@@ -149,7 +158,8 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
         case GraphicsReg::bitMask: graphics.bitMask = value; break;
     }
-    RegistersChanged();
+    // The driver sets the same function and mode again and again.
+    if (PlanKey(graphics) != plan_.key) RegistersChanged();
 }
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }

@@ -151,7 +151,10 @@ private:
         uint8_t rotateCount = 0;
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
+        uint64_t key = 0;           // PlanKey of the registers it was made from
     };
+    // The register fields a plan depends on, packed.
+    static uint64_t PlanKey(const GraphicsController& gc);
 
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);

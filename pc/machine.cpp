@@ -4,14 +4,6 @@ namespace pc {
 
 Machine::Machine() = default;
 
-void Machine::Out(uint16_t port, uint8_t value) {
-    if (trace) trace->push_back({BusEvent::out, port, value});
-    if (!guard.CheckPort(port)) return;
-    if (port == sequencerDataPort && !guard.CheckRegisterWrite(port, ega.sequencer.index)) return;
-    if (port == graphicsDataPort && !guard.CheckRegisterWrite(port, ega.graphics.index)) return;
-    ega.Out(port, value);
-}
-
 void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         VideoRead(static_cast<uint16_t>(offset + i));
@@ -40,26 +32,6 @@ void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows
             VideoWrite(o, span.last);
         }
     }
-}
-
-namespace {
-constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
-constexpr uint32_t videoEnd = videoBegin + 0x10000;
-bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
-}  // namespace
-
-uint8_t Machine::FarRead(uint32_t linear) {
-    if (InVideoWindow(linear)) return VideoRead(static_cast<uint16_t>(linear - videoBegin));
-    return memory.ReadByte(linear);
-}
-
-void Machine::WriteByte(uint32_t linear, uint8_t value) {
-    if (InVideoWindow(linear)) return VideoWrite(static_cast<uint16_t>(linear - videoBegin), value);
-    if (guard.CheckMemoryWrite(linear, 1)) memory.WriteByte(linear, value);
-}
-
-void Machine::WriteWord(uint32_t linear, uint16_t value) {
-    if (guard.CheckMemoryWrite(linear, 2)) memory.WriteWord(linear, value);
 }
 
 void Machine::Interrupt10(Regs& regs) { bios.Call(regs); }

@@ -37,7 +37,7 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     // The driver's bus, checked by the guard.
-    void Out(uint16_t port, uint8_t value);
+    inline void Out(uint16_t port, uint8_t value);
     inline uint8_t VideoRead(uint16_t offset);
     inline void VideoWrite(uint16_t offset, uint8_t value);
     // A read, its value dropped, then a write of `mask` at the same byte: the
@@ -51,9 +51,9 @@ class Machine {
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
     // window reach the adapter, as the CPU's do (a read loads the latches).
-    uint8_t FarRead(uint32_t linear);
-    void WriteByte(uint32_t linear, uint8_t value);
-    void WriteWord(uint32_t linear, uint16_t value);
+    inline uint8_t FarRead(uint32_t linear);
+    inline void WriteByte(uint32_t linear, uint8_t value);
+    inline void WriteWord(uint32_t linear, uint16_t value);
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
     // list of driver blocks up to date.
@@ -80,6 +80,19 @@ private:
     void Trace(BusEvent event) { trace->push_back(event); }
     void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
 };
+
+constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
+constexpr uint32_t videoEnd = videoBegin + 0x10000;
+constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
+
+inline void Machine::Out(uint16_t port, uint8_t value) {
+    if (trace) [[unlikely]]
+        Trace({BusEvent::out, port, value});
+    if (!guard.CheckPort(port)) return;
+    if (port == sequencerDataPort && !guard.CheckRegisterWrite(port, ega.sequencer.index)) return;
+    if (port == graphicsDataPort && !guard.CheckRegisterWrite(port, ega.graphics.index)) return;
+    ega.Out(port, value);
+}
 
 // The two calls every pixel makes: inline, so that the driver's loops reach the
 // planes directly; the counters, the trace and the guard see what they saw.
@@ -118,6 +131,25 @@ inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count)
     // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
     const uint32_t last = uint32_t{offset} + count - 1;
     if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
+}
+
+// Inline too: the driver's tables in its buffers are read and written a byte
+// at a time.
+[[gnu::always_inline]] inline uint8_t Machine::FarRead(uint32_t linear) {
+    if (InVideoWindow(linear)) [[unlikely]]
+        return VideoRead(static_cast<uint16_t>(linear - videoBegin));
+    return memory.ReadByte(linear);
+}
+
+[[gnu::always_inline]] inline void Machine::WriteByte(uint32_t linear, uint8_t value) {
+    if (InVideoWindow(linear)) [[unlikely]]
+        return VideoWrite(static_cast<uint16_t>(linear - videoBegin), value);
+    if (guard.CheckMemoryWrite(linear, 1)) [[likely]]
+        memory.WriteByte(linear, value);
+}
+
+inline void Machine::WriteWord(uint32_t linear, uint16_t value) {
+    if (guard.CheckMemoryWrite(linear, 2)) memory.WriteWord(linear, value);
 }
 
 }  // namespace pc
