@@ -226,6 +226,42 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     counters.videoWrites += count;
 }
 
+void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to) {
+    if (width == 0 || rows == 0) return;
+    counters.videoReads += uint32_t{width} * rows;
+    const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
+    for (uint16_t r = 0; r < rows; ++r, to += width) std::memcpy(to, plane + offset + stride * r, width);
+    const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
+    for (int p = 0; p < 4; ++p) latches[p] = planes[p][last];
+}
+
+// The latches stay as they are over writes, so each plane's stored byte is
+// a ^ (s & b) with a and b fixed for the block.
+void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from) {
+    if (!plan_.plainSource) {
+        for (uint16_t r = 0; r < rows; ++r)
+            for (uint16_t i = 0; i < width; ++i) Write(static_cast<uint16_t>(offset + stride * r + i), *from++);
+        return;
+    }
+    uint32_t l;
+    std::memcpy(&l, latches.data(), 4);
+    const uint32_t a = plan_.d ^ (l & plan_.lOnly), b = plan_.sOnly ^ (l & plan_.both);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(sequencer.mapMask, plane)) continue;
+        const uint8_t ap = PlaneOf(a, plane), bp = PlaneOf(b, plane);
+        const uint8_t* source = from;
+        for (uint16_t r = 0; r < rows; ++r, source += width) {
+            uint8_t* __restrict row = planes[plane].data() + offset + stride * r;
+            if (ap == 0 && bp == 0xFF) {
+                std::memcpy(row, source, width);
+                continue;
+            }
+            for (uint16_t i = 0; i < width; ++i) row[i] = static_cast<uint8_t>(ap ^ (source[i] & bp));
+        }
+    }
+    counters.videoWrites += uint32_t{width} * rows;
+}
+
 void Ega::SetGraphicsMode() {
     ResetRegisters();
     for (auto& plane : planes) plane.fill(0);

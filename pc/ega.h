@@ -117,6 +117,13 @@ public:
     // write of `mask`. Same result, latches and counters as the single calls.
     void MaskRun(uint16_t offset, uint8_t mask, uint16_t count);
 
+    // Reads in read mode 0 of `width` bytes on `rows` rows `stride` apart, row
+    // after row, their bytes to `to`; and writes of `from`'s bytes there (no
+    // byte twice, the block not past 0xFFFF). Same result, latches and counters
+    // as the single calls.
+    void ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to);
+    void WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from);
+
     // The span on `rows` rows `stride` bytes apart, row after row, no byte twice
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.

@@ -40,6 +40,17 @@ void Guard::ResizeDriverBlock(uint16_t segment, uint16_t paragraphs) {
 }
 
 bool Guard::SearchMemoryWrite(uint32_t linear, uint32_t bytes) {
+    if (Allows(linear, bytes)) return true;
+    if (bytes == 1) {
+        Record(Format("memory write at 0x%05X outside the driver's memory", linear));
+    } else {
+        Record(Format("memory write of %u bytes at 0x%05X outside the driver's memory", bytes, linear));
+    }
+    return false;
+}
+
+bool Guard::Allows(uint32_t linear, uint32_t bytes) {
+    if (linear >= lastAllowed_.begin && uint64_t{linear} + bytes <= lastAllowed_.end) return true;
     const uint64_t end = uint64_t{linear} + bytes;
     for (const auto& [segment, paragraphs] : driverBlocks_) {
         const uint64_t begin = uint64_t{segment} * 16;
@@ -53,11 +64,6 @@ bool Guard::SearchMemoryWrite(uint32_t linear, uint32_t bytes) {
             lastAllowed_ = {window.begin, window.end};
             return true;
         }
-    }
-    if (bytes == 1) {
-        Record(Format("memory write at 0x%05X outside the driver's memory", linear));
-    } else {
-        Record(Format("memory write of %u bytes at 0x%05X outside the driver's memory", bytes, linear));
     }
     return false;
 }

@@ -50,6 +50,8 @@ public:
             return true;
         return SearchMemoryWrite(linear, bytes);
     }
+    // Whether CheckMemoryWrite would let the write through, without a record.
+    bool Allows(uint32_t linear, uint32_t bytes);
     bool CheckVideoWrite(uint32_t offset) { return offset < videoWritableEnd || RefuseVideoWrite(offset); }
     bool CheckRegisterWrite(uint16_t dataPort, uint8_t index) {
         const auto graphics = static_cast<GraphicsReg>(index);

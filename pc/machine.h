@@ -30,6 +30,17 @@ struct BusEvent {
     bool operator==(const BusEvent&) const = default;
 };
 
+// `width` bytes on each of `rows` rows `stride` bytes apart from video `offset`
+// on, and as many far bytes end to end from segment:at on, row after row.
+struct FarBlock {
+    uint16_t offset;
+    uint16_t width;
+    uint16_t rows;
+    uint16_t stride;
+    uint16_t segment;
+    uint16_t at;
+};
+
 class Machine {
   public:
     Machine();
@@ -52,6 +63,10 @@ class Machine {
     // The driver's reads and writes through far addresses: those in the video
     // window reach the adapter, as the CPU's do (a read loads the latches).
     inline uint8_t FarRead(uint32_t linear);
+    // A video block copied to far memory and back, byte by byte, or a plane
+    // at a time when neither the trace nor the guard would tell the difference.
+    void VideoToFar(const FarBlock& block);
+    void FarToVideo(const FarBlock& block);
     inline void WriteByte(uint32_t linear, uint8_t value);
     inline void WriteWord(uint32_t linear, uint16_t value);
 
@@ -79,6 +94,8 @@ class Machine {
 private:
     void Trace(BusEvent event) { trace->push_back(event); }
     void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // The block's bytes as single calls, for the trace and the guard.
+    void FarBlockByBytes(const FarBlock& block, bool toFar);
 };
 
 constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;

@@ -29,6 +29,15 @@ inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows)
     native::machine->VideoMaskRows(offset, s, rows, 80);
 }
 
+inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at) {
+    const pc::FarBlock block = {offset, width, rows, 80, segment, at};
+    if (toFar)
+        native::machine->VideoToFar(block);
+    else
+        native::machine->FarToVideo(block);
+    at = static_cast<uint16_t>(at + width * rows);
+}
+
 [[gnu::always_inline]] inline uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
     return native::machine->FarRead(pc::Linear(segment, offset));
 }
