@@ -39,8 +39,7 @@ void Guard::ResizeDriverBlock(uint16_t segment, uint16_t paragraphs) {
     Forget();
 }
 
-bool Guard::SearchMemoryWrite(uint32_t linear, uint32_t bytes) {
-    if (Allows(linear, bytes)) return true;
+bool Guard::RefuseMemoryWrite(uint32_t linear, uint32_t bytes) {
     if (bytes == 1) {
         Record(Format("memory write at 0x%05X outside the driver's memory", linear));
     } else {
@@ -49,8 +48,7 @@ bool Guard::SearchMemoryWrite(uint32_t linear, uint32_t bytes) {
     return false;
 }
 
-bool Guard::Allows(uint32_t linear, uint32_t bytes) {
-    if (linear >= lastAllowed_.begin && uint64_t{linear} + bytes <= lastAllowed_.end) return true;
+bool Guard::FindAllowed(uint32_t linear, uint32_t bytes) {
     const uint64_t end = uint64_t{linear} + bytes;
     for (const auto& [segment, paragraphs] : driverBlocks_) {
         const uint64_t begin = uint64_t{segment} * 16;

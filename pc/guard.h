@@ -46,12 +46,14 @@ public:
     // A write inside the block or window that let the last one through needs
     // no search: the driver's writes come in long runs to one buffer.
     bool CheckMemoryWrite(uint32_t linear, uint32_t bytes = 1) {
-        if (linear >= lastAllowed_.begin && uint64_t{linear} + bytes <= lastAllowed_.end) [[likely]]
-            return true;
-        return SearchMemoryWrite(linear, bytes);
+        return Allows(linear, bytes) || RefuseMemoryWrite(linear, bytes);
     }
     // Whether CheckMemoryWrite would let the write through, without a record.
-    bool Allows(uint32_t linear, uint32_t bytes);
+    bool Allows(uint32_t linear, uint32_t bytes) {
+        if (linear >= lastAllowed_.begin && uint64_t{linear} + bytes <= lastAllowed_.end) [[likely]]
+            return true;
+        return FindAllowed(linear, bytes);
+    }
     bool CheckVideoWrite(uint32_t offset) { return offset < videoWritableEnd || RefuseVideoWrite(offset); }
     bool CheckRegisterWrite(uint16_t dataPort, uint8_t index) {
         const auto graphics = static_cast<GraphicsReg>(index);
@@ -72,7 +74,8 @@ public:
     std::vector<std::string> records;
 
 private:
-    bool SearchMemoryWrite(uint32_t linear, uint32_t bytes);
+    bool FindAllowed(uint32_t linear, uint32_t bytes);
+    bool RefuseMemoryWrite(uint32_t linear, uint32_t bytes);
     bool RefuseVideoWrite(uint32_t offset);
     bool RefuseRegisterWrite(uint16_t dataPort, uint8_t index);
     bool RefusePort(uint16_t port);

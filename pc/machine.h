@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "pc/bios.h"
@@ -68,6 +69,10 @@ class Machine {
     void VideoToFar(const FarBlock& block);
     void FarToVideo(const FarBlock& block);
     inline void WriteByte(uint32_t linear, uint8_t value);
+    // A far word as two byte accesses, the second at offset + 1 in the same
+    // segment; one access when both bytes lie in memory the guard allows.
+    inline uint16_t FarReadWord(uint16_t segment, uint16_t offset);
+    inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
     inline void WriteWord(uint32_t linear, uint16_t value);
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
@@ -163,6 +168,28 @@ inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count)
         return VideoWrite(static_cast<uint16_t>(linear - videoBegin), value);
     if (guard.CheckMemoryWrite(linear, 1)) [[likely]]
         memory.WriteByte(linear, value);
+}
+
+// Below the window and not at the segment's last byte, the two bytes of a
+// word lie side by side in conventional memory.
+constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset != 0xFFFF && linear + 2 <= videoBegin; }
+
+[[gnu::always_inline]] inline uint16_t Machine::FarReadWord(uint16_t segment, uint16_t offset) {
+    const uint32_t linear = Linear(segment, offset);
+    if (WordInMemory(linear, offset)) [[likely]] {
+        uint16_t value;  // the host is little-endian, as the latches' word assumes
+        std::memcpy(&value, memory.data() + linear, 2);
+        return value;
+    }
+    return static_cast<uint16_t>(FarRead(linear) | FarRead(Linear(segment, static_cast<uint16_t>(offset + 1))) << 8);
+}
+
+[[gnu::always_inline]] inline void Machine::FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    const uint32_t linear = Linear(segment, offset);
+    if (WordInMemory(linear, offset) && guard.Allows(linear, 2)) [[likely]]
+        return static_cast<void>(std::memcpy(memory.data() + linear, &value, 2));
+    WriteByte(linear, static_cast<uint8_t>(value));
+    WriteByte(Linear(segment, static_cast<uint16_t>(offset + 1)), static_cast<uint8_t>(value >> 8));
 }
 
 inline void Machine::WriteWord(uint32_t linear, uint16_t value) {

@@ -43,15 +43,13 @@ inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t r
 }
 // A word at offset 0xFFFF wraps to the segment's start, as the CPU does.
 [[gnu::always_inline]] inline uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
-    return static_cast<uint16_t>(FarReadByte(segment, offset) |
-                                 (FarReadByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
+    return native::machine->FarReadWord(segment, offset);
 }
 [[gnu::always_inline]] inline void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
     native::machine->WriteByte(pc::Linear(segment, offset), value);
 }
 [[gnu::always_inline]] inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
-    FarWriteByte(segment, offset, static_cast<uint8_t>(value));
-    FarWriteByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    native::machine->FarWriteWord(segment, offset, value);
 }
 
 }  // namespace door
