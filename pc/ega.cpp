@@ -49,28 +49,51 @@ uint8_t PlaneOf(uint32_t fourPlanes, int plane) { return static_cast<uint8_t>(fo
 
 uint64_t Broadcast(uint8_t value) { return value * uint64_t{0x0101010101010101}; }
 
-// (old & keep) ^ invert over `count` bytes, eight at a time.
+template <typename Word>
+Word Load(const uint8_t* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+template <typename Word>
+void Store(uint8_t* at, Word word) {
+    std::memcpy(at, &word, sizeof word);
+}
+
+// (old & keep) ^ invert on the first and the last word of `count` bytes,
+// sizeof(Word) <= count <= 2 * sizeof(Word): where the two overlap, both are
+// computed from the old bytes, so the overlap gets the same value twice.
+template <typename Word>
+void ApplyEnds(uint8_t* bytes, uint32_t count, uint64_t keep8, uint64_t invert8) {
+    const Word keep = static_cast<Word>(keep8), invert = static_cast<Word>(invert8);
+    const Word first = (Load<Word>(bytes) & keep) ^ invert;
+    const Word last = (Load<Word>(bytes + count - sizeof(Word)) & keep) ^ invert;
+    Store(bytes, first);
+    Store(bytes + count - sizeof(Word), last);
+}
+
+// (old & keep) ^ invert over `count` bytes, eight at a time; the bytes past
+// the last whole eight as the eight that end the run, computed before the
+// loop changes any of them. A row's run is a few dozen bytes: no tail loop.
 inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t invert) {
     if (keep == 0xFF && invert == 0) return;
-    const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
-    uint32_t i = 0;
-    if (keep == 0) {
-        // A row's run is a few dozen bytes: stored here, not through a call.
-        if (count >= 256) {
-            std::memset(bytes, invert, count);
-            return;
-        }
-        for (; i + 8 <= count; i += 8) std::memcpy(bytes + i, &invert8, 8);
-        for (; i < count; ++i) bytes[i] = invert;
+    if (keep == 0 && count >= 256) {
+        std::memset(bytes, invert, count);
         return;
     }
-    for (; i + 8 <= count; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        word = (word & keep8) ^ invert8;
-        std::memcpy(bytes + i, &word, 8);
+    const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
+    if (count >= 8) {
+        const uint64_t last = (Load<uint64_t>(bytes + count - 8) & keep8) ^ invert8;
+        for (uint32_t i = 0; i + 8 <= count; i += 8) Store(bytes + i, (Load<uint64_t>(bytes + i) & keep8) ^ invert8);
+        Store(bytes + count - 8, last);
+    } else if (count >= 4) {
+        ApplyEnds<uint32_t>(bytes, count, keep8, invert8);
+    } else if (count >= 2) {
+        ApplyEnds<uint16_t>(bytes, count, keep8, invert8);
+    } else if (count == 1) {
+        bytes[0] = static_cast<uint8_t>((bytes[0] & keep) ^ invert);
     }
-    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((bytes[i] & keep) ^ invert);
 }
 
 }  // namespace
