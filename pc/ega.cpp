@@ -139,16 +139,6 @@ uint64_t Ega::PlanKey(const GraphicsController& gc) {
     return key;
 }
 
-void Ega::Out(uint16_t port, uint8_t value) {
-    switch (port) {
-        case sequencerIndexPort: sequencer.index = value; break;
-        case graphicsIndexPort: graphics.index = value; break;
-        case sequencerDataPort: WriteSequencer(sequencer.index, value); break;
-        case graphicsDataPort: WriteGraphics(graphics.index, value); break;
-        default: break;  // not an adapter port the model decodes
-    }
-}
-
 void Ega::WriteSequencer(uint8_t index, uint8_t value) {
     if (index >= sequencerRegCount) return;
     ++counters.sequencerWrites[index];

@@ -104,7 +104,7 @@ public:
     Ega() { RegistersChanged(); }
 
     // Port output: an index port selects the register the next data-port byte sets.
-    void Out(uint16_t port, uint8_t value);
+    inline void Out(uint16_t port, uint8_t value);
 
     inline uint8_t Read(uint16_t offset);
     inline void Write(uint16_t offset, uint8_t value);
@@ -177,6 +177,16 @@ private:
 
     WritePlan plan_;
 };
+
+inline void Ega::Out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case sequencerIndexPort: sequencer.index = value; break;
+        case graphicsIndexPort: graphics.index = value; break;
+        case sequencerDataPort: WriteSequencer(sequencer.index, value); break;
+        case graphicsDataPort: WriteGraphics(graphics.index, value); break;
+        default: break;  // not an adapter port the model decodes
+    }
+}
 
 // One four-byte store, so that a write's four-byte load of the latches is
 // forwarded from it; four byte stores would stall that load.
