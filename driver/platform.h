@@ -56,6 +56,14 @@ struct SpanMasks {
 };
 void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows);
 
+// `width` bytes on each of `rows` rows, 80 bytes apart from video `offset` on,
+// between video memory and the far bytes from segment:at on, which follow one
+// another; `at` ends past them. When `toFar` each video byte is read (which
+// loads the latches) and written to far memory, else each far byte is read and
+// written to video memory. The same bus traffic as those reads and writes one
+// by one; the native binding copies the block a plane at a time.
+void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at);
+
 uint8_t FarReadByte(uint16_t segment, uint16_t offset);
 uint16_t FarReadWord(uint16_t segment, uint16_t offset);
 void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);

@@ -9,8 +9,7 @@ namespace pc {
 
 namespace {
 
-constexpr uint32_t videoBegin = 0xA0000;
-constexpr uint32_t videoBytes = 0x10000;
+constexpr uint32_t videoBytes = videoEnd - videoBegin;  // the window pc/machine.h routes to the adapter
 constexpr uint32_t romBegin = 0xB0000;
 
 std::string Hex4(uint32_t value) {

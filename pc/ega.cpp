@@ -49,28 +49,51 @@ uint8_t PlaneOf(uint32_t fourPlanes, int plane) { return static_cast<uint8_t>(fo
 
 uint64_t Broadcast(uint8_t value) { return value * uint64_t{0x0101010101010101}; }
 
-// (old & keep) ^ invert over `count` bytes, eight at a time.
+template <typename Word>
+Word Load(const uint8_t* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+template <typename Word>
+void Store(uint8_t* at, Word word) {
+    std::memcpy(at, &word, sizeof word);
+}
+
+// (old & keep) ^ invert on the first and the last word of `count` bytes,
+// sizeof(Word) <= count <= 2 * sizeof(Word): where the two overlap, both are
+// computed from the old bytes, so the overlap gets the same value twice.
+template <typename Word>
+void ApplyEnds(uint8_t* bytes, uint32_t count, uint64_t keep8, uint64_t invert8) {
+    const Word keep = static_cast<Word>(keep8), invert = static_cast<Word>(invert8);
+    const Word first = (Load<Word>(bytes) & keep) ^ invert;
+    const Word last = (Load<Word>(bytes + count - sizeof(Word)) & keep) ^ invert;
+    Store(bytes, first);
+    Store(bytes + count - sizeof(Word), last);
+}
+
+// (old & keep) ^ invert over `count` bytes, eight at a time; the bytes past
+// the last whole eight as the eight that end the run, computed before the
+// loop changes any of them. A row's run is a few dozen bytes: no tail loop.
 inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t invert) {
     if (keep == 0xFF && invert == 0) return;
-    const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
-    uint32_t i = 0;
-    if (keep == 0) {
-        // A row's run is a few dozen bytes: stored here, not through a call.
-        if (count >= 256) {
-            std::memset(bytes, invert, count);
-            return;
-        }
-        for (; i + 8 <= count; i += 8) std::memcpy(bytes + i, &invert8, 8);
-        for (; i < count; ++i) bytes[i] = invert;
+    if (keep == 0 && count >= 256) {
+        std::memset(bytes, invert, count);
         return;
     }
-    for (; i + 8 <= count; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        word = (word & keep8) ^ invert8;
-        std::memcpy(bytes + i, &word, 8);
+    const uint64_t keep8 = Broadcast(keep), invert8 = Broadcast(invert);
+    if (count >= 8) {
+        const uint64_t last = (Load<uint64_t>(bytes + count - 8) & keep8) ^ invert8;
+        for (uint32_t i = 0; i + 8 <= count; i += 8) Store(bytes + i, (Load<uint64_t>(bytes + i) & keep8) ^ invert8);
+        Store(bytes + count - 8, last);
+    } else if (count >= 4) {
+        ApplyEnds<uint32_t>(bytes, count, keep8, invert8);
+    } else if (count >= 2) {
+        ApplyEnds<uint16_t>(bytes, count, keep8, invert8);
+    } else if (count == 1) {
+        bytes[0] = static_cast<uint8_t>((bytes[0] & keep) ^ invert);
     }
-    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((bytes[i] & keep) ^ invert);
 }
 
 }  // namespace
@@ -104,17 +127,16 @@ void Ega::RegistersChanged() {
     plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
     plan.colourSource = graphics.writeMode == 2;
     plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
+    plan.key = PlanKey(graphics);
     plan_ = plan;
 }
 
-void Ega::Out(uint16_t port, uint8_t value) {
-    switch (port) {
-        case sequencerIndexPort: sequencer.index = value; break;
-        case graphicsIndexPort: graphics.index = value; break;
-        case sequencerDataPort: WriteSequencer(sequencer.index, value); break;
-        case graphicsDataPort: WriteGraphics(graphics.index, value); break;
-        default: break;  // not an adapter port the model decodes
-    }
+uint64_t Ega::PlanKey(const GraphicsController& gc) {
+    const uint8_t fields[] = {gc.setReset,  gc.enableSetReset, gc.rotateCount, static_cast<uint8_t>(gc.function),
+                              gc.writeMode, gc.bitMask};
+    uint64_t key = 0;
+    std::memcpy(&key, fields, sizeof fields);
+    return key;
 }
 
 void Ega::WriteSequencer(uint8_t index, uint8_t value) {
@@ -149,7 +171,8 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
         case GraphicsReg::bitMask: graphics.bitMask = value; break;
     }
-    RegistersChanged();
+    // The driver sets the same function and mode again and again.
+    if (PlanKey(graphics) != plan_.key) RegistersChanged();
 }
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
@@ -214,6 +237,42 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     }
     latches = lastLatches;
     counters.videoWrites += count;
+}
+
+void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to) {
+    if (width == 0 || rows == 0) return;
+    counters.videoReads += uint32_t{width} * rows;
+    const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
+    for (uint16_t r = 0; r < rows; ++r, to += width) std::memcpy(to, plane + offset + stride * r, width);
+    const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
+    for (int p = 0; p < 4; ++p) latches[p] = planes[p][last];
+}
+
+// The latches stay as they are over writes, so each plane's stored byte is
+// a ^ (s & b) with a and b fixed for the block.
+void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from) {
+    if (!plan_.plainSource) {
+        for (uint16_t r = 0; r < rows; ++r)
+            for (uint16_t i = 0; i < width; ++i) Write(static_cast<uint16_t>(offset + stride * r + i), *from++);
+        return;
+    }
+    uint32_t l;
+    std::memcpy(&l, latches.data(), 4);
+    const uint32_t a = plan_.d ^ (l & plan_.lOnly), b = plan_.sOnly ^ (l & plan_.both);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(sequencer.mapMask, plane)) continue;
+        const uint8_t ap = PlaneOf(a, plane), bp = PlaneOf(b, plane);
+        const uint8_t* source = from;
+        for (uint16_t r = 0; r < rows; ++r, source += width) {
+            uint8_t* __restrict row = planes[plane].data() + offset + stride * r;
+            if (ap == 0 && bp == 0xFF) {
+                std::memcpy(row, source, width);
+                continue;
+            }
+            for (uint16_t i = 0; i < width; ++i) row[i] = static_cast<uint8_t>(ap ^ (source[i] & bp));
+        }
+    }
+    counters.videoWrites += uint32_t{width} * rows;
 }
 
 void Ega::SetGraphicsMode() {

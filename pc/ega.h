@@ -104,7 +104,7 @@ public:
     Ega() { RegistersChanged(); }
 
     // Port output: an index port selects the register the next data-port byte sets.
-    void Out(uint16_t port, uint8_t value);
+    inline void Out(uint16_t port, uint8_t value);
 
     inline uint8_t Read(uint16_t offset);
     inline void Write(uint16_t offset, uint8_t value);
@@ -116,6 +116,13 @@ public:
     // `count` mask writes of `mask` at offset, offset + 1, ...: each a read, then a
     // write of `mask`. Same result, latches and counters as the single calls.
     void MaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+
+    // Reads in read mode 0 of `width` bytes on `rows` rows `stride` apart, row
+    // after row, their bytes to `to`; and writes of `from`'s bytes there (no
+    // byte twice, the block not past 0xFFFF). Same result, latches and counters
+    // as the single calls.
+    void ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to);
+    void WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from);
 
     // The span on `rows` rows `stride` bytes apart, row after row, no byte twice
     // (the span is narrower than the stride, and the block does not pass
@@ -151,7 +158,10 @@ private:
         uint8_t rotateCount = 0;
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
+        uint64_t key = 0;           // PlanKey of the registers it was made from
     };
+    // The register fields a plan depends on, packed.
+    static uint64_t PlanKey(const GraphicsController& gc);
 
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
@@ -167,6 +177,16 @@ private:
 
     WritePlan plan_;
 };
+
+inline void Ega::Out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case sequencerIndexPort: sequencer.index = value; break;
+        case graphicsIndexPort: graphics.index = value; break;
+        case sequencerDataPort: WriteSequencer(sequencer.index, value); break;
+        case graphicsDataPort: WriteGraphics(graphics.index, value); break;
+        default: break;  // not an adapter port the model decodes
+    }
+}
 
 // One four-byte store, so that a write's four-byte load of the latches is
 // forwarded from it; four byte stores would stall that load.

@@ -36,21 +36,32 @@ std::string RegisterName(uint16_t dataPort, uint8_t index) {
 void Guard::ResizeDriverBlock(uint16_t segment, uint16_t paragraphs) {
     auto block = driverBlocks_.find(segment);
     if (block != driverBlocks_.end()) block->second = paragraphs;
+    Forget();
 }
 
-bool Guard::CheckMemoryWrite(uint32_t linear, uint32_t bytes) {
-    const uint64_t end = uint64_t{linear} + bytes;
-    for (const auto& [segment, paragraphs] : driverBlocks_) {
-        const uint64_t begin = uint64_t{segment} * 16;
-        if (linear >= begin && end <= begin + uint64_t{paragraphs} * 16) return true;
-    }
-    for (const Window& window : hostWindows_) {
-        if (linear >= window.begin && end <= window.end) return true;
-    }
+bool Guard::RefuseMemoryWrite(uint32_t linear, uint32_t bytes) {
     if (bytes == 1) {
         Record(Format("memory write at 0x%05X outside the driver's memory", linear));
     } else {
         Record(Format("memory write of %u bytes at 0x%05X outside the driver's memory", bytes, linear));
+    }
+    return false;
+}
+
+bool Guard::FindAllowed(uint32_t linear, uint32_t bytes) {
+    const uint64_t end = uint64_t{linear} + bytes;
+    for (const auto& [segment, paragraphs] : driverBlocks_) {
+        const uint64_t begin = uint64_t{segment} * 16;
+        if (linear >= begin && end <= begin + uint64_t{paragraphs} * 16) {
+            lastAllowed_ = {begin, begin + uint64_t{paragraphs} * 16};
+            return true;
+        }
+    }
+    for (const Window& window : hostWindows_) {
+        if (linear >= window.begin && end <= window.end) {
+            lastAllowed_ = {window.begin, window.end};
+            return true;
+        }
     }
     return false;
 }
@@ -60,13 +71,7 @@ bool Guard::RefuseVideoWrite(uint32_t offset) {
     return false;
 }
 
-bool Guard::CheckRegisterWrite(uint16_t dataPort, uint8_t index) {
-    if (dataPort == sequencerDataPort && index == static_cast<uint8_t>(SequencerReg::mapMask)) return true;
-    if (dataPort == graphicsDataPort && (index == static_cast<uint8_t>(GraphicsReg::dataRotate) ||
-                                         index == static_cast<uint8_t>(GraphicsReg::readMapSelect) ||
-                                         index == static_cast<uint8_t>(GraphicsReg::mode))) {
-        return true;
-    }
+bool Guard::RefuseRegisterWrite(uint16_t dataPort, uint8_t index) {
     if (dataPort != sequencerDataPort && dataPort != graphicsDataPort) {
         Record(Format("register write through port 0x%03X, not an adapter data port", dataPort));
     } else {
@@ -75,14 +80,9 @@ bool Guard::CheckRegisterWrite(uint16_t dataPort, uint8_t index) {
     return false;
 }
 
-bool Guard::CheckPort(uint16_t port) {
-    switch (port) {
-        case sequencerIndexPort:
-        case sequencerDataPort:
-        case graphicsIndexPort:
-        case graphicsDataPort: return true;
-        default: Record(Format("output to port 0x%03X, not a Sequencer or Graphics Controller port", port)); return false;
-    }
+bool Guard::RefusePort(uint16_t port) {
+    Record(Format("output to port 0x%03X, not a Sequencer or Graphics Controller port", port));
+    return false;
 }
 
 }  // namespace pc

@@ -4,14 +4,6 @@ namespace pc {
 
 Machine::Machine() = default;
 
-void Machine::Out(uint16_t port, uint8_t value) {
-    if (trace) trace->push_back({BusEvent::out, port, value});
-    if (!guard.CheckPort(port)) return;
-    if (port == sequencerDataPort && !guard.CheckRegisterWrite(port, ega.sequencer.index)) return;
-    if (port == graphicsDataPort && !guard.CheckRegisterWrite(port, ega.graphics.index)) return;
-    ega.Out(port, value);
-}
-
 void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         VideoRead(static_cast<uint16_t>(offset + i));
@@ -42,24 +34,48 @@ void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows
     }
 }
 
+// A block that the plane-at-a-time copies may take: no byte twice, no offset
+// past 0xFFFF, the far bytes end to end in conventional memory.
 namespace {
-constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
-constexpr uint32_t videoEnd = videoBegin + 0x10000;
-bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
+bool Contiguous(const FarBlock& b, uint32_t videoEnd) {
+    const uint32_t bytes = uint32_t{b.width} * b.rows;
+    return b.width <= b.stride && uint32_t{b.offset} + uint32_t{b.stride} * (b.rows - 1) + b.width <= videoEnd &&
+           uint32_t{b.at} + bytes <= 0x10000 && Linear(b.segment, b.at) + bytes <= videoBegin;
+}
 }  // namespace
 
-uint8_t Machine::FarRead(uint32_t linear) {
-    if (InVideoWindow(linear)) return VideoRead(static_cast<uint16_t>(linear - videoBegin));
-    return memory.ReadByte(linear);
+void Machine::FarBlockByBytes(const FarBlock& b, bool toFar) {
+    uint16_t at = b.at;
+    for (uint16_t r = 0; r < b.rows; ++r) {
+        const uint16_t row = static_cast<uint16_t>(b.offset + b.stride * r);
+        for (uint16_t j = 0; j < b.width; ++j, ++at) {
+            const uint16_t video = static_cast<uint16_t>(row + j);
+            if (toFar)
+                WriteByte(Linear(b.segment, at), VideoRead(video));
+            else
+                VideoWrite(video, FarRead(Linear(b.segment, at)));
+        }
+    }
 }
 
-void Machine::WriteByte(uint32_t linear, uint8_t value) {
-    if (InVideoWindow(linear)) return VideoWrite(static_cast<uint16_t>(linear - videoBegin), value);
-    if (guard.CheckMemoryWrite(linear, 1)) memory.WriteByte(linear, value);
+void Machine::VideoToFar(const FarBlock& b) {
+    if (b.width == 0 || b.rows == 0) return;
+    const uint32_t linear = Linear(b.segment, b.at);
+    if (!trace && ega.graphics.readMode == 0 && Contiguous(b, Ega::planeSize) &&
+        guard.Allows(linear, uint32_t{b.width} * b.rows)) {
+        ega.ReadRows(b.offset, b.width, b.rows, b.stride, memory.data() + linear);
+        return;
+    }
+    FarBlockByBytes(b, true);
 }
 
-void Machine::WriteWord(uint32_t linear, uint16_t value) {
-    if (guard.CheckMemoryWrite(linear, 2)) memory.WriteWord(linear, value);
+void Machine::FarToVideo(const FarBlock& b) {
+    if (b.width == 0 || b.rows == 0) return;
+    if (!trace && Contiguous(b, videoWritableEnd)) {
+        ega.WriteRows(b.offset, b.width, b.rows, b.stride, memory.data() + Linear(b.segment, b.at));
+        return;
+    }
+    FarBlockByBytes(b, false);
 }
 
 void Machine::Interrupt10(Regs& regs) { bios.Call(regs); }

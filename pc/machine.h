@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "pc/bios.h"
@@ -30,6 +31,17 @@ struct BusEvent {
     bool operator==(const BusEvent&) const = default;
 };
 
+// `width` bytes on each of `rows` rows `stride` bytes apart from video `offset`
+// on, and as many far bytes end to end from segment:at on, row after row.
+struct FarBlock {
+    uint16_t offset;
+    uint16_t width;
+    uint16_t rows;
+    uint16_t stride;
+    uint16_t segment;
+    uint16_t at;
+};
+
 class Machine {
   public:
     Machine();
@@ -37,7 +49,7 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     // The driver's bus, checked by the guard.
-    void Out(uint16_t port, uint8_t value);
+    inline void Out(uint16_t port, uint8_t value);
     inline uint8_t VideoRead(uint16_t offset);
     inline void VideoWrite(uint16_t offset, uint8_t value);
     // A read, its value dropped, then a write of `mask` at the same byte: the
@@ -51,9 +63,17 @@ class Machine {
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
     // window reach the adapter, as the CPU's do (a read loads the latches).
-    uint8_t FarRead(uint32_t linear);
-    void WriteByte(uint32_t linear, uint8_t value);
-    void WriteWord(uint32_t linear, uint16_t value);
+    inline uint8_t FarRead(uint32_t linear);
+    // A video block copied to far memory and back, byte by byte, or a plane
+    // at a time when neither the trace nor the guard would tell the difference.
+    void VideoToFar(const FarBlock& block);
+    void FarToVideo(const FarBlock& block);
+    inline void WriteByte(uint32_t linear, uint8_t value);
+    // A far word as two byte accesses, the second at offset + 1 in the same
+    // segment; one access when both bytes lie in memory the guard allows.
+    inline uint16_t FarReadWord(uint16_t segment, uint16_t offset);
+    inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
+    inline void WriteWord(uint32_t linear, uint16_t value);
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
     // list of driver blocks up to date.
@@ -79,7 +99,22 @@ class Machine {
 private:
     void Trace(BusEvent event) { trace->push_back(event); }
     void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // The block's bytes as single calls, for the trace and the guard.
+    void FarBlockByBytes(const FarBlock& block, bool toFar);
 };
+
+constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
+constexpr uint32_t videoEnd = videoBegin + 0x10000;
+constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
+
+inline void Machine::Out(uint16_t port, uint8_t value) {
+    if (trace) [[unlikely]]
+        Trace({BusEvent::out, port, value});
+    if (!guard.CheckPort(port)) return;
+    if (port == sequencerDataPort && !guard.CheckRegisterWrite(port, ega.sequencer.index)) return;
+    if (port == graphicsDataPort && !guard.CheckRegisterWrite(port, ega.graphics.index)) return;
+    ega.Out(port, value);
+}
 
 // The two calls every pixel makes: inline, so that the driver's loops reach the
 // planes directly; the counters, the trace and the guard see what they saw.
@@ -118,6 +153,47 @@ inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count)
     // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
     const uint32_t last = uint32_t{offset} + count - 1;
     if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
+}
+
+// Inline too: the driver's tables in its buffers are read and written a byte
+// at a time.
+[[gnu::always_inline]] inline uint8_t Machine::FarRead(uint32_t linear) {
+    if (InVideoWindow(linear)) [[unlikely]]
+        return VideoRead(static_cast<uint16_t>(linear - videoBegin));
+    return memory.ReadByte(linear);
+}
+
+[[gnu::always_inline]] inline void Machine::WriteByte(uint32_t linear, uint8_t value) {
+    if (InVideoWindow(linear)) [[unlikely]]
+        return VideoWrite(static_cast<uint16_t>(linear - videoBegin), value);
+    if (guard.CheckMemoryWrite(linear, 1)) [[likely]]
+        memory.WriteByte(linear, value);
+}
+
+// Below the window and not at the segment's last byte, the two bytes of a
+// word lie side by side in conventional memory.
+constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset != 0xFFFF && linear + 2 <= videoBegin; }
+
+[[gnu::always_inline]] inline uint16_t Machine::FarReadWord(uint16_t segment, uint16_t offset) {
+    const uint32_t linear = Linear(segment, offset);
+    if (WordInMemory(linear, offset)) [[likely]] {
+        uint16_t value;  // the host is little-endian, as the latches' word assumes
+        std::memcpy(&value, memory.data() + linear, 2);
+        return value;
+    }
+    return static_cast<uint16_t>(FarRead(linear) | FarRead(Linear(segment, static_cast<uint16_t>(offset + 1))) << 8);
+}
+
+[[gnu::always_inline]] inline void Machine::FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    const uint32_t linear = Linear(segment, offset);
+    if (WordInMemory(linear, offset) && guard.Allows(linear, 2)) [[likely]]
+        return static_cast<void>(std::memcpy(memory.data() + linear, &value, 2));
+    WriteByte(linear, static_cast<uint8_t>(value));
+    WriteByte(Linear(segment, static_cast<uint16_t>(offset + 1)), static_cast<uint8_t>(value >> 8));
+}
+
+inline void Machine::WriteWord(uint32_t linear, uint16_t value) {
+    if (guard.CheckMemoryWrite(linear, 2)) memory.WriteWord(linear, value);
 }
 
 }  // namespace pc

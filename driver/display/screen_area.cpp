@@ -23,16 +23,7 @@ void MoveArea(bool save) {
             WriteGraphics(gcReadMapSelect, plane);
         else
             WriteSequencer(seqMapMask, static_cast<uint8_t>(1 << plane));
-        uint16_t row = state.savedAreaOffset;
-        for (uint16_t r = 0; r < state.savedAreaRows; ++r, row = static_cast<uint16_t>(row + bytesPerRow)) {
-            for (uint16_t j = 0; j < state.savedAreaWidth; ++j, ++at) {
-                uint16_t video = static_cast<uint16_t>(row + j);
-                if (save)
-                    door::FarWriteByte(segment, at, door::VideoRead(video));
-                else
-                    door::VideoWrite(video, door::FarReadByte(segment, at));
-            }
-        }
+        door::VideoFarCopy(save, state.savedAreaOffset, state.savedAreaWidth, state.savedAreaRows, segment, at);
     }
 }
 

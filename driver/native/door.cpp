@@ -19,20 +19,6 @@ void BindMachine(pc::Machine* m, uint16_t segment) {
     loadSegment = segment;
 }
 
-uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine->FarRead(pc::Linear(segment, offset)); }
-uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
-    // A word at offset 0xFFFF wraps to the segment's start, as the CPU does.
-    return static_cast<uint16_t>(FarReadByte(segment, offset) |
-                                 (FarReadByte(segment, static_cast<uint16_t>(offset + 1)) << 8));
-}
-void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
-    machine->WriteByte(pc::Linear(segment, offset), value);
-}
-void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
-    FarWriteByte(segment, offset, static_cast<uint8_t>(value));
-    FarWriteByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-}
-
 namespace {
 template <typename Call>
 void Interrupt(Regs& regs, Call call) {

@@ -1,6 +1,7 @@
-// The native binding's inline door: port output and video memory go straight to
-// the machine the host harness bound, so that the model's video path (counters,
-// trace, guard, write plan) is inlined into the driver's loops.
+// The native binding's inline door: port output, video memory and far memory go
+// straight to the machine the host harness bound, so that the model's paths
+// (counters, trace, guard, write plan, video window) are inlined into the
+// driver's loops.
 #pragma once
 
 #include "pc/machine.h"
@@ -26,6 +27,29 @@ inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
 inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
     const pc::MaskSpan s = {span.first, span.run, span.last, span.hasFirst, span.hasLast, span.runLength};
     native::machine->VideoMaskRows(offset, s, rows, 80);
+}
+
+inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at) {
+    const pc::FarBlock block = {offset, width, rows, 80, segment, at};
+    if (toFar)
+        native::machine->VideoToFar(block);
+    else
+        native::machine->FarToVideo(block);
+    at = static_cast<uint16_t>(at + width * rows);
+}
+
+[[gnu::always_inline]] inline uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+    return native::machine->FarRead(pc::Linear(segment, offset));
+}
+// A word at offset 0xFFFF wraps to the segment's start, as the CPU does.
+[[gnu::always_inline]] inline uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
+    return native::machine->FarReadWord(segment, offset);
+}
+[[gnu::always_inline]] inline void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    native::machine->WriteByte(pc::Linear(segment, offset), value);
+}
+[[gnu::always_inline]] inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    native::machine->FarWriteWord(segment, offset, value);
 }
 
 }  // namespace door

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
 namespace pc {
 namespace {
 
@@ -34,6 +39,53 @@ TEST(Machine, far_writes_in_the_video_window_go_to_the_adapter_and_its_guard) {
         EXPECT_EQ(machine.guard.records.size(), c.recorded ? 1u : 0u) << std::hex << c.linear;
         EXPECT_EQ(machine.memory.ReadByte(c.linear), 0) << std::hex << c.linear;
     }
+}
+
+// A traced machine makes every block byte by byte; the untraced one copies a
+// plane at a time where it can. Blocks run into the video window, past the
+// driver's block, past the save area and past 0xFFFF, under random registers.
+TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
+    std::mt19937 random(2718);
+    auto byte = [&] { return static_cast<uint8_t>(random()); };
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    std::vector<BusEvent> trace;
+    slow->trace = &trace;
+    for (Machine* m : {fast.get(), slow.get()}) m->guard.AddDriverBlock(0x9000, 0x0F00);  // up to the window
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < Ega::planeSize; ++i) fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = byte();
+    for (uint32_t i = 0x8F000; i < 0xA0000; ++i) fast->memory.data()[i] = slow->memory.data()[i] = byte();
+
+    const uint16_t segments[] = {0x9000, 0x9E00, 0x8FFF, 0x9FFF};
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        for (uint8_t index = 0; index < graphicsRegCount; ++index) {
+            const uint8_t value = random() % 2 == 0 ? 0 : byte();
+            for (Machine* m : {fast.get(), slow.get()}) m->ega.Out(graphicsIndexPort, index), m->ega.Out(graphicsDataPort, value);
+        }
+        const uint8_t mapMask = byte();
+        for (Machine* m : {fast.get(), slow.get()}) {
+            m->ega.Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+            m->ega.Out(sequencerDataPort, mapMask);
+        }
+        FarBlock block;
+        block.offset = trial % 9 == 0 ? static_cast<uint16_t>(0xFFFF - random() % 200)
+                                      : static_cast<uint16_t>(random() % videoWritableEnd);
+        block.width = static_cast<uint16_t>(random() % 90);
+        block.rows = static_cast<uint16_t>(random() % 40);
+        block.stride = 80;
+        block.segment = segments[random() % 4];
+        block.at = trial % 5 == 0 ? static_cast<uint16_t>(0xFFFF - random() % 500) : static_cast<uint16_t>(random() % 0x2000);
+        const bool toFar = random() % 2 == 0;
+        for (Machine* m : {fast.get(), slow.get()}) toFar ? m->VideoToFar(block) : m->FarToVideo(block);
+
+        ASSERT_EQ(fast->ega.planes, slow->ega.planes);
+        ASSERT_EQ(fast->ega.latches, slow->ega.latches);
+        ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
+        ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
+        ASSERT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
+        ASSERT_EQ(fast->guard.records, slow->guard.records);
+    }
+    EXPECT_FALSE(fast->guard.records.empty());
 }
 
 }  // namespace
