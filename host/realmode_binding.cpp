@@ -5,6 +5,7 @@
 // the direction flag clear.
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "driver/frame/operation_table.h"
 #include "host/call_list.h"
@@ -26,7 +27,8 @@ std::string Hex(uint16_t value) {
 
 class RealModeBinding : public Binding {
   public:
-    explicit RealModeBinding(const std::string& driverFile) : file_(mz::ReadFile(driverFile)) {}
+    RealModeBinding(mz::DriverFile file, uint64_t instructionBound)
+        : file_(std::move(file)), instructionBound_(instructionBound) {}
 
     uint16_t BlockParagraphs() const override { return file_.memoryNeed(); }
 
@@ -39,7 +41,7 @@ class RealModeBinding : public Binding {
             machine.memory.WriteWord(at, static_cast<uint16_t>(machine.memory.ReadWord(at) + segment));
         }
         // A fresh CPU: nothing translated from whatever was there before.
-        cpu_ = std::make_unique<pc::Cpu>(machine);
+        cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
         machine_ = &machine;
         segment_ = segment;
     }
@@ -73,6 +75,7 @@ class RealModeBinding : public Binding {
     }
 
     mz::DriverFile file_;
+    uint64_t instructionBound_;
     std::unique_ptr<pc::Cpu> cpu_;
     pc::Machine* machine_ = nullptr;
     uint16_t segment_ = 0;
@@ -81,7 +84,11 @@ class RealModeBinding : public Binding {
 }  // namespace
 
 std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile) {
-    return std::make_unique<RealModeBinding>(driverFile);
+    return MakeRealModeBinding(mz::ReadFile(driverFile));
+}
+
+std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instructionBound) {
+    return std::make_unique<RealModeBinding>(std::move(file), instructionBound);
 }
 
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }
