@@ -25,12 +25,14 @@ test-sanitize: setup
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# Builds the fuzzers (build-fuzz/) and runs each for FUZZ_SECONDS.
+# Builds the fuzzers (build-fuzz/) and runs each for FUZZ_SECONDS on FUZZ_JOBS
+# processes (on a shared machine, fewer than the processors).
 FUZZ_SECONDS := 60
+FUZZ_JOBS := $(JOBS)
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
-	@scripts/fuzz $(FUZZ_SECONDS) $(JOBS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 demo: build
 	@$(BUILD)/tools/egadrv demo examples $(BUILD)/demo

@@ -2,8 +2,11 @@
 // error that names a byte offset inside them, never in another exception, a
 // crash or an allocation past the fuzzer's limit. A file that reads is written
 // again as mzlink writes it and must read back the same; then it is printed as
-// `egadrv info` prints it, which places it with the realmode binding's loader
-// and runs its load routine on the emulated CPU under a small instruction bound.
+// `egadrv info` prints it, which places it with the realmode binding's loader.
+// Built as egadrv_driver_load_fuzzer (EGADRV_RUN_LOAD_ROUTINE), the printing
+// also runs the file's load routine on the emulated CPU under a small
+// instruction bound: a fresh emulator an input, so a few dozen inputs a second
+// against thousands.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +20,11 @@ namespace {
 
 // The built driver's load routine runs a few hundred instructions; a spoilt one
 // that loops stops here instead of at the tools' bound.
+#ifdef EGADRV_RUN_LOAD_ROUTINE
 constexpr uint64_t loadBound = 100'000;
+#else
+constexpr uint64_t loadBound = 0;
+#endif
 
 [[noreturn]] void Crash(const std::string& what) {
     std::fprintf(stderr, "driver file fuzzer: %s\n", what.c_str());

@@ -40,8 +40,9 @@ class RealModeBinding : public Binding {
             uint32_t at = base + r.at();
             machine.memory.WriteWord(at, static_cast<uint16_t>(machine.memory.ReadWord(at) + segment));
         }
-        // A fresh CPU: nothing translated from whatever was there before.
-        cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
+        // A fresh CPU at the first call: nothing translated from whatever was
+        // there before, and no emulator started for a driver never called.
+        cpu_.reset();
         machine_ = &machine;
         segment_ = segment;
     }
@@ -59,7 +60,8 @@ class RealModeBinding : public Binding {
   private:
     CallResult Call(pc::Machine& machine, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t bytes,
                     const std::string& what) {
-        if (!cpu_ || machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
+        if (machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
+        if (!cpu_) cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
         pc::FarCallOutcome out = cpu_->FarCall(segment_, ip, ss, sp, ss, hostBp);
         if (!out.ok) throw CallError(what + ": " + out.error);
         uint16_t expectedSp = static_cast<uint16_t>(sp + bytes);

@@ -46,8 +46,13 @@ int PrintDriverFile(std::FILE* out, const mz::DriverFile& file, uint64_t instruc
     PrintTexts(out, file);
     int status = 0;
     try {
-        // The load routine with the silent magic: no resize, no notice.
         host::Host h(host::MakeRealModeBinding(file, instructionBound));
+        if (instructionBound == 0) {
+            std::fprintf(out, "memory need        0x%04X paragraphs from the header\n", file.memoryNeed());
+            PrintTable(out, file);
+            return 0;
+        }
+        // The load routine with the silent magic: no resize, no notice.
         uint16_t need = h.Load(0xA55A);
         std::fprintf(out,
                      "memory need        0x%04X paragraphs, from the load routine run on the emulated CPU"

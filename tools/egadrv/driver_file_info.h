@@ -12,7 +12,9 @@
 namespace tool {
 
 // Prints the file to `out`; 1 when the load routine did not come back (the
-// table is printed all the same), else 0.
+// table is printed all the same), else 0. The file is placed in a host as the
+// realmode binding places it; an instructionBound of 0 stops there and prints
+// the header's memory need without running the load routine.
 int PrintDriverFile(std::FILE* out, const mz::DriverFile& file,
                     uint64_t instructionBound = pc::Cpu::defaultInstructionBound);
 
