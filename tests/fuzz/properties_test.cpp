@@ -29,7 +29,7 @@ TEST_P(Properties, close_graphics_frees_every_block_under_memory_pressure) {
         for (int i = 0; i < 10; ++i) {
             const uint16_t maxScale = maxScales[random() % std::size(maxScales)];
             Action action;
-            switch (random() % 8) {
+            switch (random() % 10) {
                 case 0:
                     action = Action{Action::Kind::take, 0, {}, static_cast<uint16_t>(random() % 0x4000)};
                     break;
@@ -51,8 +51,11 @@ TEST_P(Properties, close_graphics_frees_every_block_under_memory_pressure) {
                 case 6:
                     action = MakeCall("SetScale", {static_cast<uint16_t>(random() % 6)});
                     break;
-                default:
+                case 7:
                     action = MakeCall("FillRect", {0, 0, 639, 199});
+                    break;
+                default:  // any operation, with data it reads as meant: turns and saved areas use the buffers
+                    action = calls::NearScreenCall(static_cast<uint8_t>(random() % egadrv::operationCount), random);
                     break;
             }
             ASSERT_EQ(player.Play(action), "") << "round " << round << " action " << i;
