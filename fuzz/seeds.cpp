@@ -1,6 +1,7 @@
 // Writes the seed corpora: each seed call script becomes a call stream in
-// CALLS_DIR and a copy of its text in SCRIPTS_DIR; DRIVER_FILES_DIR gets the
-// built egadrv.drv and copies of it with header fields spoilt one at a time.
+// CALLS_DIR and a copy of its text in SCRIPTS_DIR, and a few random streams
+// join them; DRIVER_FILES_DIR gets the built egadrv.drv and copies of it with
+// header fields spoilt one at a time.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
             std::cerr << path.string() << ": not a seed: " << e.what() << "\n";
         }
     }
+    // Streams whose strings, point lists and bitmaps the operations take, which
+    // mutations of raw bytes seldom reach.
+    for (uint32_t seed = 1; seed <= 8; ++seed, ++written)
+        Write(callsDir / ("random-" + std::to_string(seed) + ".bin"), calls::Encode(calls::RandomStream(seed, 60)));
     std::cout << "egadrv_fuzz_seeds: " << written << " call streams";
     if (argc == 4) {
         std::filesystem::create_directories(argv[3]);
