@@ -91,9 +91,12 @@ TEST_P(OvalsTest, filled_ovals_are_a_band_with_round_caps) {
         Union(Only("FillRect", {190, 94, 210, 106}), Union(Oval(210, 100, 6, 6, 1), Oval(190, 100, 6, 6, 1)));
     EXPECT_EQ(Oval(200, 100, 16, 6, 1), wide);
     EXPECT_EQ(Pen(), (PixelSet{{210, 100}})) << "the band's second end point";
-    EXPECT_EQ(Oval(200, 100, 4, 9, 1),
-              Union(Only("FillRect", {196, 95, 204, 105}), Union(Oval(200, 105, 4, 4, 1), Oval(200, 95, 4, 4, 1))));
+    // The pen is read before the expected pixels are drawn: the order in which
+    // a call's arguments are evaluated is the compiler's.
+    PixelSet tall = Oval(200, 100, 4, 9, 1);
     EXPECT_EQ(Pen(), (PixelSet{{200, 105}}));
+    EXPECT_EQ(tall,
+              Union(Only("FillRect", {196, 95, 204, 105}), Union(Oval(200, 105, 4, 4, 1), Oval(200, 95, 4, 4, 1))));
     EXPECT_EQ(Oval(200, 100, 6, 1, 1), Only("FillRect", {195, 99, 205, 101})) << "smaller radius 1: no caps";
 }
 
