@@ -25,12 +25,17 @@ test-sanitize: setup
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# Builds the fuzzers (build-fuzz/) and runs each for FUZZ_SECONDS.
+# Builds the fuzzers (build-fuzz/; not the tests and benchmarks, which the
+# sanitize build covers) and runs each for FUZZ_SECONDS on FUZZ_JOBS processes
+# (on a shared machine, fewer than the processors).
 FUZZ_SECONDS := 60
+FUZZ_JOBS := $(JOBS)
+FUZZ_TARGETS := egadrv_fuzz_seeds egadrv_fuzz_show egadrv_call_fuzzer egadrv_differential_fuzzer \
+	egadrv_script_fuzzer egadrv_driver_file_fuzzer egadrv_driver_load_fuzzer
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
-	@scripts/fuzz $(FUZZ_SECONDS) $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 demo: build
 	@$(BUILD)/tools/egadrv demo examples $(BUILD)/demo

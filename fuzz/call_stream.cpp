@@ -5,6 +5,7 @@
 #include <random>
 
 #include "driver/frame/operation_table.h"
+#include "fuzz/near_screen.h"
 #include "host/host.h"
 
 namespace calls {
@@ -262,6 +263,12 @@ CallStream RandomStream(uint32_t seed, size_t calls) {
     }
     CallStream stream = Decode(bytes);
     if (stream.actions.size() > calls + 2) stream.actions.resize(calls + 2);
+    // Every other call of a slot drawn anew near the screen, with its host data
+    // as the operation reads it: raw bytes alone make strings, point lists and
+    // bitmaps that are mostly refused.
+    for (size_t i = 2; i < stream.actions.size(); ++i)
+        if (stream.actions[i].kind == Action::Kind::call && random() % 2)
+            stream.actions[i] = NearScreenCall(stream.actions[i].slot, random);
     return stream;
 }
 

@@ -65,7 +65,8 @@ CallStream FromScript(const tool::Script& script);
 // tests/ in this source tree, sorted.
 std::vector<std::filesystem::path> SeedScripts();
 
-// `calls` calls drawn from `seed`, after an OpenGraphics, so that most of them draw.
+// `calls` calls drawn from `seed`, after an OpenGraphics, so that most of them
+// draw: half of any bytes, half near the screen (fuzz/near_screen.h).
 CallStream RandomStream(uint32_t seed, size_t calls);
 
 }  // namespace calls

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "host/load_record.h"
+#include "mz/mz_file.h"
+#include "pc/cpu.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -44,7 +46,7 @@ struct CallError : std::runtime_error {
 
 // What answers the host's far calls.
 class Binding {
-public:
+  public:
     virtual ~Binding() = default;
     // Paragraphs the driver's block must have before the load routine runs.
     virtual uint16_t BlockParagraphs() const = 0;
@@ -55,19 +57,20 @@ public:
     virtual CallResult CallLoad(pc::Machine& machine, uint16_t ss, uint16_t sp) = 0;
     // Far call to segment:entryOffset, the slot's table word, with the argument
     // words on the host stack at ss:sp (the last argument at sp).
-    virtual CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t entryOffset, uint16_t ss,
-                                uint16_t sp) = 0;
+    virtual CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t entryOffset, uint16_t ss, uint16_t sp) = 0;
 };
 
 std::unique_ptr<Binding> MakeNativeBinding();
 // Reads and checks the driver file; throws std::runtime_error naming what is wrong.
 std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile);
+// A file already read, whose calls end after `instructionBound` instructions.
+std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file,
+                                             uint64_t instructionBound = pc::Cpu::defaultInstructionBound);
 // The egadrv.drv of this build.
 std::string DefaultDriverFile();
 
-
 class Host {
-public:
+  public:
     explicit Host(Target target, const std::string& driverFile = "");
     explicit Host(std::unique_ptr<Binding> binding);
 
@@ -103,7 +106,7 @@ public:
     uint8_t ReadByte(Far at) const { return machine_.ReadByte(at.linear()); }
     uint16_t ReadWord(Far at) const { return machine_.ReadWord(at.linear()); }
 
-private:
+  private:
     Far Reserve(uint16_t bytes);
     void EndCall();
 

@@ -5,6 +5,7 @@
 // the direction flag clear.
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "driver/frame/operation_table.h"
 #include "host/call_list.h"
@@ -26,7 +27,8 @@ std::string Hex(uint16_t value) {
 
 class RealModeBinding : public Binding {
   public:
-    explicit RealModeBinding(const std::string& driverFile) : file_(mz::ReadFile(driverFile)) {}
+    RealModeBinding(mz::DriverFile file, uint64_t instructionBound)
+        : file_(std::move(file)), instructionBound_(instructionBound) {}
 
     uint16_t BlockParagraphs() const override { return file_.memoryNeed(); }
 
@@ -38,8 +40,9 @@ class RealModeBinding : public Binding {
             uint32_t at = base + r.at();
             machine.memory.WriteWord(at, static_cast<uint16_t>(machine.memory.ReadWord(at) + segment));
         }
-        // A fresh CPU: nothing translated from whatever was there before.
-        cpu_ = std::make_unique<pc::Cpu>(machine);
+        // A fresh CPU at the first call: nothing translated from whatever was
+        // there before, and no emulator started for a driver never called.
+        cpu_.reset();
         machine_ = &machine;
         segment_ = segment;
     }
@@ -57,7 +60,8 @@ class RealModeBinding : public Binding {
   private:
     CallResult Call(pc::Machine& machine, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t bytes,
                     const std::string& what) {
-        if (!cpu_ || machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
+        if (machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
+        if (!cpu_) cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
         pc::FarCallOutcome out = cpu_->FarCall(segment_, ip, ss, sp, ss, hostBp);
         if (!out.ok) throw CallError(what + ": " + out.error);
         uint16_t expectedSp = static_cast<uint16_t>(sp + bytes);
@@ -73,6 +77,7 @@ class RealModeBinding : public Binding {
     }
 
     mz::DriverFile file_;
+    uint64_t instructionBound_;
     std::unique_ptr<pc::Cpu> cpu_;
     pc::Machine* machine_ = nullptr;
     uint16_t segment_ = 0;
@@ -81,7 +86,11 @@ class RealModeBinding : public Binding {
 }  // namespace
 
 std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile) {
-    return std::make_unique<RealModeBinding>(driverFile);
+    return MakeRealModeBinding(mz::ReadFile(driverFile));
+}
+
+std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instructionBound) {
+    return std::make_unique<RealModeBinding>(std::move(file), instructionBound);
 }
 
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace mz {
@@ -63,7 +62,7 @@ void CheckLayout(const DriverFile& file, uint32_t where) {
     if (image.size() < loadRoutine + 1)
         Fail(where, "the image has " + std::to_string(image.size()) + " bytes, less than its fixed head (" +
                         std::to_string(loadRoutine + 1) + ")");
-    if (image.size() > 0xFFF0) Fail(where, "the image is larger than one segment");
+    if (image.size() > maxImageBytes) Fail(where, "the image is larger than one segment");
     for (const Relocation& r : file.relocations)
         if (r.at() + 2 > image.size())
             Fail(where + r.at(), "relocation " + Hex(r.segment) + ":" + Hex(r.offset) + " lies outside the image");
@@ -99,6 +98,8 @@ void CheckLayout(const DriverFile& file, uint32_t where) {
 }
 
 DriverFile Parse(std::span<const uint8_t> bytes) {
+    if (bytes.size() > maxFileBytes)
+        Fail(maxFileBytes, "the file is longer than a driver file can be (" + std::to_string(maxFileBytes) + " bytes)");
     if (bytes.size() < relocationTableOffset)
         Fail(0, "the file has " + std::to_string(bytes.size()) + " bytes, too short for an MZ header");
     if (bytes[0] != 'M' || bytes[1] != 'Z') Fail(0, "no 'MZ' signature");
@@ -139,13 +140,22 @@ DriverFile Parse(std::span<const uint8_t> bytes) {
     }
     file.image.assign(bytes.begin() + headerBytes, bytes.begin() + described);
     CheckLayout(file, headerBytes);
+    // A host sizes the driver's block in paragraphs, a word: a need that wraps
+    // would give a block shorter than the image.
+    if (file.imageParagraphs() + uint32_t{file.minAlloc} > 0xFFFF)
+        Fail(offsetof(Header, minAlloc), "the image's " + Hex(file.imageParagraphs()) + " paragraphs and " +
+                                             Hex(file.minAlloc) + " more need more than 0xFFFF paragraphs");
     return file;
 }
 
 DriverFile ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot open the driver file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One byte past the longest file is enough to refuse it: a device or a pipe
+    // without an end is never read whole.
+    std::vector<uint8_t> bytes(maxFileBytes + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     try {
         return Parse(bytes);
     } catch (const std::runtime_error& e) {

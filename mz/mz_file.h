@@ -17,6 +17,7 @@ struct Relocation {
     uint16_t offset;
     uint16_t segment;
     uint32_t at() const { return static_cast<uint32_t>(segment) * 16 + offset; }  // image offset
+    bool operator==(const Relocation&) const = default;
 };
 
 struct DriverFile {
@@ -37,7 +38,12 @@ struct DriverFile {
     uint16_t slotEntry(unsigned slot) const { return Word(tableOffset + 2 * slot); }
     std::string notice() const;       // without CR, LF and '$'
     std::string description() const;  // follows the far pointer at 3, up to the NUL
+    bool operator==(const DriverFile&) const = default;
 };
+
+// An image lies in one segment with its first paragraph; the file adds the header.
+constexpr uint32_t maxImageBytes = 0xFFF0;
+constexpr uint32_t maxFileBytes = headerBytes + maxImageBytes;
 
 // Parses and checks a whole file.
 DriverFile Parse(std::span<const uint8_t> bytes);

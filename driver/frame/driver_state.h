@@ -13,6 +13,8 @@ constexpr uint16_t maxX = 639;  // last device column
 constexpr uint16_t maxY = 199;  // last device row
 constexpr uint16_t screenWidth = 640;
 constexpr uint16_t colourCount = 16;
+// No scale is 0 (SetScale refuses it), so no host scale can pass for a built table.
+constexpr uint16_t noTableScale = 0;
 
 // The one copy kept by SaveState.
 struct SavedState {
@@ -36,7 +38,7 @@ struct DriverState {
     int16_t cursorSize = 10;
     uint8_t colour = 15;
     uint16_t scale = 1;
-    uint16_t tableScale = 0xFFFF;
+    uint16_t tableScale = noTableScale;  // the divisor the ScaleTable holds
     int16_t penX = 0;
     int16_t penY = 0;
     int16_t clipLeft = 0;

@@ -114,7 +114,7 @@ uint16_t ScaleTableParagraphs(uint16_t maxScale) {
 
 uint16_t AllocateBuffers(FarPtr segmentOut, uint16_t maxScale, FarPtr statusOut) {
     if (state.scaleTableSegment == 0) {
-        state.tableScale = 0xFFFF;
+        state.tableScale = noTableScale;
         if (maxScale != 1) {
             uint16_t n = ScaleTableParagraphs(maxScale);
             Allocation table = TopOfMemoryAllocate(n);
@@ -168,7 +168,7 @@ void ReleaseBuffers() {
         state.scaleTableSegment = 0;
         state.scaleTableWords = 0;
     }
-    state.tableScale = 0xFFFF;
+    state.tableScale = noTableScale;
     FreeScratchBuffer();
 }
 

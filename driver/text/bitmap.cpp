@@ -37,6 +37,19 @@ bool MapSigned(int32_t v, int32_t& device) {
     return true;
 }
 
+// The bitmap's logical width, 8 * bytesPerRow * scale. Off scale 1 it is held
+// at 0x20000: from there on it ends past any window and its right overhang
+// past any ScaleTable entry, as the true width does, and the product stays in
+// 32 bits (a row of 0x7FFF bytes at scale 0xFFFF would need 35).
+int32_t ScaledWidth(uint16_t bytesPerRow, uint16_t scale) {
+    constexpr uint32_t held = 0x20000;
+    uint32_t width = 8u * bytesPerRow;
+    if (scale == 1) return static_cast<int32_t>(width);
+    if (width >= 0x10000) return held;
+    uint32_t extent = width * scale;
+    return static_cast<int32_t>(extent < held ? extent : held);
+}
+
 struct Source {
     FarPtr data;
     uint16_t maxX;
@@ -130,12 +143,12 @@ void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, i
     MoveRel(dx, dy);
     if (bytesPerRow == 0 || bytesPerRow >= 0x8000 || !MappingReady()) return;
     int32_t x = state.penX, y = state.penY, s = state.scale;
-    int32_t width = 8 * static_cast<int32_t>(bytesPerRow);
-    if (x > state.clipRight || y > state.clipBottom || x + width * s < state.clipLeft || y + rows * s < state.clipTop)
+    int32_t extent = ScaledWidth(bytesPerRow, state.scale);
+    if (x > state.clipRight || y > state.clipBottom || x + extent < state.clipLeft || y + rows * s < state.clipTop)
         return;
     // Bitmap pixels cut at the bottom, top, right and left.
     const int32_t overhang[4] = {y + rows * s - 1 - state.clipBottom, state.clipTop - y,
-                                 x + width * s - 1 - state.clipRight, state.clipLeft - x};
+                                 x + extent - 1 - state.clipRight, state.clipLeft - x};
     int32_t cut[4];
     for (uint8_t i = 0; i < 4; ++i)
         if (!OverhangPixels(overhang[i], cut[i])) return;

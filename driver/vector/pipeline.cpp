@@ -47,11 +47,12 @@ void SetScale(uint16_t s) {
         state.scale = 1;
         return;
     }
+    if (s == 0) return;
     if (s == state.tableScale) {
         state.scale = s;
         return;
     }
-    if (s == 0 || state.scaleTableSegment == 0) return;
+    if (state.scaleTableSegment == 0) return;
     uint16_t groups = ScaleGroups(s);
     if (groups == 0 || static_cast<uint32_t>(groups) * s > state.scaleTableWords) return;
     BuildScaleTable(s);
@@ -59,9 +60,7 @@ void SetScale(uint16_t s) {
     state.scale = s;
 }
 
-bool MappingReady() {
-    return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0);
-}
+bool MappingReady() { return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0); }
 
 // The table holds s x G entries, at least 1280 (s = 2). An offset past them
 // comes from a window wider than the screen at this scale: it is divided
@@ -85,7 +84,9 @@ DevicePoint MapOffsets(int16_t dx, int16_t dy) {
 
 DevicePoint MapPoint(int16_t x, int16_t y) { return MapOffsets(Sub16(x, state.clipLeft), Sub16(y, state.clipTop)); }
 
-bool OnScreen(DevicePoint p) { return p.x >= 0 && p.x <= static_cast<int16_t>(maxX) && p.y >= 0 && p.y <= static_cast<int16_t>(maxY); }
+bool OnScreen(DevicePoint p) {
+    return p.x >= 0 && p.x <= static_cast<int16_t>(maxX) && p.y >= 0 && p.y <= static_cast<int16_t>(maxY);
+}
 
 namespace {
 

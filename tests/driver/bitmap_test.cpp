@@ -295,6 +295,24 @@ TEST_P(BitmapTest, requests_beyond_the_contract_draw_nothing) {
     }
 }
 
+// At the largest scales a wide row's logical width needs more than 32 bits: it
+// ends past any window, so nothing is drawn (the sanitizer build sees any
+// overflow on the way).
+TEST_P(BitmapTest, a_row_wider_than_32_bits_at_the_scale_draws_nothing) {
+    Call("CloseGraphics");
+    Open(16384, &scratch);
+    Call("SetScale", {16384});
+    ASSERT_EQ(Call("GetScale").ax, 16384);
+    for (int bytesPerRow : {0x4001, 0x7FFF}) {
+        SCOPED_TRACE(bytesPerRow);
+        Window(-32768, -32768, 32767, 32767);
+        Draw(Bytes(256, 0xFF), 2, bytesPerRow, 0, 0);
+        Window(0, 0, 32767, 32767);
+        Draw(Bytes(256, 0xFF), 2, bytesPerRow, -32768, 0);
+        EXPECT_EQ(CountLit(), 0);
+    }
+}
+
 TEST_P(BitmapTest, turned_bitmap_without_a_scratch_buffer_draws_nothing) {
     Call("ReleaseBuffers");
     Draw({0xC0, 0x20}, 3, 1, 10, 10, 2, 1, 1);

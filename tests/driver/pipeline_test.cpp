@@ -14,7 +14,7 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
 constexpr Box nothing = {-1, -1, -1, -1};
 
 class PipelineTest : public DriverTest {
-protected:
+  protected:
     void SetUp() override {
         DriverTest::SetUp();
         Open(4);
@@ -34,9 +34,7 @@ protected:
         }
         return b;
     }
-    uint16_t Table(uint16_t i) {
-        return machine().ReadWord(pc::Linear(tableSegment, 2 * i));
-    }
+    uint16_t Table(uint16_t i) { return machine().ReadWord(pc::Linear(tableSegment, 2 * i)); }
     uint16_t tableSegment = static_cast<uint16_t>(pc::arenaEnd - 1 - 321);
 };
 
@@ -64,8 +62,8 @@ TEST_P(PipelineTest, fill_rect_clips_then_maps) {
         {3, {-300, -300, 1619, 299}, 10, 0, -300, -300, -298, -1, {10, 0, 10, 99}},
     };
     for (const RectCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " rect " << c.x1 << "," << c.y1 << " " << c.x2 << ","
-                                          << c.y2);
+        SCOPED_TRACE(::testing::Message()
+                     << "scale " << c.scale << " rect " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
         Call("SetScale", {1});
         Window(0, 0, 639, 199);
         Call("SetOrigin", {0, 0});
@@ -103,6 +101,12 @@ TEST_P(PipelineTest, large_divisors_build_fewer_groups) {
 }
 
 TEST_P(PipelineTest, scales_the_table_cannot_hold_are_refused) {
+    // Before any table is built too: no scale passes for the divisor of a table
+    // that holds none.
+    for (uint16_t s : {0, 0xFFFF}) {
+        Call("SetScale", {s});
+        EXPECT_EQ(Call("GetScale").ax, 1) << s;
+    }
     Call("SetScale", {4});
     for (uint16_t s : {5, 0, 40000}) {
         Call("SetScale", {s});

@@ -6,6 +6,7 @@
 
 #include "driver/frame/operation_table.h"
 #include "fuzz/call_stream.h"
+#include "fuzz/near_screen.h"
 #include "fuzz/player.h"
 #include "tests/fixture.h"
 
@@ -28,7 +29,7 @@ TEST_P(Properties, close_graphics_frees_every_block_under_memory_pressure) {
         for (int i = 0; i < 10; ++i) {
             const uint16_t maxScale = maxScales[random() % std::size(maxScales)];
             Action action;
-            switch (random() % 8) {
+            switch (random() % 10) {
                 case 0:
                     action = Action{Action::Kind::take, 0, {}, static_cast<uint16_t>(random() % 0x4000)};
                     break;
@@ -50,8 +51,11 @@ TEST_P(Properties, close_graphics_frees_every_block_under_memory_pressure) {
                 case 6:
                     action = MakeCall("SetScale", {static_cast<uint16_t>(random() % 6)});
                     break;
-                default:
+                case 7:
                     action = MakeCall("FillRect", {0, 0, 639, 199});
+                    break;
+                default:  // any operation, with data it reads as meant: turns and saved areas use the buffers
+                    action = calls::NearScreenCall(static_cast<uint8_t>(random() % egadrv::operationCount), random);
                     break;
             }
             ASSERT_EQ(player.Play(action), "") << "round " << round << " action " << i;
@@ -72,30 +76,6 @@ bool DrawsInTheMode(std::string_view name) {
     return true;
 }
 
-// Arguments near the screen for every kind of the signature, so that most calls draw.
-Action NearScreen(uint8_t slot, std::mt19937& random) {
-    Action action;
-    action.slot = slot;
-    for (const char* s = egadrv::operationTable[slot].signature; *s; ++s) {
-        tool::Piece piece;
-        piece.letter = *s;
-        if (*s == 'w') {
-            piece.word = static_cast<uint16_t>(static_cast<int>(random() % 760) - 60);
-        } else if (*s == 'b') {
-            piece.word = static_cast<uint16_t>(random() % 4);
-        } else if (uint16_t size = tool::OutputBytes(*s)) {
-            piece.kind = tool::Piece::Kind::output;
-            piece.bytes.assign(size, 0xFF);
-        } else {
-            piece.kind = tool::Piece::Kind::data;
-            piece.bytes.resize(random() % 48);
-            for (uint8_t& b : piece.bytes) b = static_cast<uint8_t>(random());
-        }
-        action.pieces.push_back(piece);
-    }
-    return action;
-}
-
 TEST_P(Properties, every_drawing_done_twice_in_xor_mode_restores_the_screen) {
     ASSERT_EQ(Open(4), 0);
     Window(-20, -20, 659, 219);
@@ -108,14 +88,14 @@ TEST_P(Properties, every_drawing_done_twice_in_xor_mode_restores_the_screen) {
     std::mt19937 random(11);
     for (const egadrv::Operation& op : egadrv::operationTable) {
         if (!DrawsInTheMode(op.name)) continue;
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 10; ++round) {
             Call("SetXorMode");
             Call(round % 2 ? "SetHighlightMode" : "SetXorMode");
             Call("SetColour", {static_cast<uint16_t>(1 + random() % 15)});
             Call("SetScale", {static_cast<uint16_t>(1 + round % 3)});
             Call("MoveTo", {static_cast<uint16_t>(random() % 640), static_cast<uint16_t>(random() % 200)});
             const auto before = ega().planes;
-            const Action action = NearScreen(op.slot, random);
+            const Action action = calls::NearScreenCall(op.slot, random);
             Call("SaveState");
             ASSERT_EQ(player.Play(action), "") << op.name;
             Call("RestoreState");

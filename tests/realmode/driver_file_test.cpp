@@ -95,6 +95,9 @@ TEST(DriverFile, malformed_files_are_refused_with_the_offset) {
          "byte 0x2D9: OperationTable slot 51 points at 0xFFF0"},
         {"table entry in the head", [](auto& b) { PutWord(b, 0x200 + 0x73, 0x0010); },
          "byte 0x273: OperationTable slot 0 points at 0x10"},
+        {"memory need past a word", [](auto& b) { PutWord(b, 0x0A, 0xFFFF); }, "byte 0xA: the image's 0x"},
+        {"longer than any driver file", [](auto& b) { b.resize(0x101F1); },
+         "byte 0x101F0: the file is longer than a driver file can be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +118,17 @@ TEST(DriverFile, malformed_files_are_refused_with_the_offset) {
 
 TEST(DriverFile, a_missing_file_is_named) {
     EXPECT_THROW(host::MakeRealModeBinding("/nonexistent/egadrv.drv"), std::runtime_error);
+}
+
+// A device without an end is read only as far as the longest file and refused.
+TEST(DriverFile, a_file_without_an_end_is_refused_unread) {
+    try {
+        mz::ReadFile("/dev/zero");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/zero: byte 0x101F0: the file is longer"), std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace
