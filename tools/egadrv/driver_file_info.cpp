@@ -1,6 +1,11 @@
 #include "tools/egadrv/driver_file_info.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <exception>
+#include <string>
 
 #include "driver/frame/operation_table.h"
 #include "host/host.h"
@@ -39,6 +44,47 @@ void PrintTable(std::FILE* out, const mz::DriverFile& file) {
         std::fprintf(out, "  %4u  0x%04X  %7u  %s\n", op.slot, file.slotEntry(op.slot), op.bytesRemoved(), op.name);
 }
 
+// The load routine of a file that may be hostile runs in a child process: the
+// emulator aborts the process on some code instead of returning an error, and
+// that must not end the tool. The child sends the need, or why it failed.
+std::string LoadInChild(host::Host& h, uint16_t& need) {
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe for the load routine";
+    pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return "no process for the load routine";
+    }
+    if (child == 0) {
+        close(channel[0]);
+        std::string reply;
+        try {
+            uint16_t value = h.Load(0xA55A);  // the silent magic: no resize, no notice
+            reply = std::string(1, 'N') + std::to_string(value);
+        } catch (const std::exception& e) {
+            reply = std::string(1, 'E') + e.what();
+        }
+        ssize_t written = write(channel[1], reply.data(), reply.size());
+        _exit(written == static_cast<ssize_t>(reply.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string reply;
+    char buffer[256];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        return "the emulator stopped on its code (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (reply.size() > 1 && reply[0] == 'N') {
+        need = static_cast<uint16_t>(std::stoul(reply.substr(1)));
+        return "";
+    }
+    return reply.size() > 1 ? reply.substr(1) : "the load routine gave no answer";
+}
+
 }  // namespace
 
 int PrintDriverFile(std::FILE* out, const mz::DriverFile& file, uint64_t instructionBound) {
@@ -52,8 +98,10 @@ int PrintDriverFile(std::FILE* out, const mz::DriverFile& file, uint64_t instruc
             PrintTable(out, file);
             return 0;
         }
-        // The load routine with the silent magic: no resize, no notice.
-        uint16_t need = h.Load(0xA55A);
+        uint16_t need = 0;
+        std::fflush(out);  // the child must not write what the parent has buffered
+        std::string failure = LoadInChild(h, need);
+        if (!failure.empty()) throw std::runtime_error(failure);
         std::fprintf(out,
                      "memory need        0x%04X paragraphs, from the load routine run on the emulated CPU"
                      " (the header says 0x%04X)\n",
