@@ -23,6 +23,7 @@
 
 #include "driver/frame/operation_table.h"
 #include "tests/conformance/script_generator.h"
+#include "tests/tools/example_scripts.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
 
@@ -32,12 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t generatedScripts = 12;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-    std::vector<uint8_t> pixels;
-};
+using testing_egadrv::Outcome;
 
 struct Case {
     std::string name;
@@ -46,16 +42,10 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-fs::path SourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
-
 // The examples as they are when the tests are listed, then the generated scripts.
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    std::vector<fs::path> examples;
-    for (const fs::directory_entry& entry : fs::directory_iterator(SourceDir() / "examples"))
-        if (entry.path().extension() == ".calls") examples.push_back(entry.path());
-    std::sort(examples.begin(), examples.end());
-    for (const fs::path& path : examples) {
+    for (const fs::path& path : testing_egadrv::ExampleScripts()) {
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -87,13 +77,7 @@ std::string SegmentPattern(const std::string& out) {
 
 Outcome RunNative(const tool::Script& script) {
     host::Host host(host::Target::native);
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = tool::RunScript(script, host, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    outcome.pixels = tool::ScreenPixels(host.machine().ega);
-    return outcome;
+    return testing_egadrv::RunOnHost(script, host);
 }
 
 Outcome RunDosbox(const tool::Script& script) {

@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "mz/mz_header.h"
+#include "tests/tools/example_scripts.h"
 #include "tools/egadrv/dosbox.h"
 
 namespace {
@@ -189,8 +190,7 @@ namespace {
 // second, and no call broke the convention (it would say which and stop).
 TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
     std::vector<tool::Script> pictures;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples"))
-        if (entry.path().extension() == ".calls") pictures.push_back(tool::ReadScript(entry.path().string()));
+    for (const fs::path& path : testing_egadrv::ExampleScripts()) pictures.push_back(tool::ReadScript(path.string()));
     ASSERT_GE(pictures.size(), 2u);
     tool::DemoOptions options;
     options.automatic = true;

@@ -5,38 +5,18 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
+#include "tests/tools/example_scripts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-    std::vector<uint8_t> pixels;
-};
+using testing_egadrv::Outcome;
 
-std::vector<fs::path> Examples() {
-    fs::path dir = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
-    std::vector<fs::path> scripts;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".calls") scripts.push_back(entry.path());
-    std::sort(scripts.begin(), scripts.end());
-    return scripts;
-}
+std::vector<fs::path> Examples() { return testing_egadrv::ExampleScripts(); }
 
 Outcome RunExample(const fs::path& path, host::Host& host) {
-    tool::Script script = tool::ReadScript(path.string());
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = tool::RunScript(script, host, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    outcome.pixels = tool::ScreenPixels(host.machine().ega);
-    return outcome;
+    return testing_egadrv::RunOnHost(tool::ReadScript(path.string()), host);
 }
 
 TEST(Examples, run_clean_on_the_native_target) {

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/tools/example_scripts.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
 
 namespace {
 
 std::vector<uint8_t> Frame(const char* name, host::Target target) {
-    std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / name;
+    std::filesystem::path path = testing_egadrv::ExamplesDir() / name;
     tool::Script script = tool::ReadScript(path.string());
     host::Host host(target);
     std::ostringstream out, err;
