@@ -96,6 +96,38 @@ inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t inver
     }
 }
 
+// One row of a saved area between a plane and far memory (distinct buffers).
+// The rows are short (a pop-up's are some 20 bytes), where a library call per
+// row costs more than the copy: up to 32 bytes the row is two moves of a fixed
+// size, one from its start and one ending at its end, overlapping in between,
+// each a register load and store once inlined. (A loop of fixed moves would be
+// turned back into the library call.)
+template <typename Word>
+void CopyEnds(uint8_t* __restrict to, const uint8_t* __restrict from, uint32_t width) {
+    Store(to, Load<Word>(from));
+    Store(to + width - sizeof(Word), Load<Word>(from + width - sizeof(Word)));
+}
+
+struct Bytes16 {
+    uint64_t low, high;
+};
+
+inline void CopyRow(uint8_t* __restrict to, const uint8_t* __restrict from, uint32_t width) {
+    if (width > 32) {
+        std::memcpy(to, from, width);
+    } else if (width >= 16) {
+        CopyEnds<Bytes16>(to, from, width);
+    } else if (width >= 8) {
+        CopyEnds<uint64_t>(to, from, width);
+    } else if (width >= 4) {
+        CopyEnds<uint32_t>(to, from, width);
+    } else if (width >= 2) {
+        CopyEnds<uint16_t>(to, from, width);
+    } else if (width == 1) {
+        to[0] = from[0];
+    }
+}
+
 }  // namespace
 
 // Write mode 3 does not exist on the EGA; it behaves as write mode 0 here.
@@ -243,7 +275,7 @@ void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stri
     if (width == 0 || rows == 0) return;
     counters.videoReads += uint32_t{width} * rows;
     const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
-    for (uint16_t r = 0; r < rows; ++r, to += width) std::memcpy(to, plane + offset + stride * r, width);
+    for (uint16_t r = 0; r < rows; ++r, to += width) CopyRow(to, plane + offset + stride * r, width);
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
     for (int p = 0; p < 4; ++p) latches[p] = planes[p][last];
 }
@@ -263,13 +295,14 @@ void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t str
         if (!Bit(sequencer.mapMask, plane)) continue;
         const uint8_t ap = PlaneOf(a, plane), bp = PlaneOf(b, plane);
         const uint8_t* source = from;
-        for (uint16_t r = 0; r < rows; ++r, source += width) {
-            uint8_t* __restrict row = planes[plane].data() + offset + stride * r;
-            if (ap == 0 && bp == 0xFF) {
-                std::memcpy(row, source, width);
-                continue;
-            }
-            for (uint16_t i = 0; i < width; ++i) row[i] = static_cast<uint8_t>(ap ^ (source[i] & bp));
+        uint8_t* row = planes[plane].data() + offset;
+        if (ap == 0 && bp == 0xFF) {  // replace: the bytes as they are
+            for (uint16_t r = 0; r < rows; ++r, source += width, row += stride) CopyRow(row, source, width);
+            continue;
+        }
+        for (uint16_t r = 0; r < rows; ++r, source += width, row += stride) {
+            uint8_t* __restrict bytes = row;
+            for (uint16_t i = 0; i < width; ++i) bytes[i] = static_cast<uint8_t>(ap ^ (source[i] & bp));
         }
     }
     counters.videoWrites += uint32_t{width} * rows;
