@@ -125,9 +125,17 @@ int RunCommand(const std::vector<std::string>& args) {
         if (options.script.empty()) return exitOk;
     }
 
+    // The whole script is checked before the first call. DOSBox takes it as one
+    // call list; on the model it is parsed again as it runs, which costs less
+    // than holding a long script's statements.
+    std::string text;
     Script script;
     try {
-        script = ReadScript(options.script);
+        text = ReadScriptText(options.script);
+        if (options.dosbox)
+            script = ParseScript(text, options.script);
+        else
+            ParseStatements(text, [](const Statement&) {});
     } catch (const ScriptError& e) {
         std::cerr << options.script << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
         return exitScriptError;
@@ -141,7 +149,8 @@ int RunCommand(const std::vector<std::string>& args) {
         if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
-        code = RunScript(script, host, std::cout, std::cerr, options.captureFile.empty() ? nullptr : &capture);
+        code = RunScriptText(text, options.script, host, std::cout, std::cerr,
+                             options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
         // The screen is turned into pixels only when a picture is asked for.
         if (!options.pixelsFile.empty() || !options.pngFile.empty() || !options.aspectFile.empty())

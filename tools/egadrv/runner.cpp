@@ -176,22 +176,15 @@ struct Stop {};
 
 class Runner {
 public:
-    Runner(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture,
+    Runner(const std::string& file, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture,
            const std::function<void(uint8_t)>& afterCall)
-        : script_(script), session_(session), out_(out), err_(err), capture_(capture), afterCall_(afterCall) {}
+        : file_(file), session_(session), out_(out), err_(err), capture_(capture), afterCall_(afterCall) {}
 
-    int Run() {
+    // `statements` hands every statement of the script to Next in order.
+    int Run(const std::function<void(const StatementSink&)>& statements) {
         try {
-            size_t first = 0;
-            uint16_t magic = 0xA55A;
-            const Statement* loadStatement = nullptr;
-            if (!script_.statements.empty() && script_.statements[0].kind == Statement::Kind::load) {
-                loadStatement = &script_.statements[0];
-                magic = static_cast<uint16_t>(loadStatement->numbers[0]);
-                first = 1;
-            }
-            Load(loadStatement, magic);
-            for (size_t i = first; i < script_.statements.size(); ++i) Execute(script_.statements[i]);
+            statements([this](const Statement& statement) { Next(statement); });
+            if (!loaded_) Load(nullptr, 0xA55A);  // a script of no statements
         } catch (const Stop&) {
             return exitCallFailed;
         }
@@ -199,9 +192,23 @@ public:
     }
 
 private:
+    // The driver is loaded before the first statement runs, with that
+    // statement's magic when it is a load.
+    void Next(const Statement& statement) {
+        if (!loaded_) {
+            loaded_ = true;
+            if (statement.kind == Statement::Kind::load) {
+                Load(&statement, static_cast<uint16_t>(statement.numbers[0]));
+                return;
+            }
+            Load(nullptr, 0xA55A);
+        }
+        Execute(statement);
+    }
+
     // Line 0 is the implicit load before the first statement.
     std::ostream& Where(int line) {
-        err_ << script_.file;
+        err_ << file_;
         if (line > 0) err_ << ":" << line;
         return err_ << ": ";
     }
@@ -347,12 +354,13 @@ private:
         }
     }
 
-    const Script& script_;
+    const std::string& file_;
     Session& session_;
     std::ostream& out_;
     std::ostream& err_;
     CaptureImage* capture_;
     const std::function<void(uint8_t)>& afterCall_;
+    bool loaded_ = false;
     bool failed_ = false;
     size_t consoleSeen_ = 0;
     size_t recordsSeen_ = 0;
@@ -369,13 +377,23 @@ std::vector<uint8_t> Session::HostBytes(uint16_t, uint16_t, uint16_t) {
 
 int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err, CaptureImage* capture,
               const std::function<void(uint8_t slot)>& afterCall) {
-    return Runner(script, session, out, err, capture, afterCall).Run();
+    return Runner(script.file, session, out, err, capture, afterCall).Run([&](const StatementSink& each) {
+        for (const Statement& statement : script.statements) each(statement);
+    });
 }
 
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err, CaptureImage* capture,
               const std::function<void(uint8_t slot)>& afterCall) {
     HostSession session(host);
     return RunScript(script, session, out, err, capture, afterCall);
+}
+
+int RunScriptText(std::string_view text, const std::string& file, host::Host& host, std::ostream& out,
+                  std::ostream& err, CaptureImage* capture) {
+    HostSession session(host);
+    return Runner(file, session, out, err, capture, {}).Run([&](const StatementSink& each) {
+        ParseStatements(text, each);
+    });
 }
 
 std::string OutputForm(uint8_t slot) {

@@ -81,24 +81,28 @@ class LineReader {
 public:
     LineReader(std::string_view line, int number) : line_(line), number_(number) {}
 
-    // Fills `tokens`, whose storage is kept from line to line.
+    // Fills `tokens`, whose tokens and their storage are kept from line to
+    // line: a script's lines mostly have the same shape.
     void Tokens(std::vector<Token>& tokens) {
-        tokens.clear();
+        size_t count = 0;
         for (;;) {
             while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
-            if (at_ == line_.size() || line_[at_] == '#') return;
+            if (at_ == line_.size() || line_[at_] == '#') break;
+            if (count == tokens.size()) tokens.emplace_back();
+            Token& token = tokens[count++];
             char c = line_[at_];
             if (c == '"') {
-                tokens.push_back(String());
+                String(token);
             } else if (c == '[') {
-                tokens.push_back(List());
+                List(token);
             } else if (c == ']') {
                 Fail(at_, "']' without '['");
             } else {
-                tokens.push_back(Word());
+                Word(token);
             }
             EndOfToken(false);
         }
+        tokens.resize(count);
     }
 
 private:
@@ -114,26 +118,35 @@ private:
         Fail(at_, "expected a blank before '" + Shown(std::string_view(&c, 1)) + "'");
     }
 
-    Token Word() {
+    static void Begin(Token& token, Token::Kind kind, size_t start) {
+        token.kind = kind;
+        token.column = static_cast<int>(start) + 1;
+        token.text = {};
+        token.decoded.clear();
+        token.items.clear();
+    }
+
+    void Word(Token& token) {
         const size_t start = at_;
         while (at_ < line_.size()) {
             char c = line_[at_];
             if (IsBlank(c) || c == '#' || c == '"' || c == '[' || c == ']') break;
             ++at_;
         }
-        return {Token::Kind::word, static_cast<int>(start) + 1, line_.substr(start, at_ - start), {}, {}};
+        Begin(token, Token::Kind::word, start);
+        token.text = line_.substr(start, at_ - start);
     }
 
-    Token String() {
+    void String(Token& token) {
         size_t start = at_++;
-        Token token{Token::Kind::string, static_cast<int>(start) + 1, {}, {}, {}};
+        Begin(token, Token::Kind::string, start);
         std::string& text = token.decoded;
         for (;;) {
             if (at_ == line_.size()) Fail(start, "unterminated string");
             char c = line_[at_];
             if (c == '"') {
                 ++at_;
-                return token;
+                return;
             }
             if (c != '\\') {
                 text += c;
@@ -165,19 +178,19 @@ private:
         }
     }
 
-    Token List() {
+    void List(Token& token) {
         size_t start = at_++;
-        Token token{Token::Kind::list, static_cast<int>(start) + 1, {}, {}, {}};
+        Begin(token, Token::Kind::list, start);
         for (;;) {
             while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
             if (at_ == line_.size() || line_[at_] == '#') Fail(start, "unterminated list");
             char c = line_[at_];
             if (c == ']') {
                 ++at_;
-                return token;
+                return;
             }
             if (c == '"' || c == '[') Fail(at_, "a list holds integers only");
-            token.items.push_back(Word());
+            Word(token.items.emplace_back());
             EndOfToken(true);
         }
     }
@@ -209,15 +222,21 @@ const char* LetterForm(char letter) {
     }
 }
 
-// Names measured once, so that looking one up compares lengths first.
-const Operation* OperationByName(std::string_view name) {
+// Names measured once, so that looking one up compares lengths first; `last`,
+// the slot found before, is tried first, as a script repeats one operation for
+// many lines.
+const Operation* OperationByName(std::string_view name, uint8_t& last) {
     static const auto names = [] {
         std::array<std::string_view, egadrv::operationCount> views;
         for (const Operation& op : egadrv::operationTable) views[op.slot] = op.name;
         return views;
     }();
-    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot)
-        if (names[slot] == name) return &egadrv::operationTable[slot];
+    if (names[last] == name) return &egadrv::operationTable[last];
+    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
+        if (names[slot] != name) continue;
+        last = slot;
+        return &egadrv::operationTable[slot];
+    }
     return nullptr;
 }
 
@@ -318,8 +337,9 @@ public:
         Fail(given > wanted ? tokens[wanted + 1].column : tokens[0].column, message);
     }
 
-    Statement Call(const Operation& op, const std::vector<Token>& tokens) const {
-        Statement statement{Statement::Kind::call, line_, tokens[0].column, op.slot, {}, {}, {}};
+    // `statement` comes with its line, column and empty lists.
+    void Call(const Operation& op, const std::vector<Token>& tokens, Statement& statement) const {
+        statement.slot = op.slot;
         size_t wanted = 0;
         for (const char* s = op.signature; *s; ++s)
             if (LetterForm(*s)) ++wanted;
@@ -333,7 +353,6 @@ public:
                 statement.pieces.push_back(output);
             }
         }
-        return statement;
     }
 
     int line() const { return line_; }
@@ -350,9 +369,8 @@ struct LastCall {
 
 class ScriptParser {
 public:
-    explicit ScriptParser(const std::string& file) { script_.file = file; }
-
-    Script Parse(std::string_view text) {
+    // One Statement, refilled line by line, so that its lists keep their storage.
+    void Parse(std::string_view text, const StatementSink& each) {
         int number = 0;
         while (!text.empty() || number == 0) {
             size_t end = text.find('\n');
@@ -361,22 +379,30 @@ public:
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             ++number;
             LineReader(line, number).Tokens(tokens_);
-            if (!tokens_.empty()) script_.statements.push_back(ParseStatement(tokens_, Parser(number)));
+            if (tokens_.empty()) continue;
+            ParseStatement(tokens_, Parser(number), statement_);
+            ++statements_;
+            each(statement_);
         }
-        return std::move(script_);
     }
 
 private:
-    Statement ParseStatement(const std::vector<Token>& tokens, const Parser& parser) {
+    void ParseStatement(const std::vector<Token>& tokens, const Parser& parser, Statement& statement) {
         const Token& name = tokens[0];
         if (name.kind != Token::Kind::word)
             parser.Fail(name.column, std::string("expected an operation or directive, got ") + KindName(name.kind));
-        Statement statement{Statement::Kind::call, parser.line(), name.column, 0, {}, {}, {}};
-        if (const Operation* op = OperationByName(name.text)) {
-            statement = parser.Call(*op, tokens);
+        statement.kind = Statement::Kind::call;
+        statement.line = parser.line();
+        statement.column = name.column;
+        statement.slot = 0;
+        statement.pieces.clear();
+        statement.numbers.clear();
+        statement.text.clear();
+        if (const Operation* op = OperationByName(name.text, lastSlot_)) {
+            parser.Call(*op, tokens, statement);
             last_ = {op->name, op->result};
         } else if (name.text == "load") {
-            if (!script_.statements.empty()) parser.Fail(name.column, "load must be the first statement");
+            if (statements_ != 0) parser.Fail(name.column, "load must be the first statement");
             parser.Count("load", tokens, 1, "magic");
             statement.kind = Statement::Kind::load;
             statement.numbers = {parser.Integer(tokens[1], wordRange)};
@@ -390,7 +416,6 @@ private:
         } else {
             parser.Fail(name.column, "unknown operation or directive '" + Shown(name.text) + "'");
         }
-        return statement;
     }
 
     void Expectation(const std::vector<Token>& tokens, const Parser& parser, Statement& statement) const {
@@ -434,9 +459,11 @@ private:
         }
     }
 
-    Script script_;
     LastCall last_;
+    uint8_t lastSlot_ = 0;
     std::vector<Token> tokens_;
+    Statement statement_;
+    size_t statements_ = 0;
 };
 
 }  // namespace
@@ -450,15 +477,36 @@ uint16_t OutputBytes(char letter) {
     }
 }
 
-Script ParseScript(std::string_view text, const std::string& file) { return ScriptParser(file).Parse(text); }
+void ParseStatements(std::string_view text, const StatementSink& each) { ScriptParser().Parse(text, each); }
 
-Script ReadScript(const std::string& path) {
+Script ParseScript(std::string_view text, const std::string& file) {
+    Script script;
+    script.file = file;
+    // Room for a statement a line: a long script's statements are not moved
+    // as the list grows.
+    script.statements.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    ParseStatements(text, [&](const Statement& statement) { script.statements.push_back(statement); });
+    return script;
+}
+
+std::string ReadScriptText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path)) throw std::runtime_error(path + ": cannot read the script");
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In one read where the size is known (not for a pipe), not a character at a time.
+    std::string text;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > 0) {
+        text.resize(size);
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw std::runtime_error(path + ": cannot read the script");
-    return ParseScript(text, path);
+    return text;
 }
+
+Script ReadScript(const std::string& path) { return ParseScript(ReadScriptText(path), path); }
 
 std::string ScriptArguments(uint8_t slot) {
     std::string forms;

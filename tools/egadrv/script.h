@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,9 +54,18 @@ struct Script {
 // Throws ScriptError at the first fault.
 Script ParseScript(std::string_view text, const std::string& file);
 
+// The same a statement at a time: each is handed on as soon as it is parsed,
+// in one Statement refilled for the next (copy what is kept), so that a long
+// script need not be held whole. Throws ScriptError at the first fault, after
+// handing on the statements before it.
+using StatementSink = std::function<void(const Statement&)>;
+void ParseStatements(std::string_view text, const StatementSink& each);
+
 // Reads and parses a script file; a file that cannot be read is a
 // std::runtime_error, a bad script a ScriptError.
 Script ReadScript(const std::string& path);
+// The file's text alone, with the same error.
+std::string ReadScriptText(const std::string& path);
 
 // Bytes of host output a signature letter designates (W, B, R); 0 for the others.
 uint16_t OutputBytes(char letter);
