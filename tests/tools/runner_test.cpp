@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "tests/tools/example_scripts.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
 
@@ -109,6 +111,42 @@ TEST(ScriptRunner, stops_at_a_guard_record) {
     EXPECT_EQ(run.code, tool::exitCallFailed);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "t.calls: guard: stray write\n");
+}
+
+// `egadrv run` parses the script again as it runs it; that must be the run of
+// the parsed script: lines, messages, exit code and screen, on both targets.
+TEST(ScriptRunner, a_script_run_as_it_is_parsed_runs_as_the_parsed_script) {
+    std::vector<std::pair<std::string, std::string>> scripts = {
+        {"empty.calls", ""},
+        {"comments.calls", "# nothing but\n\n  # comments\n"},
+        {"load.calls", "load 0xA55B\nGetScale\nexpect result 1\nexpect console \"x\"\n"},
+        {"stops.calls", "OpenGraphics 1\nSetColour 3\nFillRect 0 0 9 9\ndos-take 0xFFFF\nGetColour\n"},
+        {"expect.calls", "SetColour 4\nGetColour\nexpect result 5\nDrawLine 0 0 639 199\nexpect pixel 0 0 1\n"},
+    };
+    for (const std::filesystem::path& path : testing_egadrv::ExampleScripts()) {
+        std::ifstream in(path, std::ios::binary);
+        scripts.emplace_back(path.filename().string(),
+                             std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    for (host::Target target : {host::Target::native, host::Target::realmode}) {
+        for (const auto& [name, text] : scripts) {
+            SCOPED_TRACE(std::string(host::TargetName(target)) + " " + name);
+            // One host at a time: the native driver is bound to the last one made.
+            std::unique_ptr<host::Host> h;
+            try {
+                h = std::make_unique<host::Host>(target);
+            } catch (const std::exception& e) {
+                GTEST_SKIP() << "no real-mode driver: " << e.what();
+            }
+            const testing_egadrv::Outcome parsed = testing_egadrv::RunOnHost(tool::ParseScript(text, name), *h);
+            h = std::make_unique<host::Host>(target);
+            std::ostringstream out, err;
+            EXPECT_EQ(tool::RunScriptText(text, name, *h, out, err), parsed.code);
+            EXPECT_EQ(out.str(), parsed.out);
+            EXPECT_EQ(err.str(), parsed.err);
+            EXPECT_TRUE(tool::ScreenPixels(h->machine().ega) == parsed.pixels) << "the screens differ";
+        }
+    }
 }
 
 TEST(ScriptRunner, screen_pixels_are_row_major_values) {
