@@ -29,6 +29,14 @@ struct Token {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The characters that end a word, as a table: the tokenizer's inner loop is
+// one look-up a character.
+constexpr auto wordEnds = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char c : {' ', '\t', '#', '"', '[', ']'}) ends[c] = true;
+    return ends;
+}();
+
 // Printable text for a message: anything outside printable ASCII as \xHH.
 std::string Shown(std::string_view text) {
     static const char hex[] = "0123456789ABCDEF";
@@ -128,11 +136,7 @@ private:
 
     void Word(Token& token) {
         const size_t start = at_;
-        while (at_ < line_.size()) {
-            char c = line_[at_];
-            if (IsBlank(c) || c == '#' || c == '"' || c == '[' || c == ']') break;
-            ++at_;
-        }
+        while (at_ < line_.size() && !wordEnds[static_cast<unsigned char>(line_[at_])]) ++at_;
         Begin(token, Token::Kind::word, start);
         token.text = line_.substr(start, at_ - start);
     }
@@ -285,25 +289,25 @@ public:
         if (token.kind != kind) Fail(token.column, std::string("expected ") + wanted + ", got " + KindName(token.kind));
     }
 
-    Piece Argument(char letter, const Token& token) const {
-        Piece piece;
+    // Fills `piece`, a new one.
+    void Argument(char letter, const Token& token, Piece& piece) const {
         piece.letter = letter;
         switch (letter) {
         case 'w':
         case 'b':
             piece.kind = Piece::Kind::word;
             piece.word = static_cast<uint16_t>(Integer(token, wordRange));
-            return piece;
+            return;
         case 'D':
             Expect(token, Token::Kind::list, "a list of words");
             piece.kind = Piece::Kind::data;
             piece.bytes = WordList(token);
-            return piece;
+            return;
         case 'M':
             Expect(token, Token::Kind::list, "a list of bytes");
             piece.kind = Piece::Kind::data;
             piece.bytes = ByteList(token);
-            return piece;
+            return;
         default:
             break;
         }
@@ -311,7 +315,7 @@ public:
         piece.kind = Piece::Kind::data;
         if (token.kind == Token::Kind::list) {
             piece.bytes = ByteList(token);
-            return piece;
+            return;
         }
         Expect(token, Token::Kind::string, "a string or a list of bytes");
         if (letter == 'S') {
@@ -322,7 +326,6 @@ public:
             piece.bytes.assign(token.decoded.begin(), token.decoded.end());
             piece.bytes.push_back(0);
         }
-        return piece;
     }
 
     // tokens[0] is the name, the rest its arguments.
@@ -347,7 +350,7 @@ public:
         size_t next = 1;
         for (const char* s = op.signature; *s; ++s) {
             if (LetterForm(*s)) {
-                statement.pieces.push_back(Argument(*s, tokens[next++]));
+                Argument(*s, tokens[next++], statement.pieces.emplace_back());
             } else {
                 Piece output{Piece::Kind::output, 0, *s, std::vector<uint8_t>(OutputBytes(*s), 0xFF)};
                 statement.pieces.push_back(output);
