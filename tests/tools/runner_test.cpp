@@ -113,9 +113,9 @@ TEST(ScriptRunner, stops_at_a_guard_record) {
     EXPECT_EQ(run.err, "t.calls: guard: stray write\n");
 }
 
-// `egadrv run` parses the script again as it runs it; that must be the run of
-// the parsed script: lines, messages, exit code and screen, on both targets.
-TEST(ScriptRunner, a_script_run_as_it_is_parsed_runs_as_the_parsed_script) {
+// `egadrv run` runs a packed script; that must be the run of the parsed
+// script: lines, messages, exit code and screen, on both targets.
+TEST(ScriptRunner, a_packed_script_runs_as_the_parsed_script) {
     std::vector<std::pair<std::string, std::string>> scripts = {
         {"empty.calls", ""},
         {"comments.calls", "# nothing but\n\n  # comments\n"},
@@ -141,7 +141,7 @@ TEST(ScriptRunner, a_script_run_as_it_is_parsed_runs_as_the_parsed_script) {
             const testing_egadrv::Outcome parsed = testing_egadrv::RunOnHost(tool::ParseScript(text, name), *h);
             h = std::make_unique<host::Host>(target);
             std::ostringstream out, err;
-            EXPECT_EQ(tool::RunScriptText(text, name, *h, out, err), parsed.code);
+            EXPECT_EQ(tool::RunScript(tool::PackedScript::Parse(text), name, *h, out, err), parsed.code);
             EXPECT_EQ(out.str(), parsed.out);
             EXPECT_EQ(err.str(), parsed.err);
             EXPECT_TRUE(tool::ScreenPixels(h->machine().ega) == parsed.pixels) << "the screens differ";

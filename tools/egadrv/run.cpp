@@ -125,17 +125,16 @@ int RunCommand(const std::vector<std::string>& args) {
         if (options.script.empty()) return exitOk;
     }
 
-    // The whole script is checked before the first call. DOSBox takes it as one
-    // call list; on the model it is parsed again as it runs, which costs less
-    // than holding a long script's statements.
-    std::string text;
+    // The whole script is parsed before the first call: DOSBox takes it as one
+    // call list, the model as a packed script.
     Script script;
+    PackedScript packed;
     try {
-        text = ReadScriptText(options.script);
+        const std::string text = ReadScriptText(options.script);
         if (options.dosbox)
             script = ParseScript(text, options.script);
         else
-            ParseStatements(text, [](const Statement&) {});
+            packed = PackedScript::Parse(text);
     } catch (const ScriptError& e) {
         std::cerr << options.script << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
         return exitScriptError;
@@ -149,8 +148,8 @@ int RunCommand(const std::vector<std::string>& args) {
         if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
-        code = RunScriptText(text, options.script, host, std::cout, std::cerr,
-                             options.captureFile.empty() ? nullptr : &capture);
+        code = RunScript(packed, options.script, host, std::cout, std::cerr,
+                         options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
         // The screen is turned into pixels only when a picture is asked for.
         if (!options.pixelsFile.empty() || !options.pngFile.empty() || !options.aspectFile.empty())

@@ -388,12 +388,10 @@ int RunScript(const Script& script, host::Host& host, std::ostream& out, std::os
     return RunScript(script, session, out, err, capture, afterCall);
 }
 
-int RunScriptText(std::string_view text, const std::string& file, host::Host& host, std::ostream& out,
-                  std::ostream& err, CaptureImage* capture) {
+int RunScript(const PackedScript& script, const std::string& file, host::Host& host, std::ostream& out,
+              std::ostream& err, CaptureImage* capture) {
     HostSession session(host);
-    return Runner(file, session, out, err, capture, {}).Run([&](const StatementSink& each) {
-        ParseStatements(text, each);
-    });
+    return Runner(file, session, out, err, capture, {}).Run([&](const StatementSink& each) { script.Each(each); });
 }
 
 std::string OutputForm(uint8_t slot) {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -67,11 +66,9 @@ int RunScript(const Script& script, Session& session, std::ostream& out, std::os
 // The same on a host of the PC model.
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
               CaptureImage* capture = nullptr, const std::function<void(uint8_t slot)>& afterCall = {});
-// The same for a script's text that ParseStatements has already accepted
-// whole: each statement runs as it is parsed again, so that a long script
-// (20,000 lines of drawing) is never held as statements.
-int RunScriptText(std::string_view text, const std::string& file, host::Host& host, std::ostream& out,
-                  std::ostream& err, CaptureImage* capture = nullptr);
+// The same for a packed script, whose file is named `file` in messages.
+int RunScript(const PackedScript& script, const std::string& file, host::Host& host, std::ostream& out,
+              std::ostream& err, CaptureImage* capture = nullptr);
 
 // The line format a slot prints; empty when it prints nothing.
 std::string OutputForm(uint8_t slot);

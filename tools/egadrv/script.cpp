@@ -53,12 +53,17 @@ std::string Shown(std::string_view text) {
     return shown;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Each character's value as a hex digit, -1 for any other: a look-up a
+// character in the parser's busiest loop.
+constexpr auto digitValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int k = 0; k < 10; ++k) values['0' + k] = static_cast<int8_t>(k);
+    for (int k = 0; k < 6; ++k) values['a' + k] = values['A' + k] = static_cast<int8_t>(10 + k);
+    return values;
+}();
+
+int HexDigit(char c) { return digitValues[static_cast<unsigned char>(c)]; }
 
 // Decimal with an optional sign, or 0x hex. Values far out of range stop
 // growing at 0x10001 so that the range check still sees them as too large.
@@ -490,6 +495,51 @@ Script ParseScript(std::string_view text, const std::string& file) {
     script.statements.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     ParseStatements(text, [&](const Statement& statement) { script.statements.push_back(statement); });
     return script;
+}
+
+PackedScript PackedScript::Parse(std::string_view text) {
+    PackedScript script;
+    // Room for a call of four words a line: the lists are not moved as they
+    // grow, and room a script does not use costs no pages.
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    script.entries_.reserve(lines);
+    script.words_.reserve(4 * lines);
+    ParseStatements(text, [&](const Statement& statement) { script.Add(statement); });
+    return script;
+}
+
+void PackedScript::Add(const Statement& statement) {
+    const bool packed = statement.kind == Statement::Kind::call &&
+                        std::all_of(statement.pieces.begin(), statement.pieces.end(),
+                                    [](const Piece& piece) { return piece.kind == Piece::Kind::word; });
+    Entry entry{statement.line, statement.column, 0, statement.slot, packed};
+    if (packed) {
+        entry.at = static_cast<uint32_t>(words_.size());
+        for (const Piece& piece : statement.pieces) words_.push_back(piece.word);
+    } else {
+        entry.at = static_cast<uint32_t>(others_.size());
+        others_.push_back(statement);
+    }
+    entries_.push_back(entry);
+}
+
+// A packed call's pieces are its signature's letters, one word each.
+void PackedScript::Each(const StatementSink& each) const {
+    Statement call;
+    for (const Entry& entry : entries_) {
+        if (!entry.packed) {
+            each(others_[entry.at]);
+            continue;
+        }
+        call.line = entry.line;
+        call.column = entry.column;
+        call.slot = entry.slot;
+        call.pieces.clear();
+        const char* signature = egadrv::operationTable[entry.slot].signature;
+        for (uint32_t i = 0; signature[i]; ++i)
+            call.pieces.push_back({Piece::Kind::word, words_[entry.at + i], signature[i], {}});
+        each(call);
+    }
 }
 
 std::string ReadScriptText(const std::string& path) {

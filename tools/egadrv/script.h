@@ -61,6 +61,32 @@ Script ParseScript(std::string_view text, const std::string& file);
 using StatementSink = std::function<void(const Statement&)>;
 void ParseStatements(std::string_view text, const StatementSink& each);
 
+// A parsed script held small for running: a call whose arguments are all
+// words (most drawing) keeps its line, slot and words, any other statement
+// itself. 20,000 lines of drawing take some 500 KB, where their Statements
+// would take 5 MB, and the pages of those cost more than parsing the script.
+class PackedScript {
+public:
+    // Throws ScriptError as ParseScript does.
+    static PackedScript Parse(std::string_view text);
+    // Hands each statement on in order, as ParseStatements does.
+    void Each(const StatementSink& each) const;
+
+private:
+    void Add(const Statement& statement);
+
+    struct Entry {
+        int32_t line;
+        int32_t column;
+        uint32_t at;  // packed: its first word in words_; otherwise its index in others_
+        uint8_t slot;
+        bool packed;
+    };
+    std::vector<Entry> entries_;
+    std::vector<uint16_t> words_;
+    std::vector<Statement> others_;
+};
+
 // Reads and parses a script file; a file that cannot be read is a
 // std::runtime_error, a bad script a ScriptError.
 Script ReadScript(const std::string& path);
