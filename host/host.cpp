@@ -65,9 +65,10 @@ LoadRecord Host::loadRecord() const {
 CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
     if (!loaded_) throw std::logic_error("the driver is called before its load routine");
     if (slot >= egadrv::operationCount) throw std::invalid_argument("no such slot");
-    LoadRecord record = loadRecord();
-    uint16_t entry = machine_.ReadWord(
-        pc::Linear(record.operationsSegment, static_cast<uint16_t>(record.operationsOffset + 2 * slot)));
+    // The OperationTable's far pointer, words 1 and 2 of the LoadRecord.
+    const uint32_t at = pc::Linear(hostSegment_, recordOffset);
+    const uint16_t tableOffset = machine_.ReadWord(at + 2), tableSegment = machine_.ReadWord(at + 4);
+    uint16_t entry = machine_.ReadWord(pc::Linear(tableSegment, static_cast<uint16_t>(tableOffset + 2 * slot)));
     uint16_t sp = stackTop;
     for (uint16_t w : words) {
         sp = static_cast<uint16_t>(sp - 2);

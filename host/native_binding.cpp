@@ -33,7 +33,7 @@ public:
         uint8_t n = op.words();
         for (uint8_t i = 0; i < n; ++i) args[i] = machine.ReadWord(pc::Linear(ss, static_cast<uint16_t>(sp + 2 * (n - 1 - i))));
         uint32_t r = egadrv::Dispatch(slot, args);
-        return {static_cast<uint16_t>(r), static_cast<uint16_t>(r >> 16), op.bytesRemoved()};
+        return {static_cast<uint16_t>(r), static_cast<uint16_t>(r >> 16), static_cast<uint8_t>(2 * n)};
     }
 };
 

@@ -364,7 +364,7 @@ private:
     bool failed_ = false;
     size_t consoleSeen_ = 0;
     size_t recordsSeen_ = 0;
-    std::string_view lastName_;
+    const char* lastName_ = "";
     ResultKind lastKind_ = ResultKind::none;
     uint32_t lastValue_ = 0;
 };
