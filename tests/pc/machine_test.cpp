@@ -88,5 +88,42 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
     EXPECT_FALSE(fast->guard.records.empty());
 }
 
+// The saved areas' case: the registers as the mode set leaves them (writes
+// replace the planes), one plane or all enabled, rows of every width a save
+// can have, so that each way of copying a row meets the byte loop.
+TEST(Machine, saved_area_rows_of_every_width_equal_their_bytes_one_by_one) {
+    std::mt19937 random(1618);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    std::vector<BusEvent> trace;
+    slow->trace = &trace;
+    for (Machine* m : {fast.get(), slow.get()}) m->guard.AddDriverBlock(0x9000, 0x0F00);
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < Ega::planeSize; ++i)
+            fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = static_cast<uint8_t>(random());
+    for (uint32_t i = 0x90000; i < 0x94000; ++i) fast->memory.data()[i] = slow->memory.data()[i] = static_cast<uint8_t>(random());
+
+    for (uint16_t width = 1; width <= 80; ++width) {
+        for (uint8_t mapMask : {0x01, 0x04, 0x0F}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", map mask " << int(mapMask));
+            const uint16_t rows = static_cast<uint16_t>(1 + random() % 3);
+            const FarBlock block{static_cast<uint16_t>(random() % (videoWritableEnd - 160 - 3 * 80)), width, rows, 80, 0x9000,
+                                 static_cast<uint16_t>(random() % 0x3000)};
+            for (Machine* m : {fast.get(), slow.get()}) {
+                m->ega.Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+                m->ega.Out(sequencerDataPort, mapMask);
+                m->VideoToFar(block);
+                m->FarToVideo({static_cast<uint16_t>(block.offset + 160), width, rows, 80, 0x9000, block.at});
+            }
+            ASSERT_EQ(fast->ega.planes, slow->ega.planes);
+            ASSERT_EQ(fast->ega.latches, slow->ega.latches);
+            ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
+            ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
+            ASSERT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
+        }
+    }
+    EXPECT_TRUE(fast->guard.records.empty());
+    EXPECT_TRUE(slow->guard.records.empty());
+}
+
 }  // namespace
 }  // namespace pc
