@@ -523,21 +523,26 @@ void PackedScript::Add(const Statement& statement) {
     entries_.push_back(entry);
 }
 
-// A packed call's pieces are its signature's letters, one word each.
+// A packed call's pieces are its signature's letters, one word each; they
+// are laid out again only when the slot changes, else just their words.
 void PackedScript::Each(const StatementSink& each) const {
     Statement call;
+    bool laidOut = false;
     for (const Entry& entry : entries_) {
         if (!entry.packed) {
             each(others_[entry.at]);
             continue;
         }
+        const char* signature = egadrv::operationTable[entry.slot].signature;
+        if (!laidOut || call.slot != entry.slot) {
+            call.slot = entry.slot;
+            call.pieces.clear();
+            for (uint32_t i = 0; signature[i]; ++i) call.pieces.push_back({Piece::Kind::word, 0, signature[i], {}});
+            laidOut = true;
+        }
         call.line = entry.line;
         call.column = entry.column;
-        call.slot = entry.slot;
-        call.pieces.clear();
-        const char* signature = egadrv::operationTable[entry.slot].signature;
-        for (uint32_t i = 0; signature[i]; ++i)
-            call.pieces.push_back({Piece::Kind::word, words_[entry.at + i], signature[i], {}});
+        for (size_t i = 0; i < call.pieces.size(); ++i) call.pieces[i].word = words_[entry.at + i];
         each(call);
     }
 }
