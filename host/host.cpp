@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include <cstddef>
+
 #include "driver/frame/operation_table.h"
 
 namespace host {
@@ -65,9 +67,10 @@ LoadRecord Host::loadRecord() const {
 CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
     if (!loaded_) throw std::logic_error("the driver is called before its load routine");
     if (slot >= egadrv::operationCount) throw std::invalid_argument("no such slot");
-    // The OperationTable's far pointer, words 1 and 2 of the LoadRecord.
+    // The OperationTable's far pointer alone of the LoadRecord.
     const uint32_t at = pc::Linear(hostSegment_, recordOffset);
-    const uint16_t tableOffset = machine_.ReadWord(at + 2), tableSegment = machine_.ReadWord(at + 4);
+    const uint16_t tableOffset = machine_.ReadWord(at + offsetof(LoadRecord, operationsOffset));
+    const uint16_t tableSegment = machine_.ReadWord(at + offsetof(LoadRecord, operationsSegment));
     uint16_t entry = machine_.ReadWord(pc::Linear(tableSegment, static_cast<uint16_t>(tableOffset + 2 * slot)));
     uint16_t sp = stackTop;
     for (uint16_t w : words) {
