@@ -66,6 +66,19 @@ void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, ui
 
 uint8_t FarReadByte(uint16_t segment, uint16_t offset);
 uint16_t FarReadWord(uint16_t segment, uint16_t offset);
+
+// A stretch of mask writes with no port output between them, as a drawing loop
+// makes them: declared on the loop's stack, it makes the loop's mask writes and
+// far byte reads, and it ends before the next port output. Each write and read
+// is the single call's bus traffic, in the same order.
+//
+//     struct MaskWrites {
+//         void Write(uint16_t offset, uint8_t mask);            // VideoMaskWrite
+//         uint8_t FarReadByte(uint16_t segment, uint16_t offset);
+//     };
+//
+// On a real PC it is nothing but the single calls (below). A binding that can do
+// better defines its own in its door_inline.h and DOOR_OWN_MASK_WRITES.
 void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
 void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
 
@@ -82,3 +95,14 @@ uint16_t MemoryNeed();
 }  // namespace door
 
 #include "door_inline.h"
+
+#ifndef DOOR_OWN_MASK_WRITES
+namespace door {
+struct MaskWrites {
+    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { VideoMaskWrite(offset, mask); }
+    [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+        return door::FarReadByte(segment, offset);
+    }
+};
+}  // namespace door
+#endif

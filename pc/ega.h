@@ -136,6 +136,20 @@ public:
     // Call after assigning `sequencer` or `graphics` fields directly.
     void RegistersChanged();
 
+    // The write plan with the Map Mask folded in, for code that makes many
+    // writes between two register writes: a CPU write of a plain source s over
+    // latches l stores d ^ (s & sOnly) ^ (l & lOnly) ^ (s & l & both) in all
+    // four planes, a plane the mask leaves out getting its latch back.
+    // Meaningful only while `plainSource`: no rotation, not write mode 2.
+    struct PlanTerms {
+        uint32_t d;
+        uint32_t sOnly;
+        uint32_t lOnly;
+        uint32_t both;
+        bool plainSource;
+    };
+    inline PlanTerms MaskedPlan() const;
+
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
 
@@ -221,6 +235,14 @@ inline void Ega::Out(uint16_t port, uint8_t value) {
     if (enabled & 2) planes[1][offset] = static_cast<uint8_t>(stored >> 8);
     if (enabled & 4) planes[2][offset] = static_cast<uint8_t>(stored >> 16);
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
+}
+
+inline Ega::PlanTerms Ega::MaskedPlan() const {
+    uint32_t enabled = 0;
+    for (int plane = 0; plane < 4; ++plane)
+        if ((sequencer.mapMask >> plane) & 1) enabled |= uint32_t{0xFF} << (8 * plane);
+    return {plan_.d & enabled, plan_.sOnly & enabled, (plan_.lOnly & enabled) | ~enabled, plan_.both & enabled,
+            plan_.plainSource};
 }
 
 [[gnu::always_inline]] inline uint32_t Ega::Source(uint8_t cpu) const {

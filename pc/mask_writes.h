@@ -1,0 +1,131 @@
+// A stretch of mask writes with no port output between them, as a drawing loop
+// makes them (a line's pixels, a glyph's rows, a bitmap's bytes).
+//
+// Machine::VideoMaskWrite stores bytes, and a byte store may alias anything, so a
+// loop of single calls loads the plan, the Map Mask, the counters and the trace
+// pointer again after every pixel. A MaskWrites copies what a write needs into
+// its own fields once; declared on the loop's stack and never handed on, they
+// stay in registers. It also holds the byte it last wrote as its four plane
+// bytes and stores them when the loop moves to another byte, so the pixels of
+// a line that share a byte cost one load and one store between them; the reads
+// that must see the previous write see it in the register. At its end it stores
+// that byte, adds its reads and writes to the counters and leaves the latches
+// of the last access.
+//
+// A traced machine, a plan whose source is rotated or the colour bits (write
+// mode 2), and any write the guard would refuse take the single call, so trace
+// and guard records are those of the single calls. No register may change while
+// one is alive: make the stretch's accesses through it, and end it before the
+// next port output.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+class MaskWrites {
+  public:
+    // Inline, like everything the loop calls: the copies stay in registers
+    // only while nothing outside the loop's function is handed the object.
+    [[gnu::always_inline]] inline explicit MaskWrites(Machine& machine);
+    [[gnu::always_inline]] inline ~MaskWrites();
+    MaskWrites(const MaskWrites&) = delete;
+    MaskWrites& operator=(const MaskWrites&) = delete;
+
+    // Machine::VideoMaskWrite.
+    inline void Write(uint16_t offset, uint8_t mask);
+    // Machine::FarRead: the video window goes to the adapter, after the held
+    // byte is stored.
+    inline uint8_t FarRead(uint32_t linear);
+
+  private:
+    static constexpr uint32_t nothingHeld = 0x10000;
+
+    inline uint32_t Load(uint16_t offset) const;
+    inline void Store();
+    // The single call, for traced, unplain or refused writes; it returns the
+    // latches. Out of line and given no `this`, so that the loop's copies need
+    // not live in memory.
+    [[gnu::noinline]] static uint32_t Single(Machine& machine, uint16_t offset, uint8_t mask) {
+        machine.VideoMaskWrite(offset, mask);
+        return Latches(machine.ega);
+    }
+    static uint32_t Latches(const Ega& ega) {
+        uint32_t latches;
+        std::memcpy(&latches, ega.latches.data(), 4);
+        return latches;
+    }
+
+    Machine& machine_;
+    Ega& ega_;
+    const uint8_t* memory_;
+    Ega::PlanTerms plan_;
+    uint32_t limit_;  // offsets below it are written here; the rest by the single call
+    uint32_t at_ = nothingHeld;
+    uint32_t bytes_ = 0;   // the four plane bytes at at_, byte k plane k
+    uint32_t latches_;     // as the last access left them
+    uint64_t writes_ = 0;  // each one read and one write
+};
+
+// The guard lets video writes through below videoWritableEnd and nowhere else.
+[[gnu::always_inline]] inline MaskWrites::MaskWrites(Machine& machine)
+    : machine_(machine), ega_(machine.ega), memory_(machine.memory.data()), plan_(ega_.MaskedPlan()) {
+    limit_ = machine.trace == nullptr && plan_.plainSource ? videoWritableEnd : 0;
+    latches_ = Latches(ega_);
+}
+
+[[gnu::always_inline]] inline MaskWrites::~MaskWrites() {
+    Store();
+    const uint32_t latches = latches_;
+    std::memcpy(ega_.latches.data(), &latches, 4);
+    ega_.counters.videoReads += writes_;
+    ega_.counters.videoWrites += writes_;
+}
+
+[[gnu::always_inline]] inline uint32_t MaskWrites::Load(uint16_t offset) const {
+    return ega_.planes[0][offset] | ega_.planes[1][offset] << 8 | ega_.planes[2][offset] << 16 |
+           uint32_t{ega_.planes[3][offset]} << 24;
+}
+
+// A plane the Map Mask leaves out gets back the byte it had.
+[[gnu::always_inline]] inline void MaskWrites::Store() {
+    if (at_ == nothingHeld) return;
+    ega_.planes[0][at_] = static_cast<uint8_t>(bytes_);
+    ega_.planes[1][at_] = static_cast<uint8_t>(bytes_ >> 8);
+    ega_.planes[2][at_] = static_cast<uint8_t>(bytes_ >> 16);
+    ega_.planes[3][at_] = static_cast<uint8_t>(bytes_ >> 24);
+}
+
+// A write to the held byte is the plan alone. A traced or unplain stretch holds
+// no byte and a refused offset is never held, so those come here every time.
+[[gnu::always_inline]] inline void MaskWrites::Write(uint16_t offset, uint8_t mask) {
+    if (offset != at_) [[unlikely]] {
+        Store();
+        if (offset >= limit_) [[unlikely]] {
+            at_ = nothingHeld;
+            latches_ = Single(machine_, offset, mask);
+            return;
+        }
+        at_ = offset;
+        bytes_ = Load(offset);
+    }
+    latches_ = bytes_;
+    const uint32_t s = mask * uint32_t{0x01010101};
+    bytes_ = plan_.d ^ (s & plan_.sOnly) ^ (bytes_ & plan_.lOnly) ^ (s & bytes_ & plan_.both);
+    ++writes_;
+}
+
+[[gnu::always_inline]] inline uint8_t MaskWrites::FarRead(uint32_t linear) {
+    if (InVideoWindow(linear)) [[unlikely]] {
+        Store();
+        const uint8_t value = machine_.FarRead(linear);
+        latches_ = Latches(ega_);
+        return value;
+    }
+    return memory_[linear & (Memory::size - 1)];
+}
+
+}  // namespace pc
