@@ -4,8 +4,9 @@
 // Machine::VideoMaskWrite stores bytes, and a byte store may alias anything, so a
 // loop of single calls loads the plan, the Map Mask, the counters and the trace
 // pointer again after every pixel. A MaskWrites copies what a write needs into
-// its own fields once; declared on the loop's stack and never handed on, they
-// stay in registers. It also holds the byte it last wrote as its four plane
+// its own fields once (the Ega's table of each mask byte's transform, the
+// guard's limit, whether tracing); declared on the loop's stack and never
+// handed on, they stay in registers. It also holds the byte it last wrote as its four plane
 // bytes and stores them when the loop moves to another byte, so the pixels of
 // a line that share a byte cost one load and one store between them; the reads
 // that must see the previous write see it in the register. At its end it stores
@@ -40,6 +41,11 @@ class MaskWrites {
     // Machine::FarRead: the video window goes to the adapter, after the held
     // byte is stored.
     inline uint8_t FarRead(uint32_t linear);
+    // A bitmap row (door::BitmapRowByBytes) in one go, when neither the trace
+    // nor the guard would tell: its video bytes below the limit, its far bytes
+    // in conventional memory without passing the segment's end. Returns whether
+    // it did; if not, nothing has happened.
+    inline bool FarBitmapRow(uint16_t offset, uint16_t segment, uint16_t from, uint16_t width, uint8_t shift);
 
   private:
     static constexpr uint32_t nothingHeld = 0x10000;
@@ -49,7 +55,7 @@ class MaskWrites {
     // The single call, for traced, unplain or refused writes; it returns the
     // latches. Out of line and given no `this`, so that the loop's copies need
     // not live in memory.
-    [[gnu::noinline]] static uint32_t Single(Machine& machine, uint16_t offset, uint8_t mask) {
+    [[gnu::noinline, gnu::cold]] static uint32_t Single(Machine& machine, uint16_t offset, uint8_t mask) {
         machine.VideoMaskWrite(offset, mask);
         return Latches(machine.ega);
     }
@@ -60,10 +66,9 @@ class MaskWrites {
     }
 
     Machine& machine_;
-    Ega& ega_;
     const uint8_t* memory_;
-    Ega::PlanTerms plan_;
-    uint32_t limit_;  // offsets below it are written here; the rest by the single call
+    const Ega::Transform* table_;  // of each mask byte
+    uint32_t limit_;               // offsets below it are written here; the rest by the single call
     uint32_t at_ = nothingHeld;
     uint32_t bytes_ = 0;   // the four plane bytes at at_, byte k plane k
     uint32_t latches_;     // as the last access left them
@@ -72,49 +77,51 @@ class MaskWrites {
 
 // The guard lets video writes through below videoWritableEnd and nowhere else.
 [[gnu::always_inline]] inline MaskWrites::MaskWrites(Machine& machine)
-    : machine_(machine), ega_(machine.ega), memory_(machine.memory.data()), plan_(ega_.MaskedPlan()) {
-    limit_ = machine.trace == nullptr && plan_.plainSource ? videoWritableEnd : 0;
-    latches_ = Latches(ega_);
+    : machine_(machine), memory_(machine.memory.data()), table_(machine.ega.MaskTable()) {
+    limit_ = machine.trace == nullptr && table_ != nullptr ? videoWritableEnd : 0;
+    latches_ = Latches(machine.ega);
 }
 
 [[gnu::always_inline]] inline MaskWrites::~MaskWrites() {
     Store();
     const uint32_t latches = latches_;
-    std::memcpy(ega_.latches.data(), &latches, 4);
-    ega_.counters.videoReads += writes_;
-    ega_.counters.videoWrites += writes_;
+    std::memcpy(machine_.ega.latches.data(), &latches, 4);
+    machine_.ega.counters.videoReads += writes_;
+    machine_.ega.counters.videoWrites += writes_;
 }
 
 [[gnu::always_inline]] inline uint32_t MaskWrites::Load(uint16_t offset) const {
-    return ega_.planes[0][offset] | ega_.planes[1][offset] << 8 | ega_.planes[2][offset] << 16 |
-           uint32_t{ega_.planes[3][offset]} << 24;
+    const auto& planes = machine_.ega.planes;
+    return planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 | uint32_t{planes[3][offset]} << 24;
 }
 
 // A plane the Map Mask leaves out gets back the byte it had.
 [[gnu::always_inline]] inline void MaskWrites::Store() {
     if (at_ == nothingHeld) return;
-    ega_.planes[0][at_] = static_cast<uint8_t>(bytes_);
-    ega_.planes[1][at_] = static_cast<uint8_t>(bytes_ >> 8);
-    ega_.planes[2][at_] = static_cast<uint8_t>(bytes_ >> 16);
-    ega_.planes[3][at_] = static_cast<uint8_t>(bytes_ >> 24);
+    auto& planes = machine_.ega.planes;
+    planes[0][at_] = static_cast<uint8_t>(bytes_);
+    planes[1][at_] = static_cast<uint8_t>(bytes_ >> 8);
+    planes[2][at_] = static_cast<uint8_t>(bytes_ >> 16);
+    planes[3][at_] = static_cast<uint8_t>(bytes_ >> 24);
 }
 
-// A write to the held byte is the plan alone. A traced or unplain stretch holds
-// no byte and a refused offset is never held, so those come here every time.
+// A write to the held byte is a look-up, an AND and an XOR. A traced or
+// unplain stretch holds no byte and a refused offset is never held, so those
+// come here every time; the single call may leave the held byte in the
+// register, as a refused write changes no plane.
 [[gnu::always_inline]] inline void MaskWrites::Write(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
-        Store();
         if (offset >= limit_) [[unlikely]] {
-            at_ = nothingHeld;
             latches_ = Single(machine_, offset, mask);
             return;
         }
+        Store();
         at_ = offset;
         bytes_ = Load(offset);
     }
     latches_ = bytes_;
-    const uint32_t s = mask * uint32_t{0x01010101};
-    bytes_ = plan_.d ^ (s & plan_.sOnly) ^ (bytes_ & plan_.lOnly) ^ (s & bytes_ & plan_.both);
+    const Ega::Transform t = table_[mask];
+    bytes_ = (bytes_ & t.keep) ^ t.invert;
     ++writes_;
 }
 
@@ -122,10 +129,40 @@ class MaskWrites {
     if (InVideoWindow(linear)) [[unlikely]] {
         Store();
         const uint8_t value = machine_.FarRead(linear);
-        latches_ = Latches(ega_);
+        latches_ = Latches(machine_.ega);
         return value;
     }
     return memory_[linear & (Memory::size - 1)];
+}
+
+// No byte twice and no far byte in video memory, so the masks are the far
+// bytes as they are and each mask write is the plan on the byte's own planes.
+inline bool MaskWrites::FarBitmapRow(uint16_t offset, uint16_t segment, uint16_t from, uint16_t width, uint8_t shift) {
+    const uint32_t count = width + (shift != 0 ? 1u : 0u);
+    const uint32_t linear = Linear(segment, from);
+    if (count == 0 || offset + count > limit_ || uint32_t{from} + width > 0x10000 || linear + width > videoBegin)
+        return false;
+    Store();
+    at_ = nothingHeld;
+    const uint8_t* bytes = memory_ + linear;
+    auto& planes = machine_.ega.planes;
+    uint32_t before = 0;
+    uint8_t previous = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        const uint8_t b = j < width ? bytes[j] : 0;
+        const auto mask = static_cast<uint8_t>((previous << (8 - shift)) | (b >> shift));
+        previous = b;
+        const uint32_t at = offset + j;
+        before = planes[0][at] | planes[1][at] << 8 | planes[2][at] << 16 | uint32_t{planes[3][at]} << 24;
+        const uint32_t after = (before & table_[mask].keep) ^ table_[mask].invert;
+        planes[0][at] = static_cast<uint8_t>(after);
+        planes[1][at] = static_cast<uint8_t>(after >> 8);
+        planes[2][at] = static_cast<uint8_t>(after >> 16);
+        planes[3][at] = static_cast<uint8_t>(after >> 24);
+    }
+    latches_ = before;
+    writes_ += count;
+    return true;
 }
 
 }  // namespace pc

@@ -265,20 +265,8 @@ void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t x, uin
     uint16_t o = PixelAddress(x, y);
     uint16_t src = data.offset;
     door::MaskWrites writes;
-    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow)) {
-        if (s == 0) {
-            for (uint16_t j = 0; j < width; ++j, ++src)
-                writes.Write(static_cast<uint16_t>(o + j), writes.FarReadByte(data.segment, src));
-            continue;
-        }
-        uint8_t previous = 0;
-        for (uint16_t j = 0; j <= width; ++j) {
-            uint8_t b = 0;
-            if (j < width) b = writes.FarReadByte(data.segment, src++);
-            writes.Write(static_cast<uint16_t>(o + j), static_cast<uint8_t>((previous << (8 - s)) | (b >> s)));
-            previous = b;
-        }
-    }
+    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow))
+        writes.BitmapRow(o, data.segment, src, width, s);
 }
 
 }  // namespace egadrv

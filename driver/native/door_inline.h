@@ -62,6 +62,13 @@ struct MaskWrites : pc::MaskWrites {
     [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
         return FarRead(pc::Linear(segment, offset));
     }
+    void BitmapRow(uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width, uint8_t shift) {
+        if (FarBitmapRow(offset, segment, from, width, shift)) {
+            from = static_cast<uint16_t>(from + width);
+            return;
+        }
+        BitmapRowByBytes(*this, offset, segment, from, width, shift);
+    }
 };
 
 }  // namespace door
