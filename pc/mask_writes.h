@@ -45,7 +45,8 @@ class MaskWrites {
     // nor the guard would tell: its video bytes below the limit, its far bytes
     // in conventional memory without passing the segment's end. Returns whether
     // it did; if not, nothing has happened.
-    inline bool FarBitmapRow(uint16_t offset, uint16_t segment, uint16_t from, uint16_t width, uint8_t shift);
+    [[gnu::always_inline]] inline bool FarBitmapRow(uint16_t offset, uint16_t segment, uint16_t from, uint16_t width,
+                                                    uint8_t shift);
 
   private:
     static constexpr uint32_t nothingHeld = 0x10000;
@@ -137,29 +138,32 @@ class MaskWrites {
 
 // No byte twice and no far byte in video memory, so the masks are the far
 // bytes as they are and each mask write is the plan on the byte's own planes.
-inline bool MaskWrites::FarBitmapRow(uint16_t offset, uint16_t segment, uint16_t from, uint16_t width, uint8_t shift) {
+[[gnu::always_inline]] inline bool MaskWrites::FarBitmapRow(uint16_t offset, uint16_t segment, uint16_t from,
+                                                            uint16_t width, uint8_t shift) {
     const uint32_t count = width + (shift != 0 ? 1u : 0u);
     const uint32_t linear = Linear(segment, from);
     if (count == 0 || offset + count > limit_ || uint32_t{from} + width > 0x10000 || linear + width > videoBegin)
         return false;
     Store();
     at_ = nothingHeld;
-    const uint8_t* bytes = memory_ + linear;
     auto& planes = machine_.ega.planes;
     uint32_t before = 0;
-    uint8_t previous = 0;
-    for (uint32_t j = 0; j < count; ++j) {
-        const uint8_t b = j < width ? bytes[j] : 0;
-        const auto mask = static_cast<uint8_t>((previous << (8 - shift)) | (b >> shift));
-        previous = b;
-        const uint32_t at = offset + j;
+    auto write = [&](uint32_t at, uint8_t mask) {
         before = planes[0][at] | planes[1][at] << 8 | planes[2][at] << 16 | uint32_t{planes[3][at]} << 24;
         const uint32_t after = (before & table_[mask].keep) ^ table_[mask].invert;
         planes[0][at] = static_cast<uint8_t>(after);
         planes[1][at] = static_cast<uint8_t>(after >> 8);
         planes[2][at] = static_cast<uint8_t>(after >> 16);
         planes[3][at] = static_cast<uint8_t>(after >> 24);
+    };
+    // The far bytes read so far, the latest in the low byte.
+    const uint8_t* bytes = memory_ + linear;
+    uint32_t window = 0;
+    for (uint32_t j = 0; j < width; ++j) {
+        window = window << 8 | bytes[j];
+        write(offset + j, static_cast<uint8_t>(window >> shift));
     }
+    if (shift != 0) write(offset + width, static_cast<uint8_t>(window << 8 >> shift));
     latches_ = before;
     writes_ += count;
     return true;

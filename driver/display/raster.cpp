@@ -107,6 +107,16 @@ struct WriteThrough {
     [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) const { writes.Write(o, mask); }
 };
 
+// A dashed walk's pixels: the pattern index restarts at the walk's start.
+struct DashThrough {
+    door::MaskWrites& writes;
+    uint8_t i;
+    [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) {
+        writes.Write(o, static_cast<uint8_t>(mask & dashPattern[i]));
+        i = static_cast<uint8_t>((i + 1) & 3);
+    }
+};
+
 // Moves one row and one pixel per step: an error that is always above 0.
 template <bool right>
 void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
@@ -189,14 +199,9 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
-    uint8_t i = 0;
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
     door::MaskWrites writes;
-    // The pattern index restarts at the walk's start.
-    Walk(x1, y1, x2, y2, xMajor, [&i, &writes](uint16_t o, uint8_t mask) {
-        writes.Write(o, static_cast<uint8_t>(mask & dashPattern[i]));
-        i = static_cast<uint8_t>((i + 1) & 3);
-    });
+    Walk(x1, y1, x2, y2, xMajor, DashThrough{writes, 0});
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

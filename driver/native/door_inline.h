@@ -62,7 +62,8 @@ struct MaskWrites : pc::MaskWrites {
     [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
         return FarRead(pc::Linear(segment, offset));
     }
-    void BitmapRow(uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width, uint8_t shift) {
+    [[gnu::always_inline]] void BitmapRow(uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width,
+                                          uint8_t shift) {
         if (FarBitmapRow(offset, segment, from, width, shift)) {
             from = static_cast<uint16_t>(from + width);
             return;
