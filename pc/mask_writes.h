@@ -6,12 +6,12 @@
 // pointer again after every pixel. A MaskWrites copies what a write needs into
 // its own fields once (the Ega's table of each mask byte's transform, the
 // guard's limit, whether tracing); declared on the loop's stack and never
-// handed on, they stay in registers. It also holds the byte it last wrote as its four plane
-// bytes and stores them when the loop moves to another byte, so the pixels of
-// a line that share a byte cost one load and one store between them; the reads
-// that must see the previous write see it in the register. At its end it stores
-// that byte, adds its reads and writes to the counters and leaves the latches
-// of the last access.
+// handed on, they stay in registers. It also holds the byte it last wrote as
+// its four plane bytes and stores them when the loop moves to another byte, so
+// the pixels of a line that share a byte cost one load and one store between
+// them; the reads that must see the previous write see it in the register. At
+// its end it stores that byte, adds its reads and writes to the counters and
+// leaves the latches of the last access.
 //
 // A traced machine, a plan whose source is rotated or the colour bits (write
 // mode 2), and any write the guard would refuse take the single call, so trace
@@ -51,7 +51,8 @@ class MaskWrites {
   private:
     static constexpr uint32_t nothingHeld = 0x10000;
 
-    inline uint32_t Load(uint16_t offset) const;
+    inline uint32_t Load(uint32_t offset) const;
+    inline void Store(uint32_t offset, uint32_t bytes);
     inline void Store();
     // The single call, for traced, unplain or refused writes; it returns the
     // latches. Out of line and given no `this`, so that the loop's copies need
@@ -91,19 +92,23 @@ class MaskWrites {
     machine_.ega.counters.videoWrites += writes_;
 }
 
-[[gnu::always_inline]] inline uint32_t MaskWrites::Load(uint16_t offset) const {
+[[gnu::always_inline]] inline uint32_t MaskWrites::Load(uint32_t offset) const {
     const auto& planes = machine_.ega.planes;
     return planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 | uint32_t{planes[3][offset]} << 24;
 }
 
 // A plane the Map Mask leaves out gets back the byte it had.
+[[gnu::always_inline]] inline void MaskWrites::Store(uint32_t offset, uint32_t bytes) {
+    auto& planes = machine_.ega.planes;
+    planes[0][offset] = static_cast<uint8_t>(bytes);
+    planes[1][offset] = static_cast<uint8_t>(bytes >> 8);
+    planes[2][offset] = static_cast<uint8_t>(bytes >> 16);
+    planes[3][offset] = static_cast<uint8_t>(bytes >> 24);
+}
+
 [[gnu::always_inline]] inline void MaskWrites::Store() {
     if (at_ == nothingHeld) return;
-    auto& planes = machine_.ega.planes;
-    planes[0][at_] = static_cast<uint8_t>(bytes_);
-    planes[1][at_] = static_cast<uint8_t>(bytes_ >> 8);
-    planes[2][at_] = static_cast<uint8_t>(bytes_ >> 16);
-    planes[3][at_] = static_cast<uint8_t>(bytes_ >> 24);
+    Store(at_, bytes_);
 }
 
 // A write to the held byte is a look-up, an AND and an XOR. A traced or
@@ -146,15 +151,10 @@ class MaskWrites {
         return false;
     Store();
     at_ = nothingHeld;
-    auto& planes = machine_.ega.planes;
     uint32_t before = 0;
     auto write = [&](uint32_t at, uint8_t mask) {
-        before = planes[0][at] | planes[1][at] << 8 | planes[2][at] << 16 | uint32_t{planes[3][at]} << 24;
-        const uint32_t after = (before & table_[mask].keep) ^ table_[mask].invert;
-        planes[0][at] = static_cast<uint8_t>(after);
-        planes[1][at] = static_cast<uint8_t>(after >> 8);
-        planes[2][at] = static_cast<uint8_t>(after >> 16);
-        planes[3][at] = static_cast<uint8_t>(after >> 24);
+        before = Load(at);
+        Store(at, (before & table_[mask].keep) ^ table_[mask].invert);
     };
     // The far bytes read so far, the latest in the low byte.
     const uint8_t* bytes = memory_ + linear;
