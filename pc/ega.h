@@ -144,9 +144,8 @@ public:
     };
     // The Transform of a mask write of every byte value with the Map Mask
     // folded in (a plane it leaves out keeps its byte), for code that makes
-    // many mask writes between two register writes; null when the source is
-    // rotated or the colour bits. Made again only when the plan or the Map
-    // Mask is not the one it was made for.
+    // many mask writes between two register writes. Made again only when the
+    // plan or the Map Mask is not the one it was made for.
     inline const Transform* MaskTable();
 
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
@@ -234,7 +233,6 @@ inline void Ega::Out(uint16_t port, uint8_t value) {
 
 // A plan's key fills six bytes; the Map Mask takes the eighth.
 inline const Ega::Transform* Ega::MaskTable() {
-    if (!plan_.plainSource) return nullptr;
     const uint64_t key = plan_.key | uint64_t{sequencer.mapMask} << 56;
     if (key != maskTableKey_) [[unlikely]] {
         uint32_t enabled = 0;

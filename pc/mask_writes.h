@@ -13,9 +13,8 @@
 // its end it stores that byte, adds its reads and writes to the counters and
 // leaves the latches of the last access.
 //
-// A traced machine, a plan whose source is rotated or the colour bits (write
-// mode 2), and any write the guard would refuse take the single call, so trace
-// and guard records are those of the single calls. No register may change while
+// A traced machine and any write the guard would refuse take the single call,
+// so trace and guard records are those of the single calls. No register may change while
 // one is alive: make the stretch's accesses through it, and end it before the
 // next port output.
 #pragma once
@@ -54,7 +53,7 @@ class MaskWrites {
     inline uint32_t Load(uint32_t offset) const;
     inline void Store(uint32_t offset, uint32_t bytes);
     inline void Store();
-    // The single call, for traced, unplain or refused writes; it returns the
+    // The single call, for traced or refused writes; it returns the
     // latches. Out of line and given no `this`, so that the loop's copies need
     // not live in memory.
     [[gnu::noinline, gnu::cold]] static uint32_t Single(Machine& machine, uint16_t offset, uint8_t mask) {
@@ -80,7 +79,7 @@ class MaskWrites {
 // The guard lets video writes through below videoWritableEnd and nowhere else.
 [[gnu::always_inline]] inline MaskWrites::MaskWrites(Machine& machine)
     : machine_(machine), memory_(machine.memory.data()), table_(machine.ega.MaskTable()) {
-    limit_ = machine.trace == nullptr && table_ != nullptr ? videoWritableEnd : 0;
+    limit_ = machine.trace == nullptr ? videoWritableEnd : 0;
     latches_ = Latches(machine.ega);
 }
 
@@ -111,8 +110,8 @@ class MaskWrites {
     Store(at_, bytes_);
 }
 
-// A write to the held byte is a look-up, an AND and an XOR. A traced or
-// unplain stretch holds no byte and a refused offset is never held, so those
+// A write to the held byte is a look-up, an AND and an XOR. A traced stretch
+// holds no byte and a refused offset is never held, so those
 // come here every time; the single call may leave the held byte in the
 // register, as a refused write changes no plane.
 [[gnu::always_inline]] inline void MaskWrites::Write(uint16_t offset, uint8_t mask) {
