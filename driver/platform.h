@@ -66,6 +66,8 @@ void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, ui
 
 uint8_t FarReadByte(uint16_t segment, uint16_t offset);
 uint16_t FarReadWord(uint16_t segment, uint16_t offset);
+void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
 
 // A stretch of mask writes with no port output between them, as a drawing loop
 // makes them: declared on the loop's stack, it makes the loop's mask writes and
@@ -87,8 +89,8 @@ uint16_t FarReadWord(uint16_t segment, uint16_t offset);
 // the video bytes from offset on: `width` mask writes, and one more for the last
 // byte's low bits when the shift is not 0.
 template <typename Writes>
-[[gnu::always_inline]] inline void BitmapRowByBytes(Writes& writes, uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width,
-                      uint8_t shift) {
+[[gnu::always_inline]] inline void BitmapRowByBytes(Writes& writes, uint16_t offset, uint16_t segment,
+                                                    uint16_t& from, uint16_t width, uint8_t shift) {
     if (shift == 0) {
         for (uint16_t j = 0; j < width; ++j, ++from)
             writes.Write(static_cast<uint16_t>(offset + j), writes.FarReadByte(segment, from));
@@ -102,9 +104,6 @@ template <typename Writes>
         previous = b;
     }
 }
-
-void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
-void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
 
 void VideoInterrupt(Regs& regs);  // int 10h
 void DosInterrupt(Regs& regs);    // int 21h, every function but 09h

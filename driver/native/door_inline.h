@@ -54,7 +54,8 @@ inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t r
 }
 
 // The model's stretch: the plan, Map Mask and counters in registers for the
-// loop (see pc/mask_writes.h).
+// loop (see pc/mask_writes.h). Every member inline, the destructor too, or the
+// object would live in memory.
 #define DOOR_OWN_MASK_WRITES
 struct MaskWrites : pc::MaskWrites {
     [[gnu::always_inline]] MaskWrites() : pc::MaskWrites(*native::machine) {}
