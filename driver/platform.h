@@ -69,6 +69,42 @@ uint16_t FarReadWord(uint16_t segment, uint16_t offset);
 void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
 void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
 
+// A stretch of mask writes with no port output between them, as a drawing loop
+// makes them: declared on the loop's stack, it makes the loop's mask writes and
+// far byte reads, and it ends before the next port output. Each write and read
+// is the single call's bus traffic, in the same order.
+//
+//     struct MaskWrites {
+//         void Write(uint16_t offset, uint8_t mask);            // VideoMaskWrite
+//         uint8_t FarReadByte(uint16_t segment, uint16_t offset);
+//         // BitmapRowByBytes (below)
+//         void BitmapRow(uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width, uint8_t shift);
+//     };
+//
+// On a real PC it is nothing but the single calls (below). A binding that can do
+// better defines its own in its door_inline.h and DOOR_OWN_MASK_WRITES.
+
+// One row of a bitmap: `width` far bytes from segment:from on (`from` moves past
+// them), each read before its mask write, shifted right by `shift` (0..7) across
+// the video bytes from offset on: `width` mask writes, and one more for the last
+// byte's low bits when the shift is not 0.
+template <typename Writes>
+[[gnu::always_inline]] inline void BitmapRowByBytes(Writes& writes, uint16_t offset, uint16_t segment,
+                                                    uint16_t& from, uint16_t width, uint8_t shift) {
+    if (shift == 0) {
+        for (uint16_t j = 0; j < width; ++j, ++from)
+            writes.Write(static_cast<uint16_t>(offset + j), writes.FarReadByte(segment, from));
+        return;
+    }
+    uint8_t previous = 0;
+    for (uint16_t j = 0; j <= width; ++j) {
+        uint8_t b = 0;
+        if (j < width) b = writes.FarReadByte(segment, from++);
+        writes.Write(static_cast<uint16_t>(offset + j), static_cast<uint8_t>((previous << (8 - shift)) | (b >> shift)));
+        previous = b;
+    }
+}
+
 void VideoInterrupt(Regs& regs);  // int 10h
 void DosInterrupt(Regs& regs);    // int 21h, every function but 09h
 void DosPrint(const char* text);  // int 21h function 09h: text ends with '$'
@@ -82,3 +118,18 @@ uint16_t MemoryNeed();
 }  // namespace door
 
 #include "door_inline.h"
+
+#ifndef DOOR_OWN_MASK_WRITES
+namespace door {
+struct MaskWrites {
+    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { VideoMaskWrite(offset, mask); }
+    [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+        return door::FarReadByte(segment, offset);
+    }
+    [[gnu::always_inline]] void BitmapRow(uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width,
+                                          uint8_t shift) {
+        BitmapRowByBytes(*this, offset, segment, from, width, shift);
+    }
+};
+}  // namespace door
+#endif

@@ -136,6 +136,18 @@ public:
     // Call after assigning `sequencer` or `graphics` fields directly.
     void RegistersChanged();
 
+    // What a mask write of `mask` at the byte just read does to each plane's
+    // byte: (old & keep) ^ invert, byte k for plane k.
+    struct Transform {
+        uint32_t keep;
+        uint32_t invert;
+    };
+    // The Transform of a mask write of every byte value with the Map Mask
+    // folded in (a plane it leaves out keeps its byte), for code that makes
+    // many mask writes between two register writes. Made again only when the
+    // plan or the Map Mask is not the one it was made for.
+    inline const Transform* MaskTable();
+
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
 
@@ -166,16 +178,12 @@ private:
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
     uint8_t CompareRead() const;
-    // What a mask write of `mask` at the byte just read does to each plane's
-    // byte: (old & keep) ^ invert, byte k for plane k.
-    struct Transform {
-        uint32_t keep;
-        uint32_t invert;
-    };
     Transform MaskTransform(uint8_t mask) const;
     uint32_t Source(uint8_t cpu) const;
 
     WritePlan plan_;
+    std::array<Transform, 256> maskTable_{};
+    uint64_t maskTableKey_ = ~uint64_t{0};  // the plan's key and the Map Mask it was made for; none yet
 };
 
 inline void Ega::Out(uint16_t port, uint8_t value) {
@@ -221,6 +229,22 @@ inline void Ega::Out(uint16_t port, uint8_t value) {
     if (enabled & 2) planes[1][offset] = static_cast<uint8_t>(stored >> 8);
     if (enabled & 4) planes[2][offset] = static_cast<uint8_t>(stored >> 16);
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
+}
+
+// A plan's key fills six bytes; the Map Mask takes the eighth.
+inline const Ega::Transform* Ega::MaskTable() {
+    const uint64_t key = plan_.key | uint64_t{sequencer.mapMask} << 56;
+    if (key != maskTableKey_) [[unlikely]] {
+        uint32_t enabled = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if ((sequencer.mapMask >> plane) & 1) enabled |= uint32_t{0xFF} << (8 * plane);
+        for (int mask = 0; mask < 256; ++mask) {
+            const Transform t = MaskTransform(static_cast<uint8_t>(mask));
+            maskTable_[mask] = {(t.keep & enabled) | ~enabled, t.invert & enabled};
+        }
+        maskTableKey_ = key;
+    }
+    return maskTable_.data();
 }
 
 [[gnu::always_inline]] inline uint32_t Ega::Source(uint8_t cpu) const {

@@ -52,9 +52,10 @@ void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) { SpanRows(x1
 void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
 
 void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
+    door::MaskWrites writes;
     uint16_t o = PixelAddress(x, y1);
     for (uint16_t y = y1;; ++y, o = static_cast<uint16_t>(o + bytesPerRow)) {
-        MaskWrite(o, mask);
+        writes.Write(o, mask);
         if (y >= y2) break;
     }
 }
@@ -78,10 +79,12 @@ void StepAlongRow(uint16_t& o, uint8_t& mask) {
 // address is computed from its coordinates: `steps` + 1 positions from o and
 // mask, the major step every time and the minor one when the error is above 0
 // (at 0 it does not step). The walk also steps once past its last position,
-// which writes nothing, so that the loop's one test is at its foot.
+// which writes nothing, so that the loop's one test is at its foot. Inline in
+// the function that holds the stretch of mask writes: handed a reference to
+// it, a walk of its own would keep the stretch in memory.
 template <typename Major, typename Minor, typename Put>
-void AddressWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight, int16_t back, Major major,
-                 Minor minor, Put put) {
+[[gnu::always_inline]] inline void AddressWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight,
+                                               int16_t back, Major major, Minor minor, Put put) {
     do {
         put(o, mask);
         major(o, mask);
@@ -97,11 +100,29 @@ void AddressWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t str
 
 void StepDown(uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + bytesPerRow); }
 
+// A walk's pixels through a stretch of mask writes, inline: a call per pixel
+// costs more than the write.
+struct WriteThrough {
+    door::MaskWrites& writes;
+    [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) const { writes.Write(o, mask); }
+};
+
+// A dashed walk's pixels: the pattern index restarts at the walk's start.
+struct DashThrough {
+    door::MaskWrites& writes;
+    uint8_t i;
+    [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) {
+        writes.Write(o, static_cast<uint8_t>(mask & dashPattern[i]));
+        i = static_cast<uint8_t>((i + 1) & 3);
+    }
+};
+
 // Moves one row and one pixel per step: an error that is always above 0.
 template <bool right>
 void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
+    door::MaskWrites writes;
     AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0, 0,
-                StepDown, StepAlongRow<right>, MaskWrite);
+                StepDown, StepAlongRow<right>, WriteThrough{writes});
 }
 
 // The Bresenham walk both line rasterizers share, in major and minor axis
@@ -172,18 +193,15 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         else DiagonalWalk<false>(x, y, ay);
         return;
     }
-    Walk(x1, y1, x2, y2, ax > ay, MaskWrite);
+    door::MaskWrites writes;
+    Walk(x1, y1, x2, y2, ax > ay, WriteThrough{writes});
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
-    uint8_t i = 0;
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
-    // The pattern index restarts at the walk's start.
-    Walk(x1, y1, x2, y2, xMajor, [&i](uint16_t o, uint8_t mask) {
-        MaskWrite(o, static_cast<uint8_t>(mask & dashPattern[i]));
-        i = static_cast<uint8_t>((i + 1) & 3);
-    });
+    door::MaskWrites writes;
+    Walk(x1, y1, x2, y2, xMajor, DashThrough{writes, 0});
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
@@ -224,12 +242,13 @@ void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
     const uint8_t* glyph = font8x8[ch - fontFirstCode];
     uint8_t s = x & 7;
     uint16_t o = PixelAddress(x, static_cast<uint16_t>(y));
+    door::MaskWrites writes;
     for (uint8_t k = 0; k < 8; ++k, o = static_cast<uint16_t>(o - bytesPerRow)) {
         if (s == 0) {
-            MaskWrite(o, glyph[k]);
+            writes.Write(o, glyph[k]);
         } else {
-            MaskWrite(o, static_cast<uint8_t>(glyph[k] >> s));
-            MaskWrite(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(glyph[k] << (8 - s)));
+            writes.Write(o, static_cast<uint8_t>(glyph[k] >> s));
+            writes.Write(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(glyph[k] << (8 - s)));
         }
     }
     if ((code & 0x80) == 0) return;
@@ -238,10 +257,10 @@ void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
     if (barRow < 0) return;
     uint16_t bar = PixelAddress(x, static_cast<uint16_t>(barRow));
     if (s == 0) {
-        MaskWrite(bar, 0xFF);
+        writes.Write(bar, 0xFF);
     } else {
-        MaskWrite(bar, static_cast<uint8_t>(0xFF >> s));
-        MaskWrite(static_cast<uint16_t>(bar + 1), static_cast<uint8_t>(0xFF << (8 - s)));
+        writes.Write(bar, static_cast<uint8_t>(0xFF >> s));
+        writes.Write(static_cast<uint16_t>(bar + 1), static_cast<uint8_t>(0xFF << (8 - s)));
     }
 }
 
@@ -250,20 +269,9 @@ void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t x, uin
     uint8_t s = x & 7;
     uint16_t o = PixelAddress(x, y);
     uint16_t src = data.offset;
-    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow)) {
-        if (s == 0) {
-            for (uint16_t j = 0; j < width; ++j, ++src)
-                MaskWrite(static_cast<uint16_t>(o + j), door::FarReadByte(data.segment, src));
-            continue;
-        }
-        uint8_t previous = 0;
-        for (uint16_t j = 0; j <= width; ++j) {
-            uint8_t b = 0;
-            if (j < width) b = door::FarReadByte(data.segment, src++);
-            MaskWrite(static_cast<uint16_t>(o + j), static_cast<uint8_t>((previous << (8 - s)) | (b >> s)));
-            previous = b;
-        }
-    }
+    door::MaskWrites writes;
+    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow))
+        writes.BitmapRow(o, data.segment, src, width, s);
 }
 
 }  // namespace egadrv

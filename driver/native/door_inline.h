@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pc/machine.h"
+#include "pc/mask_writes.h"
 
 namespace door {
 
@@ -51,5 +52,25 @@ inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t r
 [[gnu::always_inline]] inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
     native::machine->FarWriteWord(segment, offset, value);
 }
+
+// The model's stretch: the plan, Map Mask and counters in registers for the
+// loop (see pc/mask_writes.h). Every member inline, the destructor too, or the
+// object would live in memory.
+#define DOOR_OWN_MASK_WRITES
+struct MaskWrites : pc::MaskWrites {
+    [[gnu::always_inline]] MaskWrites() : pc::MaskWrites(*native::machine) {}
+    [[gnu::always_inline]] ~MaskWrites() {}
+    [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+        return FarRead(pc::Linear(segment, offset));
+    }
+    [[gnu::always_inline]] void BitmapRow(uint16_t offset, uint16_t segment, uint16_t& from, uint16_t width,
+                                          uint8_t shift) {
+        if (FarBitmapRow(offset, segment, from, width, shift)) {
+            from = static_cast<uint16_t>(from + width);
+            return;
+        }
+        BitmapRowByBytes(*this, offset, segment, from, width, shift);
+    }
+};
 
 }  // namespace door

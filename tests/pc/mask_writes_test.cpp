@@ -1,0 +1,259 @@
+// A stretch of mask writes leaves what its single calls leave: planes, latches,
+// counters, guard records and trace, with far reads in between.
+#include "pc/mask_writes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "driver/native/door.h"
+#include "driver/platform.h"
+
+namespace pc {
+namespace {
+
+constexpr uint32_t video = uint32_t{videoSegment} << 4;
+constexpr uint32_t hostBytes = 0x20000;  // far reads of conventional memory come from here
+
+// A mask write of `value` at `at`, or a far read of linear address `at`.
+struct Step {
+    enum Kind : uint8_t { write, read };
+    Kind kind;
+    uint32_t at;
+    uint8_t value = 0;
+};
+Step W(uint32_t offset, uint8_t mask) { return {Step::write, offset, mask}; }
+Step R(uint32_t linear) { return {Step::read, linear}; }
+
+// The registers a case sets, the rest as the adapter starts.
+struct Registers {
+    uint8_t mapMask = 0x0F;
+    Function function = Function::orLatch;
+    uint8_t writeMode = 0, rotateCount = 0, bitMask = 0xFF, enableSetReset = 0, setReset = 0, readMode = 0;
+};
+
+// Two machines alike to the byte: planes, latches and host memory from one seed.
+struct Pair {
+    Pair(const Registers& r, uint32_t seed) {
+        std::mt19937 random(seed);
+        for (int plane = 0; plane < 4; ++plane)
+            for (uint32_t i = 0; i < Ega::planeSize; ++i) {
+                const auto byte = static_cast<uint8_t>(random());
+                stretch->ega.planes[plane][i] = single->ega.planes[plane][i] = byte;
+            }
+        for (uint32_t i = 0; i < 0x100; ++i)
+            stretch->memory.data()[hostBytes + i] = single->memory.data()[hostBytes + i] =
+                static_cast<uint8_t>(random());
+        const std::array<uint8_t, 4> latches = {0x11, 0x22, 0x33, 0x44};
+        for (Machine* m : {stretch.get(), single.get()}) {
+            m->ega.latches = latches;
+            m->ega.sequencer.mapMask = r.mapMask;
+            GraphicsController& gc = m->ega.graphics;
+            gc.function = r.function;
+            gc.writeMode = r.writeMode;
+            gc.rotateCount = r.rotateCount;
+            gc.bitMask = r.bitMask;
+            gc.enableSetReset = r.enableSetReset;
+            gc.setReset = r.setReset;
+            gc.readMode = r.readMode;
+            gc.colorCompare = 0x05;
+            gc.readMapSelect = 2;
+            m->ega.RegistersChanged();
+        }
+    }
+
+    void Run(const std::vector<Step>& steps, bool traced) {
+        if (traced) stretch->trace = &stretchTrace, single->trace = &singleTrace;
+        {
+            MaskWrites writes(*stretch);
+            for (const Step& s : steps) {
+                if (s.kind == Step::write)
+                    writes.Write(static_cast<uint16_t>(s.at), s.value);
+                else
+                    stretchReads.push_back(writes.FarRead(s.at));
+            }
+        }
+        for (const Step& s : steps) {
+            if (s.kind == Step::write)
+                single->VideoMaskWrite(static_cast<uint16_t>(s.at), s.value);
+            else
+                singleReads.push_back(single->FarRead(s.at));
+        }
+    }
+
+    void ExpectAlike() const {
+        EXPECT_TRUE(stretch->ega.planes == single->ega.planes);
+        EXPECT_EQ(stretch->ega.latches, single->ega.latches);
+        EXPECT_EQ(stretch->ega.counters.videoReads, single->ega.counters.videoReads);
+        EXPECT_EQ(stretch->ega.counters.videoWrites, single->ega.counters.videoWrites);
+        EXPECT_EQ(stretch->guard.records, single->guard.records);
+        EXPECT_EQ(stretchTrace, singleTrace);
+        EXPECT_EQ(stretchReads, singleReads);
+    }
+
+    std::unique_ptr<Machine> stretch = std::make_unique<Machine>(), single = std::make_unique<Machine>();
+    std::vector<BusEvent> stretchTrace, singleTrace;
+    std::vector<uint8_t> stretchReads, singleReads;
+};
+
+// A shallow line: eight pixels a byte, a row down now and then.
+std::vector<Step> LinePixels(uint16_t from, int count) {
+    std::vector<Step> steps;
+    uint16_t at = from;
+    uint8_t mask = 0x80;
+    for (int i = 0; i < count; ++i) {
+        steps.push_back(W(at, mask));
+        mask = static_cast<uint8_t>(mask >> 1 | mask << 7);
+        if (mask == 0x80) ++at;
+        if (i % 5 == 4) at = static_cast<uint16_t>(at + 80);
+    }
+    return steps;
+}
+
+TEST(MaskWrites, leave_what_their_single_calls_leave) {
+    const uint16_t end = videoWritableEnd;
+    const std::vector<Step> line = LinePixels(400, 40);
+    struct Case {
+        const char* name;
+        Registers registers;
+        std::vector<Step> steps;
+        bool traced = false;
+    };
+    const Case cases[] = {
+        {"nothing written", {}, {}},
+        {"a line in OR", {}, line},
+        {"a line in XOR under Map Mask 5", {.mapMask = 0x05, .function = Function::xorLatch}, line},
+        {"a line in AND", {.function = Function::andLatch}, line},
+        {"replace under a bit mask", {.function = Function::replace, .bitMask = 0x3C}, line},
+        {"set/reset on two planes",
+         {.mapMask = 0x0E, .function = Function::replace, .enableSetReset = 0x06, .setReset = 0x04},
+         line},
+        {"Map Mask 0", {.mapMask = 0}, line},
+        {"write mode 1", {.writeMode = 1}, {W(10, 0), W(11, 0xFF), W(11, 0x0F), W(90, 1)}},
+        {"write mode 2", {.writeMode = 2}, line},
+        {"a rotated source", {.function = Function::replace, .rotateCount = 3}, line},
+        {"a byte written again and again",
+         {.function = Function::xorLatch},
+         {W(7, 1), W(7, 3), W(7, 0xF0), W(8, 2), W(7, 4)}},
+        {"refused writes between held ones",
+         {},
+         {W(end - 1, 0x01), W(end, 0x80), W(end - 1, 0x02), W(0xFFFF, 0x40), W(end - 1, 0x04), W(end, 0x08)}},
+        {"the last access refused", {}, {W(end - 2, 0x10), W(end - 2, 0x20), W(0x8000, 0x01)}},
+        {"offsets wrapping at 0xFFFF", {}, {W(1, 0x01), W(0xFFFE, 0x02), W(0xFFFF, 0x04), W(0, 0x08), W(1, 0x10)}},
+        {"far reads of the held byte and of memory",
+         {.function = Function::xorLatch},
+         {W(200, 0x81), R(video + 200), W(200, 0x42), R(hostBytes + 3), W(201, 0x24), R(video + 0xFFFF),
+          R(video + 201)}},
+        {"a far read last", {}, {W(300, 0x80), W(300, 0x40), R(video + 5)}},
+        {"a far read in read mode 1", {.readMode = 1}, {W(60, 0x0F), R(video + 60), W(60, 0xF0)}},
+        {"traced", {}, line, true},
+        {"traced, refused and read", {}, {W(end, 1), W(3, 2), R(video + 3), W(3, 4), W(0xFFFF, 8)}, true},
+    };
+    uint32_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair(c.registers, seed++);
+        pair.Run(c.steps, c.traced);
+        pair.ExpectAlike();
+    }
+}
+
+// Random registers and random writes and reads near the screen's end and near
+// 0xFFFF, in runs on one byte and strides of a row.
+TEST(MaskWrites, leave_what_their_single_calls_leave_under_random_registers) {
+    std::mt19937 random(1234);
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        Registers r;
+        r.mapMask = static_cast<uint8_t>(pick(16));
+        r.function = static_cast<Function>(pick(4));
+        r.writeMode = static_cast<uint8_t>(pick(5) == 0 ? pick(3) : 0);
+        r.rotateCount = static_cast<uint8_t>(pick(6) == 0 ? pick(8) : 0);
+        r.bitMask = static_cast<uint8_t>(pick(2) == 0 ? 0xFF : pick(256));
+        r.enableSetReset = static_cast<uint8_t>(pick(16));
+        r.setReset = static_cast<uint8_t>(pick(16));
+        std::vector<Step> steps;
+        uint32_t at = pick(3) == 0 ? videoWritableEnd - pick(200) : (pick(4) == 0 ? 0xFFFF - pick(200) : pick(16000));
+        for (int i = 0, n = static_cast<int>(pick(60)); i < n; ++i) {
+            if (pick(8) == 0) {
+                steps.push_back(R(pick(2) == 0 ? video + at : hostBytes + pick(0x100)));
+                continue;
+            }
+            steps.push_back(W(at, static_cast<uint8_t>(random())));
+            const uint32_t move = pick(4);
+            if (move == 1) at = (at + 1) & 0xFFFF;
+            if (move == 2) at = (at + 80) & 0xFFFF;
+        }
+        Pair pair(r, static_cast<uint32_t>(trial));
+        pair.Run(steps, pick(10) == 0);
+        pair.ExpectAlike();
+    }
+}
+
+// The single calls, for door::BitmapRowByBytes.
+struct SingleCalls {
+    Machine& machine;
+    void Write(uint16_t offset, uint8_t mask) { machine.VideoMaskWrite(offset, mask); }
+    uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return machine.FarRead(Linear(segment, offset)); }
+};
+
+// The native door's bitmap rows, in one go or byte by byte, against the single
+// calls: every shift, rows at the screen's end and past it, far bytes at a
+// segment's end, just below video memory and in it, a held byte written first.
+TEST(MaskWrites, bitmap_rows_leave_what_their_single_calls_leave) {
+    const uint16_t host = hostBytes >> 4;
+    struct Case {
+        const char* name;
+        uint16_t offset;
+        uint16_t segment;
+        uint16_t from;
+        uint16_t width;
+        bool traced = false;
+    };
+    const Case cases[] = {
+        {"eight bytes", 1000, host, 0, 8},
+        {"one byte", 79, host, 0x10, 1},
+        {"none", 500, host, 0, 0},
+        {"a whole row", 0, host, 0x20, 80},
+        {"at the screen's end", videoWritableEnd - 9, host, 0, 8},
+        {"past the screen's end", videoWritableEnd - 4, host, 0, 8},
+        {"past 0xFFFF", 0xFFFC, host, 0, 8},
+        {"far bytes at the segment's end", 2000, 0x1FF1, 0xFFFC, 8},
+        {"far bytes just below video memory", 3000, 0x9FFF, 0x08, 8},
+        {"far bytes running into video memory", 3000, 0x9FFF, 0x0C, 8},
+        {"far bytes in video memory", 4000, videoSegment, 4003, 8},
+        {"traced", 1000, host, 0, 8, true},
+    };
+    uint32_t seed = 100;
+    for (const Case& c : cases) {
+        for (uint8_t shift = 0; shift < 8; ++shift) {
+            SCOPED_TRACE(testing::Message() << c.name << ", shift " << int{shift});
+            Pair pair({.function = Function::xorLatch}, seed++);
+            for (Machine* m : {pair.stretch.get(), pair.single.get()}) {
+                for (uint32_t i = 0; i < 0x20; ++i)
+                    m->memory.data()[Linear(c.segment, 0xFFF0) + i] = static_cast<uint8_t>(i * 37);
+                for (uint32_t i = 0; i < 0x20; ++i)
+                    m->memory.data()[videoBegin - 0x10 + i] = static_cast<uint8_t>(i * 11);
+                if (c.traced) m->trace = m == pair.stretch.get() ? &pair.stretchTrace : &pair.singleTrace;
+            }
+            door::BindMachine(pair.stretch.get(), 0);
+            uint16_t stretchFrom = c.from, singleFrom = c.from;
+            {
+                door::MaskWrites writes;
+                writes.Write(static_cast<uint16_t>(c.offset + 1), 0x3C);
+                writes.BitmapRow(c.offset, c.segment, stretchFrom, c.width, shift);
+            }
+            SingleCalls single{*pair.single};
+            single.Write(static_cast<uint16_t>(c.offset + 1), 0x3C);
+            door::BitmapRowByBytes(single, c.offset, c.segment, singleFrom, c.width, shift);
+            EXPECT_EQ(stretchFrom, singleFrom);
+            pair.ExpectAlike();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pc
