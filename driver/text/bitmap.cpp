@@ -87,31 +87,80 @@ void ReverseRows(Source& src) {
     src.data = state.scratchHalfB;
 }
 
-// Every set source pixel (i, j) ORed into cleared half A at its turned place:
-// code 1 the quarter turn counter-clockwise, 3 clockwise, anything else the
-// half turn.
+// A byte's pixels in the other order: pixel t (bit 7 - t) to bit t.
+uint8_t Reversed(uint8_t b) {
+    uint8_t r = 0;
+    for (uint8_t k = 0; k < 8; ++k, b = static_cast<uint8_t>(b >> 1)) r = static_cast<uint8_t>((r << 1) | (b & 1));
+    return r;
+}
+
+// The quarter turns, code 1 counter-clockwise (source pixel (i, j) to (j,
+// maxX - i)) and 3 clockwise (to (maxY - j, i)): result row v is source column
+// i, and result byte ub of it holds source rows u = 8ub..8ub + 7 (j = u, or
+// maxY - u). So a result byte is one bit from each of eight source bytes, and
+// eight source bytes of one column give eight result bytes whole: each read
+// once, each result byte written once, and only when a pixel of it is set.
+void QuarterTurn(const Source& src, uint8_t code, uint16_t segment) {
+    uint16_t bs = static_cast<uint16_t>((src.maxX >> 3) + 1);
+    uint16_t bd = static_cast<uint16_t>((src.maxY >> 3) + 1);
+    for (uint16_t ub = 0; ub < bd; ++ub) {
+        for (uint16_t b = 0; b < bs; ++b) {
+            uint8_t column[8];
+            for (uint8_t t = 0; t < 8; ++t) {
+                uint16_t u = static_cast<uint16_t>(8 * ub + t);
+                uint16_t j = code == 1 ? u : static_cast<uint16_t>(src.maxY - u);
+                column[t] = u <= src.maxY ? door::FarReadByte(src.data.segment,
+                                                              static_cast<uint16_t>(src.data.offset + j * bs + b))
+                                          : 0;
+            }
+            for (uint8_t q = 0; q < 8; ++q) {
+                uint16_t i = static_cast<uint16_t>(8 * b + q);
+                if (i > src.maxX) break;
+                // Each source byte's next pixel, shifted out of its top.
+                uint8_t out = 0;
+                for (uint8_t t = 0; t < 8; ++t) {
+                    out = static_cast<uint8_t>((out << 1) | (column[t] >> 7));
+                    column[t] = static_cast<uint8_t>(column[t] << 1);
+                }
+                if (out == 0) continue;
+                uint16_t v = code == 1 ? static_cast<uint16_t>(src.maxX - i) : i;
+                door::FarWriteByte(segment, static_cast<uint16_t>(v * bd + ub), out);
+            }
+        }
+    }
+}
+
+// The half turn: source pixel (i, j) to (maxX - i, maxY - j). Result byte ub
+// of row maxY - j holds source pixels hi = maxX - 8ub down to hi - 7 of row j,
+// the two source bytes about them shifted to one and reversed.
+void HalfTurn(const Source& src, uint16_t segment) {
+    uint16_t bs = static_cast<uint16_t>((src.maxX >> 3) + 1);
+    for (uint16_t j = 0; j <= src.maxY; ++j) {
+        uint16_t row = static_cast<uint16_t>(src.data.offset + j * bs);
+        uint16_t to = static_cast<uint16_t>((src.maxY - j) * bs);
+        for (uint16_t ub = 0; ub < bs; ++ub) {
+            uint16_t hi = static_cast<uint16_t>(src.maxX - 8 * ub);
+            uint16_t at = static_cast<uint16_t>(row + (hi >> 3));
+            uint16_t pair = door::FarReadByte(src.data.segment, at);
+            if (hi >= 8)
+                pair = static_cast<uint16_t>(pair | door::FarReadByte(src.data.segment, static_cast<uint16_t>(at - 1))
+                                                        << 8);
+            uint8_t out = Reversed(static_cast<uint8_t>(pair >> (7 - (hi & 7))));
+            if (out != 0) door::FarWriteByte(segment, static_cast<uint16_t>(to + ub), out);
+        }
+    }
+}
+
+// The turned picture in cleared half A: code 1 the quarter turn
+// counter-clockwise, 3 clockwise, anything else the half turn.
 void TurnIntoHalfA(const Source& src, uint8_t code) {
     uint16_t segment = state.scratchHalfA.segment;
     uint16_t words = static_cast<uint16_t>(ClearedWords(src));
     for (uint16_t w = 0; w < words; ++w) door::FarWriteWord(segment, static_cast<uint16_t>(2 * w), 0);
-    uint16_t bs = static_cast<uint16_t>((src.maxX >> 3) + 1);
-    uint16_t bd = static_cast<uint16_t>((src.maxY >> 3) + 1);
-    uint16_t stride = code == 1 || code == 3 ? bd : bs;
-    uint16_t from = src.data.offset;
-    for (uint16_t j = 0; j <= src.maxY; ++j) {
-        uint8_t byte = 0;
-        for (uint16_t i = 0; i <= src.maxX; ++i) {
-            if ((i & 7) == 0)
-                byte = door::FarReadByte(src.data.segment, static_cast<uint16_t>(from + j * bs + (i >> 3)));
-            if ((byte & pixelMask[i & 7]) == 0) continue;
-            uint16_t mirroredI = static_cast<uint16_t>(src.maxX - i);
-            uint16_t mirroredJ = static_cast<uint16_t>(src.maxY - j);
-            uint16_t u = code == 1 ? j : code == 3 ? mirroredJ : mirroredI;
-            uint16_t v = code == 1 ? mirroredI : code == 3 ? i : mirroredJ;
-            uint16_t at = static_cast<uint16_t>(v * stride + (u >> 3));
-            door::FarWriteByte(segment, at, static_cast<uint8_t>(door::FarReadByte(segment, at) | pixelMask[u & 7]));
-        }
-    }
+    if (code == 1 || code == 3)
+        QuarterTurn(src, code, segment);
+    else
+        HalfTurn(src, segment);
 }
 
 // The orientation's bit 2 reverses the row order first; what remains to do is

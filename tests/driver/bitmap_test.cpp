@@ -175,68 +175,66 @@ TEST_P(BitmapTest, orientations_of_a_small_source) {
     }
 }
 
-// A larger asymmetric source against the orientation table: result pixel (u, v)
+// Result pixel (u, v) of source pixel (i, j) of a maxX x maxY source, orientations 1 to 7.
+static std::pair<int, int> Place(int o, int i, int j, int maxX, int maxY) {
+    switch (o) {
+        case 1:
+            return {j, maxX - i};
+        case 2:
+            return {maxX - i, maxY - j};
+        case 3:
+            return {maxY - j, i};
+        case 4:
+            return {maxX - i, j};
+        case 5:
+            return {j, i};
+        case 6:
+            return {i, maxY - j};
+        default:
+            return {maxY - j, maxX - i};
+    }
+}
+
+// Larger asymmetric sources against the orientation table: result pixel (u, v)
 // of source pixel (i, j), every bit outside the picture clear, and the cleared
-// area of half A zero.
+// area of half A zero. The sizes put the picture's edges inside a byte, on a
+// byte's last pixel, and below one byte.
 TEST_P(BitmapTest, orientations_map_every_pixel_and_clear_the_rest) {
-    const int maxX = 12, maxY = 20, bs = maxX / 8 + 1, bd = maxY / 8 + 1;
-    Bytes source = Random(size_t((maxY + 1) * bs), 4);
-    auto set = [&](int i, int j) { return source[j * bs + i / 8] >> (7 - i % 8) & 1; };
-    const int clearedBytes = 2 * ((((maxX + 9) * (maxY + 9) / 8 + 1) >> 1) + 1);
-    // Result pixel (u, v) of source pixel (i, j), orientations 1 to 7.
-    using Place = std::pair<int, int> (*)(int, int);
-    const Place place[8] = {
-        nullptr,
-        [](int i, int j) {
-            return std::pair{j, maxX - i};
-        },
-        [](int i, int j) {
-            return std::pair{maxX - i, maxY - j};
-        },
-        [](int i, int j) {
-            return std::pair{maxY - j, i};
-        },
-        [](int i, int j) {
-            return std::pair{maxX - i, j};
-        },
-        [](int i, int j) {
-            return std::pair{j, i};
-        },
-        [](int i, int j) {
-            return std::pair{i, maxY - j};
-        },
-        [](int i, int j) {
-            return std::pair{maxY - j, maxX - i};
-        },
-    };
-    for (int o = 1; o < 8; ++o) {
-        SCOPED_TRACE(o);
-        bool quarter = o == 1 || o == 3 || o == 5 || o == 7;
-        int rows = quarter ? maxX + 1 : maxY + 1, rowBytes = quarter ? bd : bs;
-        Bytes expected(size_t(rows * rowBytes), 0);
-        if (o == 6)  // whole rows reversed, bits past the picture included
-            for (int j = 0; j <= maxY; ++j)
-                std::copy_n(&source[size_t(j * bs)], bs, &expected[size_t((maxY - j) * bs)]);
-        else
-            for (int j = 0; j <= maxY; ++j)
-                for (int i = 0; i <= maxX; ++i) {
-                    if (!set(i, j)) continue;
-                    auto [u, v] = place[o](i, j);
-                    expected[size_t(v * rowBytes + u / 8)] |= uint8_t(0x80 >> (u % 8));
-                }
-        Clear();
-        FillScratch(0xA5);
-        Draw(source, rows, rowBytes, 300, 100, maxX, maxY, o);
-        EXPECT_EQ(Lit(0, 0, 639, 199), Part(expected, rowBytes, 0, rows, 0, rowBytes, 300, 100));
-        if (o == 6) {
-            EXPECT_EQ(ScratchBytes(0x2000, rows * rowBytes), expected);
-            EXPECT_EQ(ScratchBytes(0, 64), Bytes(64, 0xA5));
-            continue;
+    const struct { int maxX, maxY; } sizes[] = {{12, 20}, {15, 23}, {2, 9}, {30, 5}, {0, 0}};
+    for (const auto& size : sizes) {
+        const int maxX = size.maxX, maxY = size.maxY, bs = maxX / 8 + 1, bd = maxY / 8 + 1;
+        Bytes source = Random(size_t((maxY + 1) * bs), uint32_t(4 + maxX));
+        auto set = [&](int i, int j) { return source[size_t(j * bs + i / 8)] >> (7 - i % 8) & 1; };
+        const int clearedBytes = 2 * ((((maxX + 9) * (maxY + 9) / 8 + 1) >> 1) + 1);
+        for (int o = 1; o < 8; ++o) {
+            SCOPED_TRACE(testing::Message() << maxX << " x " << maxY << ", orientation " << o);
+            bool quarter = o == 1 || o == 3 || o == 5 || o == 7;
+            int rows = quarter ? maxX + 1 : maxY + 1, rowBytes = quarter ? bd : bs;
+            Bytes expected(size_t(rows * rowBytes), 0);
+            if (o == 6)  // whole rows reversed, bits past the picture included
+                for (int j = 0; j <= maxY; ++j)
+                    std::copy_n(&source[size_t(j * bs)], bs, &expected[size_t((maxY - j) * bs)]);
+            else
+                for (int j = 0; j <= maxY; ++j)
+                    for (int i = 0; i <= maxX; ++i) {
+                        if (!set(i, j)) continue;
+                        auto [u, v] = Place(o, i, j, maxX, maxY);
+                        expected[size_t(v * rowBytes + u / 8)] |= uint8_t(0x80 >> (u % 8));
+                    }
+            Clear();
+            FillScratch(0xA5);
+            Draw(source, rows, rowBytes, 300, 100, maxX, maxY, o);
+            EXPECT_EQ(Lit(0, 0, 639, 199), Part(expected, rowBytes, 0, rows, 0, rowBytes, 300, 100));
+            if (o == 6) {
+                EXPECT_EQ(ScratchBytes(0x2000, rows * rowBytes), expected);
+                EXPECT_EQ(ScratchBytes(0, 64), Bytes(64, 0xA5));
+                continue;
+            }
+            EXPECT_EQ(ScratchBytes(0, rows * rowBytes), expected);
+            EXPECT_EQ(ScratchBytes(rows * rowBytes, clearedBytes - rows * rowBytes),
+                      Bytes(size_t(clearedBytes - rows * rowBytes), 0));
+            EXPECT_EQ(ScratchByte(clearedBytes), 0xA5);
         }
-        EXPECT_EQ(ScratchBytes(0, rows * rowBytes), expected);
-        EXPECT_EQ(ScratchBytes(rows * rowBytes, clearedBytes - rows * rowBytes),
-                  Bytes(size_t(clearedBytes - rows * rowBytes), 0));
-        EXPECT_EQ(ScratchByte(clearedBytes), 0xA5);
     }
 }
 
