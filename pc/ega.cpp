@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace pc {
 namespace {
@@ -94,6 +95,80 @@ inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t inver
     } else if (count == 1) {
         bytes[0] = static_cast<uint8_t>((bytes[0] & keep) ^ invert);
     }
+}
+
+// A span's transforms on one plane: the first byte, the run, the last byte.
+struct PlaneTransform {
+    uint8_t firstKeep, firstInvert, keep, invert, lastKeep, lastInvert;
+    // A plane the span leaves as it is needs no pass over its rows.
+    bool Identity(const MaskSpan& span) const {
+        const bool firstSame = !span.hasFirst || (firstKeep == 0xFF && firstInvert == 0);
+        const bool runSame = span.runLength == 0 || (keep == 0xFF && invert == 0);
+        const bool lastSame = !span.hasLast || (lastKeep == 0xFF && lastInvert == 0);
+        return firstSame && runSame && lastSame;
+    }
+};
+
+// Sixteen bytes as one value: SSE2 on x86-64, a pair of words elsewhere.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// Keep and invert, byte by byte, for a row's first word, its last word (which
+// may overlap the first) and the words between: the run's transform, with the
+// span's first byte at the start of the row and its last byte at the end.
+struct RowMasks {
+    uint8_t headKeep[16], headInvert[16], tailKeep[16], tailInvert[16], keep[16], invert[16];
+    RowMasks(const MaskSpan& span, const PlaneTransform& t, uint32_t wordBytes) {
+        const uint32_t width = span.width(), tailAt = width - wordBytes;
+        for (uint8_t* k : {keep, headKeep, tailKeep}) std::memset(k, t.keep, 16);
+        for (uint8_t* x : {invert, headInvert, tailInvert}) std::memset(x, t.invert, 16);
+        if (span.hasFirst) {
+            headKeep[0] = t.firstKeep, headInvert[0] = t.firstInvert;
+            if (tailAt == 0) tailKeep[0] = t.firstKeep, tailInvert[0] = t.firstInvert;
+        }
+        if (span.hasLast) {
+            tailKeep[wordBytes - 1] = t.lastKeep, tailInvert[wordBytes - 1] = t.lastInvert;
+            if (tailAt == 0) headKeep[wordBytes - 1] = t.lastKeep, headInvert[wordBytes - 1] = t.lastInvert;
+        }
+    }
+};
+
+// (old & keep) ^ invert over `width` bytes of each row, width >= sizeof(Word):
+// the first word, the whole words after it, and the last word, which is
+// computed from the old bytes before the others change any that it shares with
+// them. A row costs a few words whatever its edges are; where the run keeps
+// nothing of the old bytes (a fill), the words between are plain stores.
+template <typename Word, bool fill>
+void TransformRows(uint8_t* row, uint32_t width, uint16_t rows, uint16_t stride, const RowMasks& m) {
+    const Word headKeep = Load<Word>(m.headKeep), headInvert = Load<Word>(m.headInvert);
+    const Word tailKeep = Load<Word>(m.tailKeep), tailInvert = Load<Word>(m.tailInvert);
+    const Word keep = Load<Word>(m.keep), invert = Load<Word>(m.invert);
+    const uint32_t tailAt = width - sizeof(Word);
+    // Stored as Word: a narrow word's operations are done in int.
+    for (uint16_t r = 0; r < rows; ++r, row += stride) {
+        const Word tail = (Load<Word>(row + tailAt) & tailKeep) ^ tailInvert;
+        Store<Word>(row, (Load<Word>(row) & headKeep) ^ headInvert);
+        for (uint32_t c = sizeof(Word); c + sizeof(Word) < width; c += sizeof(Word))
+            Store<Word>(row + c, fill ? invert : (Load<Word>(row + c) & keep) ^ invert);
+        Store<Word>(row + tailAt, tail);
+    }
+}
+
+// The word for the span's width: no word is wider than the row.
+void TransformPlaneRows(uint8_t* row, const MaskSpan& span, uint16_t rows, uint16_t stride, const PlaneTransform& t) {
+    const uint16_t width = span.width();
+    if (width > 32)  // words between the first and the last
+        t.keep == 0 ? TransformRows<Bytes16, true>(row, width, rows, stride, RowMasks(span, t, 16))
+                    : TransformRows<Bytes16, false>(row, width, rows, stride, RowMasks(span, t, 16));
+    else if (width >= 16)
+        TransformRows<Bytes16, false>(row, width, rows, stride, RowMasks(span, t, 16));
+    else if (width >= 8)
+        TransformRows<uint64_t, false>(row, width, rows, stride, RowMasks(span, t, 8));
+    else if (width >= 4)
+        TransformRows<uint32_t, false>(row, width, rows, stride, RowMasks(span, t, 4));
+    else if (width >= 2)
+        TransformRows<uint16_t, false>(row, width, rows, stride, RowMasks(span, t, 2));
+    else
+        TransformRows<uint8_t, false>(row, width, rows, stride, RowMasks(span, t, 1));
 }
 
 }  // namespace
@@ -196,21 +271,10 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
     const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
-        const uint8_t k1 = PlaneOf(first.keep, plane), x1 = PlaneOf(first.invert, plane);
-        const uint8_t k = PlaneOf(run.keep, plane), x = PlaneOf(run.invert, plane);
-        const uint8_t k2 = PlaneOf(end.keep, plane), x2 = PlaneOf(end.invert, plane);
-        // Locals: every byte stored may alias whatever the loop reads through
-        // a reference, so the span's fields would be read again each time.
-        const bool hasFirst = span.hasFirst, hasLast = span.hasLast;
-        const uint16_t runLength = span.runLength;
-        uint8_t* row = planes[plane].data() + offset;
-        for (uint16_t r = 0; r < rows; ++r, row += stride) {
-            uint8_t* b = row;
-            if (hasFirst) *b = static_cast<uint8_t>((*b & k1) ^ x1), ++b;
-            ApplyRun(b, runLength, k, x);
-            b += runLength;
-            if (hasLast) *b = static_cast<uint8_t>((*b & k2) ^ x2);
-        }
+        const PlaneTransform t = {PlaneOf(first.keep, plane), PlaneOf(first.invert, plane), PlaneOf(run.keep, plane),
+                                  PlaneOf(run.invert, plane),   PlaneOf(end.keep, plane),    PlaneOf(end.invert, plane)};
+        if (t.Identity(span)) continue;
+        TransformPlaneRows(planes[plane].data() + offset, span, rows, stride, t);
     }
     latches = lastLatches;
     counters.videoWrites += bytes;
