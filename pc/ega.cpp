@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
+#include <type_traits>
 
 namespace pc {
 namespace {
@@ -97,78 +97,134 @@ inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t inver
     }
 }
 
-// A span's transforms on one plane: the first byte, the run, the last byte.
-struct PlaneTransform {
-    uint8_t firstKeep, firstInvert, keep, invert, lastKeep, lastInvert;
-    // A plane the span leaves as it is needs no pass over its rows.
-    bool Identity(const MaskSpan& span) const {
-        const bool firstSame = !span.hasFirst || (firstKeep == 0xFF && firstInvert == 0);
-        const bool runSame = span.runLength == 0 || (keep == 0xFF && invert == 0);
-        const bool lastSame = !span.hasLast || (lastKeep == 0xFF && lastInvert == 0);
-        return firstSame && runSame && lastSame;
-    }
+// A span's mask writes on the four planes, byte k for plane k: the run's
+// (old & keep) ^ invert, and how the first and the last byte's keep and invert
+// differ from the run's.
+struct SpanTransform {
+    uint32_t keep, invert;
+    uint32_t firstKeep, firstInvert;
+    uint32_t lastKeep, lastInvert;
 };
+
+uint8_t Low(uint32_t fourPlanes) { return static_cast<uint8_t>(fourPlanes); }
+
+SpanTransform Next(const SpanTransform& t) {
+    return {t.keep >> 8, t.invert >> 8, t.firstKeep >> 8, t.firstInvert >> 8, t.lastKeep >> 8, t.lastInvert >> 8};
+}
 
 // Sixteen bytes as one value: SSE2 on x86-64, a pair of words elsewhere.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// Keep and invert, byte by byte, for a row's first word, its last word (which
-// may overlap the first) and the words between: the run's transform, with the
-// span's first byte at the start of the row and its last byte at the end.
-struct RowMasks {
-    uint8_t headKeep[16], headInvert[16], tailKeep[16], tailInvert[16], keep[16], invert[16];
-    RowMasks(const MaskSpan& span, const PlaneTransform& t, uint32_t wordBytes) {
-        const uint32_t width = span.width(), tailAt = width - wordBytes;
-        for (uint8_t* k : {keep, headKeep, tailKeep}) std::memset(k, t.keep, 16);
-        for (uint8_t* x : {invert, headInvert, tailInvert}) std::memset(x, t.invert, 16);
-        if (span.hasFirst) {
-            headKeep[0] = t.firstKeep, headInvert[0] = t.firstInvert;
-            if (tailAt == 0) tailKeep[0] = t.firstKeep, tailInvert[0] = t.firstInvert;
-        }
-        if (span.hasLast) {
-            tailKeep[wordBytes - 1] = t.lastKeep, tailInvert[wordBytes - 1] = t.lastInvert;
-            if (tailAt == 0) headKeep[wordBytes - 1] = t.lastKeep, headInvert[wordBytes - 1] = t.lastInvert;
-        }
+template <typename Word>
+Word Spread(uint8_t value) {
+    if constexpr (std::is_integral_v<Word>)
+        return static_cast<Word>(Broadcast(value));
+    else
+        return Word{} + value;
+}
+
+// `value` in byte i of the word, the others clear.
+template <typename Word>
+Word ByteAt(uint8_t value, uint32_t i) {
+    if constexpr (std::is_integral_v<Word>) {
+        return static_cast<Word>(uint64_t{value} << (8 * i));
+    } else {
+        Word lane{};
+        lane[i] = 0xFF;
+        return Spread<Word>(value) & lane;
+    }
+}
+
+// Whether a row's first word (head) and last word (tail, which may be the
+// head) hold the span's first and last byte, as all ones or none.
+template <typename Word>
+struct EdgeLanes {
+    Word headFirst, headLast, tailFirst, tailLast;
+    explicit EdgeLanes(const MaskSpan& span) {
+        const Word none{}, all = static_cast<Word>(~none);
+        const bool oneWord = span.width() == sizeof(Word);
+        headFirst = span.hasFirst ? all : none, headLast = span.hasLast && oneWord ? all : none;
+        tailFirst = span.hasFirst && oneWord ? all : none, tailLast = span.hasLast ? all : none;
     }
 };
 
-// (old & keep) ^ invert over `width` bytes of each row, width >= sizeof(Word):
-// the first word, the whole words after it, and the last word, which is
-// computed from the old bytes before the others change any that it shares with
-// them. A row costs a few words whatever its edges are; where the run keeps
-// nothing of the old bytes (a fill), the words between are plain stores.
+// Keep and invert for the head, the tail and the words between, on the plane
+// whose bytes are the low bytes of t. Made in registers: words loaded from
+// bytes just stored would wait for the stores.
+template <typename Word>
+struct RowMasks {
+    Word headKeep, headInvert, tailKeep, tailInvert, keep, invert;
+    RowMasks(const SpanTransform& t, const EdgeLanes<Word>& lanes) {
+        constexpr uint32_t end = sizeof(Word) - 1;
+        keep = Spread<Word>(Low(t.keep)), invert = Spread<Word>(Low(t.invert));
+        const Word firstKeep = ByteAt<Word>(Low(t.firstKeep), 0), firstInvert = ByteAt<Word>(Low(t.firstInvert), 0);
+        const Word lastKeep = ByteAt<Word>(Low(t.lastKeep), end), lastInvert = ByteAt<Word>(Low(t.lastInvert), end);
+        // Operations on a narrow Word are done in int: each result is cast back.
+        headKeep = static_cast<Word>(keep ^ (firstKeep & lanes.headFirst) ^ (lastKeep & lanes.headLast));
+        headInvert = static_cast<Word>(invert ^ (firstInvert & lanes.headFirst) ^ (lastInvert & lanes.headLast));
+        tailKeep = static_cast<Word>(keep ^ (firstKeep & lanes.tailFirst) ^ (lastKeep & lanes.tailLast));
+        tailInvert = static_cast<Word>(invert ^ (firstInvert & lanes.tailFirst) ^ (lastInvert & lanes.tailLast));
+    }
+};
+
+// (old & keep) ^ invert over `width` bytes of each row, width >= sizeof(Word),
+// as the row's first word, the whole words after it and its last word. The
+// last is computed from the old bytes before the others change any that it
+// shares with them. A row costs a few words whatever its edges are; where the
+// run keeps nothing of the old bytes (a fill), the words between are plain
+// stores.
 template <typename Word, bool fill>
-void TransformRows(uint8_t* row, uint32_t width, uint16_t rows, uint16_t stride, const RowMasks& m) {
-    const Word headKeep = Load<Word>(m.headKeep), headInvert = Load<Word>(m.headInvert);
-    const Word tailKeep = Load<Word>(m.tailKeep), tailInvert = Load<Word>(m.tailInvert);
-    const Word keep = Load<Word>(m.keep), invert = Load<Word>(m.invert);
+void TransformRows(uint8_t* row, uint32_t width, uint16_t rows, uint16_t stride, const RowMasks<Word>& m) {
     const uint32_t tailAt = width - sizeof(Word);
-    // Stored as Word: a narrow word's operations are done in int.
     for (uint16_t r = 0; r < rows; ++r, row += stride) {
-        const Word tail = (Load<Word>(row + tailAt) & tailKeep) ^ tailInvert;
-        Store<Word>(row, (Load<Word>(row) & headKeep) ^ headInvert);
+        const Word tail = static_cast<Word>((Load<Word>(row + tailAt) & m.tailKeep) ^ m.tailInvert);
+        Store<Word>(row, static_cast<Word>((Load<Word>(row) & m.headKeep) ^ m.headInvert));
         for (uint32_t c = sizeof(Word); c + sizeof(Word) < width; c += sizeof(Word))
-            Store<Word>(row + c, fill ? invert : (Load<Word>(row + c) & keep) ^ invert);
+            Store<Word>(row + c, fill ? m.invert : static_cast<Word>((Load<Word>(row + c) & m.keep) ^ m.invert));
         Store<Word>(row + tailAt, tail);
     }
 }
 
-// The word for the span's width: no word is wider than the row.
-void TransformPlaneRows(uint8_t* row, const MaskSpan& span, uint16_t rows, uint16_t stride, const PlaneTransform& t) {
-    const uint16_t width = span.width();
-    if (width > 32)  // words between the first and the last
-        t.keep == 0 ? TransformRows<Bytes16, true>(row, width, rows, stride, RowMasks(span, t, 16))
-                    : TransformRows<Bytes16, false>(row, width, rows, stride, RowMasks(span, t, 16));
-    else if (width >= 16)
-        TransformRows<Bytes16, false>(row, width, rows, stride, RowMasks(span, t, 16));
-    else if (width >= 8)
-        TransformRows<uint64_t, false>(row, width, rows, stride, RowMasks(span, t, 8));
-    else if (width >= 4)
-        TransformRows<uint32_t, false>(row, width, rows, stride, RowMasks(span, t, 4));
-    else if (width >= 2)
-        TransformRows<uint16_t, false>(row, width, rows, stride, RowMasks(span, t, 2));
-    else
-        TransformRows<uint8_t, false>(row, width, rows, stride, RowMasks(span, t, 1));
+// The span on each plane the Map Mask enables, in words of the span's row.
+template <typename Word, bool fill>
+void TransformPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask, uint16_t offset,
+                     const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t) {
+    const EdgeLanes<Word> lanes(span);
+    // Plane by plane, the next plane's bytes shifted down.
+    SpanTransform p = t;
+    for (int plane = 0; plane < 4; ++plane, p = Next(p)) {
+        if (Bit(mapMask, plane))
+            TransformRows<Word, fill>(planes[plane].data() + offset, span.width(), rows, stride, RowMasks<Word>(p, lanes));
+    }
+}
+
+// A span of up to eight bytes, the one-row span of discs and wide lines above
+// all: one word a row, whose bytes beside the span are kept (keep all ones,
+// invert none), so that they are stored back as they were. The word starts
+// with the span unless the last row's would pass the plane's end; then it
+// ends with the span.
+void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask,
+                           uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride,
+                           const SpanTransform& t) {
+    const uint32_t width = span.width();
+    const uint32_t lead = uint32_t{offset} + uint32_t{stride} * (rows - 1) + 8 <= Ega::planeSize ? 0 : 8 - width;
+    const uint64_t inside = (width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1) << (8 * lead);
+    const uint32_t firstAt = 8 * lead, lastAt = 8 * (lead + width - 1);
+    SpanTransform p = t;
+    for (int plane = 0; plane < 4; ++plane, p = Next(p)) {
+        if (!Bit(mapMask, plane)) continue;
+        uint64_t keep = ~inside | (Broadcast(Low(p.keep)) & inside), invert = Broadcast(Low(p.invert)) & inside;
+        if (span.hasFirst) {
+            keep ^= uint64_t{Low(p.firstKeep)} << firstAt;
+            invert ^= uint64_t{Low(p.firstInvert)} << firstAt;
+        }
+        if (span.hasLast) {
+            keep ^= uint64_t{Low(p.lastKeep)} << lastAt;
+            invert ^= uint64_t{Low(p.lastInvert)} << lastAt;
+        }
+        uint8_t* row = planes[plane].data() + offset - lead;
+        for (uint16_t r = 0; r < rows; ++r, row += stride) Store(row, (Load<uint64_t>(row) & keep) ^ invert);
+    }
 }
 
 }  // namespace
@@ -246,15 +302,18 @@ void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
         case GraphicsReg::bitMask: graphics.bitMask = value; break;
     }
-    // The driver sets the same function and mode again and again.
-    if (PlanKey(graphics) != plan_.key) RegistersChanged();
+    // The driver sets the same function and mode again and again; Color
+    // Compare, Read Map Select, Miscellaneous and Color Don't Care are no part
+    // of the plan.
+    constexpr uint16_t planRegisters = 1 << 0 | 1 << 1 | 1 << 3 | 1 << 5 | 1 << 8;
+    if ((planRegisters >> index & 1) != 0 && PlanKey(graphics) != plan_.key) RegistersChanged();
 }
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
 // A mask write at the byte just read makes each new bit a function of the same
 // old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
-Ega::Transform Ega::MaskTransform(uint8_t mask) const {
+inline Ega::Transform Ega::MaskTransform(uint8_t mask) const {
     const uint32_t s = Source(mask);
     return {plan_.lOnly ^ (s & plan_.both), plan_.d ^ (s & plan_.sOnly)};
 }
@@ -269,13 +328,18 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
     for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
 
     const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
-    for (int plane = 0; plane < 4; ++plane) {
-        if (!Bit(sequencer.mapMask, plane)) continue;
-        const PlaneTransform t = {PlaneOf(first.keep, plane), PlaneOf(first.invert, plane), PlaneOf(run.keep, plane),
-                                  PlaneOf(run.invert, plane),   PlaneOf(end.keep, plane),    PlaneOf(end.invert, plane)};
-        if (t.Identity(span)) continue;
-        TransformPlaneRows(planes[plane].data() + offset, span, rows, stride, t);
-    }
+    const SpanTransform t = {run.keep,          run.invert,         first.keep ^ run.keep,
+                             first.invert ^ run.invert, end.keep ^ run.keep, end.invert ^ run.invert};
+    // The widest word no wider than the row.
+    const uint8_t m = sequencer.mapMask;
+    if (width > 32 && run.keep == 0)
+        TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t);
+    else if (width >= 16)
+        TransformPlanes<Bytes16, false>(planes, m, offset, span, rows, stride, t);
+    else if (width > 8)
+        TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t);
+    else
+        TransformNarrowPlanes(planes, m, offset, span, rows, stride, t);
     latches = lastLatches;
     counters.videoWrites += bytes;
 }

@@ -178,7 +178,7 @@ private:
     WritePlan plan_;
 };
 
-inline void Ega::Out(uint16_t port, uint8_t value) {
+[[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {
     switch (port) {
         case sequencerIndexPort: sequencer.index = value; break;
         case graphicsIndexPort: graphics.index = value; break;

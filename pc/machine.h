@@ -107,7 +107,9 @@ constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
 constexpr uint32_t videoEnd = videoBegin + 0x10000;
 constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
 
-inline void Machine::Out(uint16_t port, uint8_t value) {
+// Inline to the last call: the driver's ports are constants, so the checks
+// and the adapter's decoding fold to the one register write.
+[[gnu::always_inline]] inline void Machine::Out(uint16_t port, uint8_t value) {
     if (trace) [[unlikely]]
         Trace({BusEvent::out, port, value});
     if (!guard.CheckPort(port)) return;
