@@ -185,16 +185,19 @@ void TransformRows(uint8_t* row, uint32_t width, uint16_t rows, uint16_t stride,
     }
 }
 
-// The span on each plane the Map Mask enables, in words of the span's row.
+// The span on each plane the Map Mask enables, in words of the span's row;
+// the masks made once when every plane's are the same.
 template <typename Word, bool fill>
 void TransformPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask, uint16_t offset,
-                     const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t) {
+                     const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t, bool alike) {
     const EdgeLanes<Word> lanes(span);
+    RowMasks<Word> masks(t, lanes);
     // Plane by plane, the next plane's bytes shifted down.
     SpanTransform p = t;
     for (int plane = 0; plane < 4; ++plane, p = Next(p)) {
-        if (Bit(mapMask, plane))
-            TransformRows<Word, fill>(planes[plane].data() + offset, span.width(), rows, stride, RowMasks<Word>(p, lanes));
+        if (!Bit(mapMask, plane)) continue;
+        if (!alike) masks = RowMasks<Word>(p, lanes);
+        TransformRows<Word, fill>(planes[plane].data() + offset, span.width(), rows, stride, masks);
     }
 }
 
@@ -205,23 +208,28 @@ void TransformPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes,
 // ends with the span.
 void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask,
                            uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride,
-                           const SpanTransform& t) {
+                           const SpanTransform& t, bool alike) {
     const uint32_t width = span.width();
     const uint32_t lead = uint32_t{offset} + uint32_t{stride} * (rows - 1) + 8 <= Ega::planeSize ? 0 : 8 - width;
     const uint64_t inside = (width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1) << (8 * lead);
     const uint32_t firstAt = 8 * lead, lastAt = 8 * (lead + width - 1);
+    auto keepOf = [&](const SpanTransform& p) {
+        uint64_t keep = ~inside | (Broadcast(Low(p.keep)) & inside);
+        if (span.hasFirst) keep ^= uint64_t{Low(p.firstKeep)} << firstAt;
+        if (span.hasLast) keep ^= uint64_t{Low(p.lastKeep)} << lastAt;
+        return keep;
+    };
+    auto invertOf = [&](const SpanTransform& p) {
+        uint64_t invert = Broadcast(Low(p.invert)) & inside;
+        if (span.hasFirst) invert ^= uint64_t{Low(p.firstInvert)} << firstAt;
+        if (span.hasLast) invert ^= uint64_t{Low(p.lastInvert)} << lastAt;
+        return invert;
+    };
+    uint64_t keep = keepOf(t), invert = invertOf(t);
     SpanTransform p = t;
     for (int plane = 0; plane < 4; ++plane, p = Next(p)) {
         if (!Bit(mapMask, plane)) continue;
-        uint64_t keep = ~inside | (Broadcast(Low(p.keep)) & inside), invert = Broadcast(Low(p.invert)) & inside;
-        if (span.hasFirst) {
-            keep ^= uint64_t{Low(p.firstKeep)} << firstAt;
-            invert ^= uint64_t{Low(p.firstInvert)} << firstAt;
-        }
-        if (span.hasLast) {
-            keep ^= uint64_t{Low(p.lastKeep)} << lastAt;
-            invert ^= uint64_t{Low(p.lastInvert)} << lastAt;
-        }
+        if (!alike) keep = keepOf(p), invert = invertOf(p);
         uint8_t* row = planes[plane].data() + offset - lead;
         for (uint16_t r = 0; r < rows; ++r, row += stride) Store(row, (Load<uint64_t>(row) & keep) ^ invert);
     }
@@ -258,6 +266,9 @@ void Ega::RegistersChanged() {
     plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
     plan.colourSource = graphics.writeMode == 2;
     plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
+    auto alike = [](uint32_t fourPlanes) { return fourPlanes == (fourPlanes & 0xFF) * uint32_t{0x01010101}; };
+    plan.planesAlike =
+        !plan.colourSource && alike(plan.d) && alike(plan.sOnly) && alike(plan.lOnly) && alike(plan.both);
     plan.key = PlanKey(graphics);
     plan_ = plan;
 }
@@ -332,14 +343,15 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
                              first.invert ^ run.invert, end.keep ^ run.keep, end.invert ^ run.invert};
     // The widest word no wider than the row.
     const uint8_t m = sequencer.mapMask;
+    const bool alike = plan_.planesAlike;
     if (width > 32 && run.keep == 0)
-        TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t);
+        TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t, alike);
     else if (width >= 16)
-        TransformPlanes<Bytes16, false>(planes, m, offset, span, rows, stride, t);
+        TransformPlanes<Bytes16, false>(planes, m, offset, span, rows, stride, t, alike);
     else if (width > 8)
-        TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t);
+        TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t, alike);
     else
-        TransformNarrowPlanes(planes, m, offset, span, rows, stride, t);
+        TransformNarrowPlanes(planes, m, offset, span, rows, stride, t, alike);
     latches = lastLatches;
     counters.videoWrites += bytes;
 }

@@ -158,6 +158,7 @@ private:
         uint8_t rotateCount = 0;
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
+        bool planesAlike = true;    // the same terms for every plane: mask runs make their masks once
         uint64_t key = 0;           // PlanKey of the registers it was made from
     };
     // The register fields a plan depends on, packed.
