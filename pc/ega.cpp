@@ -273,53 +273,6 @@ void Ega::RegistersChanged() {
     plan_ = plan;
 }
 
-uint64_t Ega::PlanKey(const GraphicsController& gc) {
-    const uint8_t fields[] = {gc.setReset,  gc.enableSetReset, gc.rotateCount, static_cast<uint8_t>(gc.function),
-                              gc.writeMode, gc.bitMask};
-    uint64_t key = 0;
-    std::memcpy(&key, fields, sizeof fields);
-    return key;
-}
-
-void Ega::WriteSequencer(uint8_t index, uint8_t value) {
-    if (index >= sequencerRegCount) return;
-    ++counters.sequencerWrites[index];
-    switch (static_cast<SequencerReg>(index)) {
-        case SequencerReg::reset: sequencer.reset = value; break;
-        case SequencerReg::clockingMode: sequencer.clockingMode = value; break;
-        case SequencerReg::mapMask: sequencer.mapMask = value & 0x0F; break;
-        case SequencerReg::characterMapSelect: sequencer.characterMapSelect = value; break;
-        case SequencerReg::memoryMode: sequencer.memoryMode = value; break;
-    }
-}
-
-void Ega::WriteGraphics(uint8_t index, uint8_t value) {
-    if (index >= graphicsRegCount) return;
-    ++counters.graphicsWrites[index];
-    switch (static_cast<GraphicsReg>(index)) {
-        case GraphicsReg::setReset: graphics.setReset = value & 0x0F; break;
-        case GraphicsReg::enableSetReset: graphics.enableSetReset = value & 0x0F; break;
-        case GraphicsReg::colorCompare: graphics.colorCompare = value & 0x0F; break;
-        case GraphicsReg::dataRotate:
-            graphics.rotateCount = value & 0x07;
-            graphics.function = static_cast<Function>((value >> 3) & 0x03);
-            break;
-        case GraphicsReg::readMapSelect: graphics.readMapSelect = value & 0x03; break;
-        case GraphicsReg::mode:
-            graphics.writeMode = value & 0x03;
-            graphics.readMode = (value >> 3) & 0x01;
-            break;
-        case GraphicsReg::miscellaneous: graphics.miscellaneous = value; break;
-        case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
-        case GraphicsReg::bitMask: graphics.bitMask = value; break;
-    }
-    // The driver sets the same function and mode again and again; Color
-    // Compare, Read Map Select, Miscellaneous and Color Don't Care are no part
-    // of the plan.
-    constexpr uint16_t planRegisters = 1 << 0 | 1 << 1 | 1 << 3 | 1 << 5 | 1 << 8;
-    if ((planRegisters >> index & 1) != 0 && PlanKey(graphics) != plan_.key) RegistersChanged();
-}
-
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
 // A mask write at the byte just read makes each new bit a function of the same
