@@ -108,8 +108,10 @@ struct SpanTransform {
 
 uint8_t Low(uint32_t fourPlanes) { return static_cast<uint8_t>(fourPlanes); }
 
-SpanTransform Next(const SpanTransform& t) {
-    return {t.keep >> 8, t.invert >> 8, t.firstKeep >> 8, t.firstInvert >> 8, t.lastKeep >> 8, t.lastInvert >> 8};
+// The plane's bytes of t as its low bytes.
+SpanTransform OfPlane(const SpanTransform& t, int plane) {
+    const int n = 8 * plane;
+    return {t.keep >> n, t.invert >> n, t.firstKeep >> n, t.firstInvert >> n, t.lastKeep >> n, t.lastInvert >> n};
 }
 
 // Sixteen bytes as one value: SSE2 on x86-64, a pair of words elsewhere.
@@ -192,11 +194,9 @@ void TransformPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes,
                      const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t, bool alike) {
     const EdgeLanes<Word> lanes(span);
     RowMasks<Word> masks(t, lanes);
-    // Plane by plane, the next plane's bytes shifted down.
-    SpanTransform p = t;
-    for (int plane = 0; plane < 4; ++plane, p = Next(p)) {
+    for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(mapMask, plane)) continue;
-        if (!alike) masks = RowMasks<Word>(p, lanes);
+        if (!alike) masks = RowMasks<Word>(OfPlane(t, plane), lanes);
         TransformRows<Word, fill>(planes[plane].data() + offset, span.width(), rows, stride, masks);
     }
 }
@@ -226,10 +226,9 @@ void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& p
         return invert;
     };
     uint64_t keep = keepOf(t), invert = invertOf(t);
-    SpanTransform p = t;
-    for (int plane = 0; plane < 4; ++plane, p = Next(p)) {
+    for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(mapMask, plane)) continue;
-        if (!alike) keep = keepOf(p), invert = invertOf(p);
+        if (!alike) keep = keepOf(OfPlane(t, plane)), invert = invertOf(OfPlane(t, plane));
         uint8_t* row = planes[plane].data() + offset - lead;
         for (uint16_t r = 0; r < rows; ++r, row += stride) Store(row, (Load<uint64_t>(row) & keep) ^ invert);
     }
