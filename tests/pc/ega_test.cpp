@@ -303,10 +303,11 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
     }
 }
 
-// Mask rows take whole words of the row, the first and the last overlapping:
-// every width from 1 to 80 byte, with and without edge bytes, on rows that
-// abut and rows apart, under each function and write mode, must change the
-// same bytes as the single calls and nothing beside them.
+// Mask rows take whole words of the row, the first and the last overlapping,
+// and a narrow row a word reaching past it: every width from 1 to 80 bytes,
+// with and without edge bytes, on rows that abut and rows apart, in the
+// planes' middle and at their end, under each function and write mode, must
+// change the same bytes as the single calls and nothing beside them.
 TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
     struct Registers {
         const char* name;
@@ -349,16 +350,19 @@ TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
                 if (span.width() > width) continue;
                 span.runLength = static_cast<uint16_t>(width - span.hasFirst - span.hasLast);
                 for (const uint16_t stride : {width, uint16_t{80}}) {
-                    SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", edges " << edges
-                                                    << ", stride " << stride);
-                    *slow = *fast;
-                    const uint16_t offset = static_cast<uint16_t>(1000 + random() % 64);
-                    fast->MaskRows(offset, span, 3, stride);
-                    MaskRowsByBytes(*slow, offset, span, 3, stride);
-                    ASSERT_EQ(fast->planes, slow->planes);
-                    ASSERT_EQ(fast->latches, slow->latches);
-                    ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
-                    ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+                    for (const bool atEnd : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", edges " << edges
+                                                        << ", stride " << stride << (atEnd ? ", at the end" : ""));
+                        *slow = *fast;
+                        const uint16_t offset = atEnd ? static_cast<uint16_t>(Ega::planeSize - 2 * stride - width)
+                                                      : static_cast<uint16_t>(1000 + random() % 64);
+                        fast->MaskRows(offset, span, 3, stride);
+                        MaskRowsByBytes(*slow, offset, span, 3, stride);
+                        ASSERT_EQ(fast->planes, slow->planes);
+                        ASSERT_EQ(fast->latches, slow->latches);
+                        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
+                        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+                    }
                 }
             }
         }
