@@ -268,7 +268,6 @@ void Ega::RegistersChanged() {
     auto alike = [](uint32_t fourPlanes) { return fourPlanes == (fourPlanes & 0xFF) * uint32_t{0x01010101}; };
     plan.planesAlike =
         !plan.colourSource && alike(plan.d) && alike(plan.sOnly) && alike(plan.lOnly) && alike(plan.both);
-    plan.key = PlanKey(graphics);
     plan_ = plan;
 }
 

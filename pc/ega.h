@@ -159,10 +159,12 @@ private:
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
         bool planesAlike = true;    // the same terms for every plane: mask runs make their masks once
-        uint64_t key = 0;           // PlanKey of the registers it was made from
     };
-    // The register fields a plan depends on, packed.
-    static uint64_t PlanKey(const GraphicsController& gc);
+    // Sets a field the plan depends on; the plan is made again only when the
+    // field changes, as the driver sets the same function and mode again and
+    // again.
+    template <typename Field>
+    void SetPlanField(Field& field, Field value);
 
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
@@ -191,12 +193,11 @@ private:
 
 // Register writes are inline with the port output: the driver writes the
 // index and then the data, so that the register's case is known.
-inline uint64_t Ega::PlanKey(const GraphicsController& gc) {
-    const uint8_t fields[] = {gc.setReset,  gc.enableSetReset, gc.rotateCount, static_cast<uint8_t>(gc.function),
-                              gc.writeMode, gc.bitMask};
-    uint64_t key = 0;
-    std::memcpy(&key, fields, sizeof fields);
-    return key;
+template <typename Field>
+inline void Ega::SetPlanField(Field& field, Field value) {
+    if (field == value) return;
+    field = value;
+    RegistersChanged();
 }
 
 inline void Ega::WriteSequencer(uint8_t index, uint8_t value) {
@@ -215,27 +216,24 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     if (index >= graphicsRegCount) return;
     ++counters.graphicsWrites[index];
     switch (static_cast<GraphicsReg>(index)) {
-        case GraphicsReg::setReset: graphics.setReset = value & 0x0F; break;
-        case GraphicsReg::enableSetReset: graphics.enableSetReset = value & 0x0F; break;
+        case GraphicsReg::setReset: SetPlanField(graphics.setReset, static_cast<uint8_t>(value & 0x0F)); break;
+        case GraphicsReg::enableSetReset:
+            SetPlanField(graphics.enableSetReset, static_cast<uint8_t>(value & 0x0F));
+            break;
         case GraphicsReg::colorCompare: graphics.colorCompare = value & 0x0F; break;
         case GraphicsReg::dataRotate:
-            graphics.rotateCount = value & 0x07;
-            graphics.function = static_cast<Function>((value >> 3) & 0x03);
+            SetPlanField(graphics.rotateCount, static_cast<uint8_t>(value & 0x07));
+            SetPlanField(graphics.function, static_cast<Function>((value >> 3) & 0x03));
             break;
         case GraphicsReg::readMapSelect: graphics.readMapSelect = value & 0x03; break;
         case GraphicsReg::mode:
-            graphics.writeMode = value & 0x03;
+            SetPlanField(graphics.writeMode, static_cast<uint8_t>(value & 0x03));
             graphics.readMode = (value >> 3) & 0x01;
             break;
         case GraphicsReg::miscellaneous: graphics.miscellaneous = value; break;
         case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
-        case GraphicsReg::bitMask: graphics.bitMask = value; break;
+        case GraphicsReg::bitMask: SetPlanField(graphics.bitMask, value); break;
     }
-    // The driver sets the same function and mode again and again; Color
-    // Compare, Read Map Select, Miscellaneous and Color Don't Care are no part
-    // of the plan.
-    constexpr uint16_t planRegisters = 1 << 0 | 1 << 1 | 1 << 3 | 1 << 5 | 1 << 8;
-    if ((planRegisters >> index & 1) != 0 && PlanKey(graphics) != plan_.key) RegistersChanged();
 }
 
 // One four-byte store, so that a write's four-byte load of the latches is
