@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace pc {
 namespace {
@@ -96,6 +97,9 @@ inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t inver
     }
 }
 
+// Sixteen bytes as one value: SSE2 on x86-64, a pair of words elsewhere.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
 // One row of a saved area between a plane and far memory (distinct buffers).
 // The rows are short (a pop-up's are some 20 bytes), where a library call per
 // row costs more than the copy: up to 32 bytes the row is two moves of a fixed
@@ -107,10 +111,6 @@ void CopyEnds(uint8_t* __restrict to, const uint8_t* __restrict from, uint32_t w
     Store(to, Load<Word>(from));
     Store(to + width - sizeof(Word), Load<Word>(from + width - sizeof(Word)));
 }
-
-struct Bytes16 {
-    uint64_t low, high;
-};
 
 inline void CopyRow(uint8_t* __restrict to, const uint8_t* __restrict from, uint32_t width) {
     if (width > 32) {
@@ -125,6 +125,141 @@ inline void CopyRow(uint8_t* __restrict to, const uint8_t* __restrict from, uint
         CopyEnds<uint16_t>(to, from, width);
     } else if (width == 1) {
         to[0] = from[0];
+    }
+}
+
+// A span's mask writes on the four planes, byte k for plane k: the run's
+// (old & keep) ^ invert, and how the first and the last byte's keep and invert
+// differ from the run's.
+struct SpanTransform {
+    uint32_t keep, invert;
+    uint32_t firstKeep, firstInvert;
+    uint32_t lastKeep, lastInvert;
+};
+
+uint8_t Low(uint32_t fourPlanes) { return static_cast<uint8_t>(fourPlanes); }
+
+// The plane's bytes of t as its low bytes.
+SpanTransform OfPlane(const SpanTransform& t, int plane) {
+    const int n = 8 * plane;
+    return {t.keep >> n, t.invert >> n, t.firstKeep >> n, t.firstInvert >> n, t.lastKeep >> n, t.lastInvert >> n};
+}
+
+
+template <typename Word>
+Word Spread(uint8_t value) {
+    if constexpr (std::is_integral_v<Word>)
+        return static_cast<Word>(Broadcast(value));
+    else
+        return Word{} + value;
+}
+
+// `value` in byte i of the word, the others clear.
+template <typename Word>
+Word ByteAt(uint8_t value, uint32_t i) {
+    if constexpr (std::is_integral_v<Word>) {
+        return static_cast<Word>(uint64_t{value} << (8 * i));
+    } else {
+        Word lane{};
+        lane[i] = 0xFF;
+        return Spread<Word>(value) & lane;
+    }
+}
+
+// Whether a row's first word (head) and last word (tail, which may be the
+// head) hold the span's first and last byte, as all ones or none.
+template <typename Word>
+struct EdgeLanes {
+    Word headFirst, headLast, tailFirst, tailLast;
+    explicit EdgeLanes(const MaskSpan& span) {
+        const Word none{}, all = static_cast<Word>(~none);
+        const bool oneWord = span.width() == sizeof(Word);
+        headFirst = span.hasFirst ? all : none, headLast = span.hasLast && oneWord ? all : none;
+        tailFirst = span.hasFirst && oneWord ? all : none, tailLast = span.hasLast ? all : none;
+    }
+};
+
+// Keep and invert for the head, the tail and the words between, on the plane
+// whose bytes are the low bytes of t. Made in registers: words loaded from
+// bytes just stored would wait for the stores.
+template <typename Word>
+struct RowMasks {
+    Word headKeep, headInvert, tailKeep, tailInvert, keep, invert;
+    RowMasks(const SpanTransform& t, const EdgeLanes<Word>& lanes) {
+        constexpr uint32_t end = sizeof(Word) - 1;
+        keep = Spread<Word>(Low(t.keep)), invert = Spread<Word>(Low(t.invert));
+        const Word firstKeep = ByteAt<Word>(Low(t.firstKeep), 0), firstInvert = ByteAt<Word>(Low(t.firstInvert), 0);
+        const Word lastKeep = ByteAt<Word>(Low(t.lastKeep), end), lastInvert = ByteAt<Word>(Low(t.lastInvert), end);
+        // Operations on a narrow Word are done in int: each result is cast back.
+        headKeep = static_cast<Word>(keep ^ (firstKeep & lanes.headFirst) ^ (lastKeep & lanes.headLast));
+        headInvert = static_cast<Word>(invert ^ (firstInvert & lanes.headFirst) ^ (lastInvert & lanes.headLast));
+        tailKeep = static_cast<Word>(keep ^ (firstKeep & lanes.tailFirst) ^ (lastKeep & lanes.tailLast));
+        tailInvert = static_cast<Word>(invert ^ (firstInvert & lanes.tailFirst) ^ (lastInvert & lanes.tailLast));
+    }
+};
+
+// (old & keep) ^ invert over `width` bytes of each row, width >= sizeof(Word),
+// as the row's first word, the whole words after it and its last word. The
+// last is computed from the old bytes before the others change any that it
+// shares with them. A row costs a few words whatever its edges are; where the
+// run keeps nothing of the old bytes (a fill), the words between are plain
+// stores.
+template <typename Word, bool fill>
+void TransformRows(uint8_t* row, uint32_t width, uint16_t rows, uint16_t stride, const RowMasks<Word>& m) {
+    const uint32_t tailAt = width - sizeof(Word);
+    for (uint16_t r = 0; r < rows; ++r, row += stride) {
+        const Word tail = static_cast<Word>((Load<Word>(row + tailAt) & m.tailKeep) ^ m.tailInvert);
+        Store<Word>(row, static_cast<Word>((Load<Word>(row) & m.headKeep) ^ m.headInvert));
+        for (uint32_t c = sizeof(Word); c + sizeof(Word) < width; c += sizeof(Word))
+            Store<Word>(row + c, fill ? m.invert : static_cast<Word>((Load<Word>(row + c) & m.keep) ^ m.invert));
+        Store<Word>(row + tailAt, tail);
+    }
+}
+
+// The span on each plane the Map Mask enables, in words of the span's row;
+// the masks made once when every plane's are the same.
+template <typename Word, bool fill>
+void TransformPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask, uint16_t offset,
+                     const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t, bool alike) {
+    const EdgeLanes<Word> lanes(span);
+    RowMasks<Word> masks(t, lanes);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(mapMask, plane)) continue;
+        if (!alike) masks = RowMasks<Word>(OfPlane(t, plane), lanes);
+        TransformRows<Word, fill>(planes[plane].data() + offset, span.width(), rows, stride, masks);
+    }
+}
+
+// A span of up to eight bytes, the one-row span of discs and wide lines above
+// all: one word a row, whose bytes beside the span are kept (keep all ones,
+// invert none), so that they are stored back as they were. The word starts
+// with the span unless the last row's would pass the plane's end; then it
+// ends with the span.
+void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask,
+                           uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride,
+                           const SpanTransform& t, bool alike) {
+    const uint32_t width = span.width();
+    const uint32_t lead = uint32_t{offset} + uint32_t{stride} * (rows - 1) + 8 <= Ega::planeSize ? 0 : 8 - width;
+    const uint64_t inside = (width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1) << (8 * lead);
+    const uint32_t firstAt = 8 * lead, lastAt = 8 * (lead + width - 1);
+    auto keepOf = [&](const SpanTransform& p) {
+        uint64_t keep = ~inside | (Broadcast(Low(p.keep)) & inside);
+        if (span.hasFirst) keep ^= uint64_t{Low(p.firstKeep)} << firstAt;
+        if (span.hasLast) keep ^= uint64_t{Low(p.lastKeep)} << lastAt;
+        return keep;
+    };
+    auto invertOf = [&](const SpanTransform& p) {
+        uint64_t invert = Broadcast(Low(p.invert)) & inside;
+        if (span.hasFirst) invert ^= uint64_t{Low(p.firstInvert)} << firstAt;
+        if (span.hasLast) invert ^= uint64_t{Low(p.lastInvert)} << lastAt;
+        return invert;
+    };
+    uint64_t keep = keepOf(t), invert = invertOf(t);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(mapMask, plane)) continue;
+        if (!alike) keep = keepOf(OfPlane(t, plane)), invert = invertOf(OfPlane(t, plane));
+        uint8_t* row = planes[plane].data() + offset - lead;
+        for (uint16_t r = 0; r < rows; ++r, row += stride) Store(row, (Load<uint64_t>(row) & keep) ^ invert);
     }
 }
 
@@ -159,52 +294,11 @@ void Ega::RegistersChanged() {
     plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
     plan.colourSource = graphics.writeMode == 2;
     plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
-    plan.key = PlanKey(graphics);
+    auto alike = [](uint32_t fourPlanes) { return fourPlanes == (fourPlanes & 0xFF) * uint32_t{0x01010101}; };
+    plan.planesAlike =
+        !plan.colourSource && alike(plan.d) && alike(plan.sOnly) && alike(plan.lOnly) && alike(plan.both);
     plan_ = plan;
-}
-
-uint64_t Ega::PlanKey(const GraphicsController& gc) {
-    const uint8_t fields[] = {gc.setReset,  gc.enableSetReset, gc.rotateCount, static_cast<uint8_t>(gc.function),
-                              gc.writeMode, gc.bitMask};
-    uint64_t key = 0;
-    std::memcpy(&key, fields, sizeof fields);
-    return key;
-}
-
-void Ega::WriteSequencer(uint8_t index, uint8_t value) {
-    if (index >= sequencerRegCount) return;
-    ++counters.sequencerWrites[index];
-    switch (static_cast<SequencerReg>(index)) {
-        case SequencerReg::reset: sequencer.reset = value; break;
-        case SequencerReg::clockingMode: sequencer.clockingMode = value; break;
-        case SequencerReg::mapMask: sequencer.mapMask = value & 0x0F; break;
-        case SequencerReg::characterMapSelect: sequencer.characterMapSelect = value; break;
-        case SequencerReg::memoryMode: sequencer.memoryMode = value; break;
-    }
-}
-
-void Ega::WriteGraphics(uint8_t index, uint8_t value) {
-    if (index >= graphicsRegCount) return;
-    ++counters.graphicsWrites[index];
-    switch (static_cast<GraphicsReg>(index)) {
-        case GraphicsReg::setReset: graphics.setReset = value & 0x0F; break;
-        case GraphicsReg::enableSetReset: graphics.enableSetReset = value & 0x0F; break;
-        case GraphicsReg::colorCompare: graphics.colorCompare = value & 0x0F; break;
-        case GraphicsReg::dataRotate:
-            graphics.rotateCount = value & 0x07;
-            graphics.function = static_cast<Function>((value >> 3) & 0x03);
-            break;
-        case GraphicsReg::readMapSelect: graphics.readMapSelect = value & 0x03; break;
-        case GraphicsReg::mode:
-            graphics.writeMode = value & 0x03;
-            graphics.readMode = (value >> 3) & 0x01;
-            break;
-        case GraphicsReg::miscellaneous: graphics.miscellaneous = value; break;
-        case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
-        case GraphicsReg::bitMask: graphics.bitMask = value; break;
-    }
-    // The driver sets the same function and mode again and again.
-    if (PlanKey(graphics) != plan_.key) RegistersChanged();
+    ++plansMade_;
 }
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
@@ -226,24 +320,19 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
     for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
 
     const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
-    for (int plane = 0; plane < 4; ++plane) {
-        if (!Bit(sequencer.mapMask, plane)) continue;
-        const uint8_t k1 = PlaneOf(first.keep, plane), x1 = PlaneOf(first.invert, plane);
-        const uint8_t k = PlaneOf(run.keep, plane), x = PlaneOf(run.invert, plane);
-        const uint8_t k2 = PlaneOf(end.keep, plane), x2 = PlaneOf(end.invert, plane);
-        // Locals: every byte stored may alias whatever the loop reads through
-        // a reference, so the span's fields would be read again each time.
-        const bool hasFirst = span.hasFirst, hasLast = span.hasLast;
-        const uint16_t runLength = span.runLength;
-        uint8_t* row = planes[plane].data() + offset;
-        for (uint16_t r = 0; r < rows; ++r, row += stride) {
-            uint8_t* b = row;
-            if (hasFirst) *b = static_cast<uint8_t>((*b & k1) ^ x1), ++b;
-            ApplyRun(b, runLength, k, x);
-            b += runLength;
-            if (hasLast) *b = static_cast<uint8_t>((*b & k2) ^ x2);
-        }
-    }
+    const SpanTransform t = {run.keep,          run.invert,         first.keep ^ run.keep,
+                             first.invert ^ run.invert, end.keep ^ run.keep, end.invert ^ run.invert};
+    // The widest word no wider than the row.
+    const uint8_t m = sequencer.mapMask;
+    const bool alike = plan_.planesAlike;
+    if (width > 32 && run.keep == 0)
+        TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t, alike);
+    else if (width >= 16)
+        TransformPlanes<Bytes16, false>(planes, m, offset, span, rows, stride, t, alike);
+    else if (width > 8)
+        TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t, alike);
+    else
+        TransformNarrowPlanes(planes, m, offset, span, rows, stride, t, alike);
     latches = lastLatches;
     counters.videoWrites += bytes;
 }

@@ -170,10 +170,13 @@ private:
         uint8_t rotateCount = 0;
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
-        uint64_t key = 0;           // PlanKey of the registers it was made from
+        bool planesAlike = true;    // the same terms for every plane: mask runs make their masks once
     };
-    // The register fields a plan depends on, packed.
-    static uint64_t PlanKey(const GraphicsController& gc);
+    // Sets a field the plan depends on; the plan is made again only when the
+    // field changes, as the driver sets the same function and mode again and
+    // again.
+    template <typename Field>
+    void SetPlanField(Field& field, Field value);
 
     void WriteSequencer(uint8_t index, uint8_t value);
     void WriteGraphics(uint8_t index, uint8_t value);
@@ -183,16 +186,62 @@ private:
 
     WritePlan plan_;
     std::array<Transform, 256> maskTable_{};
-    uint64_t maskTableKey_ = ~uint64_t{0};  // the plan's key and the Map Mask it was made for; none yet
+    uint64_t plansMade_ = 0;                // counts RegistersChanged, so that a table knows its plan
+    uint64_t maskTableKey_ = ~uint64_t{0};  // the plan's count and the Map Mask it was made for; none yet
 };
 
-inline void Ega::Out(uint16_t port, uint8_t value) {
+[[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {
     switch (port) {
         case sequencerIndexPort: sequencer.index = value; break;
         case graphicsIndexPort: graphics.index = value; break;
         case sequencerDataPort: WriteSequencer(sequencer.index, value); break;
         case graphicsDataPort: WriteGraphics(graphics.index, value); break;
         default: break;  // not an adapter port the model decodes
+    }
+}
+
+// Register writes are inline with the port output: the driver writes the
+// index and then the data, so that the register's case is known.
+template <typename Field>
+inline void Ega::SetPlanField(Field& field, Field value) {
+    if (field == value) return;
+    field = value;
+    RegistersChanged();
+}
+
+inline void Ega::WriteSequencer(uint8_t index, uint8_t value) {
+    if (index >= sequencerRegCount) return;
+    ++counters.sequencerWrites[index];
+    switch (static_cast<SequencerReg>(index)) {
+        case SequencerReg::reset: sequencer.reset = value; break;
+        case SequencerReg::clockingMode: sequencer.clockingMode = value; break;
+        case SequencerReg::mapMask: sequencer.mapMask = value & 0x0F; break;
+        case SequencerReg::characterMapSelect: sequencer.characterMapSelect = value; break;
+        case SequencerReg::memoryMode: sequencer.memoryMode = value; break;
+    }
+}
+
+inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
+    if (index >= graphicsRegCount) return;
+    ++counters.graphicsWrites[index];
+    switch (static_cast<GraphicsReg>(index)) {
+        case GraphicsReg::setReset: SetPlanField(graphics.setReset, static_cast<uint8_t>(value & 0x0F)); break;
+        case GraphicsReg::enableSetReset:
+            SetPlanField(graphics.enableSetReset, static_cast<uint8_t>(value & 0x0F));
+            break;
+        case GraphicsReg::colorCompare: graphics.colorCompare = value & 0x0F; break;
+        case GraphicsReg::dataRotate:
+            SetPlanField(graphics.rotateCount, static_cast<uint8_t>(value & 0x07));
+            SetPlanField(graphics.function, static_cast<Function>((value >> 3) & 0x03));
+            break;
+        case GraphicsReg::readMapSelect: graphics.readMapSelect = value & 0x03; break;
+        case GraphicsReg::mode:
+            SetPlanField(graphics.writeMode, static_cast<uint8_t>(value & 0x03));
+            graphics.readMode = (value >> 3) & 0x01;
+            break;
+        case GraphicsReg::miscellaneous: graphics.miscellaneous = value; break;
+        case GraphicsReg::colorDontCare: graphics.colorDontCare = value & 0x0F; break;
+        case GraphicsReg::bitMask: SetPlanField(graphics.bitMask, value); break;
     }
 }
 
@@ -231,9 +280,9 @@ inline void Ega::Out(uint16_t port, uint8_t value) {
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
 }
 
-// A plan's key fills six bytes; the Map Mask takes the eighth.
+// The plan's count above the Map Mask.
 inline const Ega::Transform* Ega::MaskTable() {
-    const uint64_t key = plan_.key | uint64_t{sequencer.mapMask} << 56;
+    const uint64_t key = plansMade_ << 8 | sequencer.mapMask;
     if (key != maskTableKey_) [[unlikely]] {
         uint32_t enabled = 0;
         for (int plane = 0; plane < 4; ++plane)

@@ -11,14 +11,7 @@ void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     }
 }
 
-void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
-    const uint16_t width = span.width();
-    if (rows == 0 || width == 0) return;
-    const uint32_t last = uint32_t{offset} + uint32_t{stride} * (rows - 1) + width - 1;
-    if (!trace && width <= stride && last < videoWritableEnd) {
-        ega.MaskRows(offset, span, rows, stride);
-        return;
-    }
+void Machine::MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + stride)) {
         uint16_t o = offset;
         if (span.hasFirst) {

@@ -58,7 +58,7 @@ class Machine {
     inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
     // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
     // any part of, or a traced one, goes as its mask writes and runs one by one.
-    void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    inline void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -99,6 +99,8 @@ class Machine {
 private:
     void Trace(BusEvent event) { trace->push_back(event); }
     void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // A span's mask writes and runs one by one, for the trace and the guard.
+    void MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // The block's bytes as single calls, for the trace and the guard.
     void FarBlockByBytes(const FarBlock& block, bool toFar);
 };
@@ -107,7 +109,9 @@ constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
 constexpr uint32_t videoEnd = videoBegin + 0x10000;
 constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && linear < videoEnd; }
 
-inline void Machine::Out(uint16_t port, uint8_t value) {
+// Inline to the last call: the driver's ports are constants, so the checks
+// and the adapter's decoding fold to the one register write.
+[[gnu::always_inline]] inline void Machine::Out(uint16_t port, uint8_t value) {
     if (trace) [[unlikely]]
         Trace({BusEvent::out, port, value});
     if (!guard.CheckPort(port)) return;
@@ -153,6 +157,17 @@ inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count)
     // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
     const uint32_t last = uint32_t{offset} + count - 1;
     if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
+}
+
+// Inline: a span row of a disc or a wide line is one call, and its
+// checks are a few compares.
+inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    const uint16_t width = span.width();
+    if (rows == 0 || width == 0) return;
+    const uint32_t last = uint32_t{offset} + uint32_t{stride} * (rows - 1) + width - 1;
+    if (!trace && width <= stride && last < videoWritableEnd) [[likely]]
+        return ega.MaskRows(offset, span, rows, stride);
+    MaskRowsByCalls(offset, span, rows, stride);
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

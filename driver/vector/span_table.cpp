@@ -50,10 +50,12 @@ void InitSpanTable() {
     int16_t minimum = Clamp16(static_cast<int32_t>(state.clipRight) + 2);
     int16_t maximum = Clamp16(static_cast<int32_t>(state.clipLeft) - 2);
     touched = {0xFFFF, 0};
-    for (uint16_t i = 0; i < SpanRows(); ++i) {
-        door::FarWriteWord(state.scratchHalfA.segment, EntryOffset(i), static_cast<uint16_t>(minimum));
-        door::FarWriteWord(state.scratchHalfA.segment, static_cast<uint16_t>(EntryOffset(i) + 2),
-                           static_cast<uint16_t>(maximum));
+    // Locals: each door call may change memory, so fields would be read again.
+    const uint16_t segment = state.scratchHalfA.segment, rows = SpanRows();
+    uint16_t at = EntryOffset(0);
+    for (uint16_t i = 0; i < rows; ++i, at = static_cast<uint16_t>(at + 4)) {
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(minimum));
+        door::FarWriteWord(segment, static_cast<uint16_t>(at + 2), static_cast<uint16_t>(maximum));
     }
 }
 
@@ -63,12 +65,13 @@ void RecordSpanPoint(int16_t x, int16_t y) {
     if (i >= SpanRows()) return;
     if (i < touched.first) touched.first = i;
     if (i >= touched.end) touched.end = static_cast<uint16_t>(i + 1);
+    const uint16_t segment = state.scratchHalfA.segment;
     uint16_t at = EntryOffset(i);
-    if (x < static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, at)))
-        door::FarWriteWord(state.scratchHalfA.segment, at, static_cast<uint16_t>(x));
+    if (x < static_cast<int16_t>(door::FarReadWord(segment, at)))
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(x));
     at = static_cast<uint16_t>(at + 2);
-    if (x > static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, at)))
-        door::FarWriteWord(state.scratchHalfA.segment, at, static_cast<uint16_t>(x));
+    if (x > static_cast<int16_t>(door::FarReadWord(segment, at)))
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(x));
 }
 
 SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }

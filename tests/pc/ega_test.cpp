@@ -232,6 +232,16 @@ void RandomRegisters(Ega& ega, std::mt19937& random) {
     ega.Out(sequencerDataPort, static_cast<uint8_t>(random()));
 }
 
+// A span's mask writes one by one, row after row.
+void MaskRowsByBytes(Ega& ega, uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    for (uint16_t r = 0; r < rows; ++r) {
+        uint16_t o = static_cast<uint16_t>(offset + stride * r);
+        if (span.hasFirst) ega.Read(o), ega.Write(o++, span.first);
+        for (uint16_t i = 0; i < span.runLength; ++i, ++o) ega.Read(o), ega.Write(o, span.run);
+        if (span.hasLast) ega.Read(o), ega.Write(o, span.last);
+    }
+}
+
 TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     std::mt19937 random(1234);
     auto byte = [&] { return static_cast<uint8_t>(random()); };
@@ -285,16 +295,77 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
         const uint16_t rows = static_cast<uint16_t>(1 + random() % 200);
         const uint16_t offset = static_cast<uint16_t>(random() % 1000);
         fast->MaskRows(offset, span, rows, 80);
-        for (uint16_t r = 0; r < rows; ++r) {
-            uint16_t o = static_cast<uint16_t>(offset + 80 * r);
-            if (span.hasFirst) slow->Read(o), slow->Write(o++, span.first);
-            for (uint16_t i = 0; i < span.runLength; ++i, ++o) slow->Read(o), slow->Write(o, span.run);
-            if (span.hasLast) slow->Read(o), slow->Write(o, span.last);
-        }
+        MaskRowsByBytes(*slow, offset, span, rows, 80);
         ASSERT_EQ(fast->planes, slow->planes);
         ASSERT_EQ(fast->latches, slow->latches);
         ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
         ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+    }
+}
+
+// Mask rows take whole words of the row, the first and the last overlapping,
+// and a narrow row a word reaching past it: every width from 1 to 80 bytes,
+// with and without edge bytes, on rows that abut and rows apart, in the
+// planes' middle and at their end, under each function and write mode, must
+// change the same bytes as the single calls and nothing beside them.
+TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
+    struct Registers {
+        const char* name;
+        uint8_t dataRotate, mode, setReset, enableSetReset, bitMask, mapMask;
+    };
+    // clang-format off
+    constexpr Registers cases[] = {
+        // name              rotate mode  s/r   enable mask  map
+        {"replace",          0x00,  0,    0x0,  0x0,   0xFF, 0xF},
+        {"and",              0x08,  0,    0x0,  0x0,   0xFF, 0xF},
+        {"or, some planes",  0x10,  0,    0x0,  0x0,   0xFF, 0x5},
+        {"xor",              0x18,  0,    0x0,  0x0,   0xFF, 0xF},
+        {"set/reset",        0x10,  0,    0x9,  0xC,   0xFF, 0xE},
+        {"rotated, masked",  0x1B,  0,    0x0,  0x0,   0x3C, 0xF},
+        {"write mode 1",     0x00,  1,    0x0,  0x0,   0xFF, 0xF},
+        {"write mode 2",     0x08,  2,    0x0,  0x0,   0xA5, 0xB},
+    };
+    // clang-format on
+    std::mt19937 random(77);
+    auto fast = std::make_unique<Ega>();
+    auto slow = std::make_unique<Ega>();
+    for (auto& plane : fast->planes) {
+        for (auto& b : plane) b = static_cast<uint8_t>(random());
+    }
+    auto set = [&](GraphicsReg index, uint8_t value) {
+        fast->Out(graphicsIndexPort, static_cast<uint8_t>(index));
+        fast->Out(graphicsDataPort, value);
+    };
+    for (const Registers& c : cases) {
+        set(GraphicsReg::dataRotate, c.dataRotate);
+        set(GraphicsReg::mode, c.mode);
+        set(GraphicsReg::setReset, c.setReset);
+        set(GraphicsReg::enableSetReset, c.enableSetReset);
+        set(GraphicsReg::bitMask, c.bitMask);
+        fast->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+        fast->Out(sequencerDataPort, c.mapMask);
+        for (uint16_t width = 1; width <= 80; ++width) {
+            for (int edges = 0; edges < 4; ++edges) {
+                MaskSpan span = {0x3C, 0xFF, 0xE7, (edges & 1) != 0, (edges & 2) != 0, 0};
+                if (span.width() > width) continue;
+                span.runLength = static_cast<uint16_t>(width - span.hasFirst - span.hasLast);
+                for (const uint16_t stride : {width, uint16_t{80}}) {
+                    for (const bool atEnd : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", edges " << edges
+                                                        << ", stride " << stride << (atEnd ? ", at the end" : ""));
+                        *slow = *fast;
+                        const uint16_t offset = atEnd ? static_cast<uint16_t>(Ega::planeSize - 2 * stride - width)
+                                                      : static_cast<uint16_t>(1000 + random() % 64);
+                        fast->MaskRows(offset, span, 3, stride);
+                        MaskRowsByBytes(*slow, offset, span, 3, stride);
+                        ASSERT_EQ(fast->planes, slow->planes);
+                        ASSERT_EQ(fast->latches, slow->latches);
+                        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
+                        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+                    }
+                }
+            }
+        }
     }
 }
 
