@@ -303,13 +303,6 @@ void Ega::RegistersChanged() {
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
-// A mask write at the byte just read makes each new bit a function of the same
-// old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
-Ega::Transform Ega::MaskTransform(uint8_t mask) const {
-    const uint32_t s = Source(mask);
-    return {plan_.lOnly ^ (s & plan_.both), plan_.d ^ (s & plan_.sOnly)};
-}
-
 void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;

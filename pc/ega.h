@@ -280,6 +280,13 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
 }
 
+// A mask write at the byte just read makes each new bit a function of the same
+// old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
+inline Ega::Transform Ega::MaskTransform(uint8_t mask) const {
+    const uint32_t s = Source(mask);
+    return {plan_.lOnly ^ (s & plan_.both), plan_.d ^ (s & plan_.sOnly)};
+}
+
 // The plan's count above the Map Mask.
 inline const Ega::Transform* Ega::MaskTable() {
     const uint64_t key = plansMade_ << 8 | sequencer.mapMask;
