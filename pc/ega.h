@@ -182,6 +182,7 @@ private:
     void WriteGraphics(uint8_t index, uint8_t value);
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
+    void MaskRow(uint16_t offset, const MaskSpan& span);
     uint32_t Source(uint8_t cpu) const;
 
     WritePlan plan_;

@@ -305,8 +305,9 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
 
 // Mask rows take whole words of the row, the first and the last overlapping,
 // and a narrow row a word reaching past it: every width from 1 to 80 bytes,
-// with and without edge bytes, on rows that abut and rows apart, in the
-// planes' middle and at their end, under each function and write mode, must
+// with and without edge bytes, on one row (a word for all planes) and on rows
+// that abut and rows apart, in the planes' middle and at their end, under each
+// function and write mode, must
 // change the same bytes as the single calls and nothing beside them.
 TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
     struct Registers {
@@ -320,6 +321,7 @@ TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
         {"and",              0x08,  0,    0x0,  0x0,   0xFF, 0xF},
         {"or, some planes",  0x10,  0,    0x0,  0x0,   0xFF, 0x5},
         {"xor",              0x18,  0,    0x0,  0x0,   0xFF, 0xF},
+        {"xor, bit mask",    0x18,  0,    0x0,  0x0,   0x5A, 0x7},
         {"set/reset",        0x10,  0,    0x9,  0xC,   0xFF, 0xE},
         {"rotated, masked",  0x1B,  0,    0x0,  0x0,   0x3C, 0xF},
         {"write mode 1",     0x00,  1,    0x0,  0x0,   0xFF, 0xF},
@@ -350,18 +352,22 @@ TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
                 if (span.width() > width) continue;
                 span.runLength = static_cast<uint16_t>(width - span.hasFirst - span.hasLast);
                 for (const uint16_t stride : {width, uint16_t{80}}) {
-                    for (const bool atEnd : {false, true}) {
-                        SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", edges " << edges
-                                                        << ", stride " << stride << (atEnd ? ", at the end" : ""));
-                        *slow = *fast;
-                        const uint16_t offset = atEnd ? static_cast<uint16_t>(Ega::planeSize - 2 * stride - width)
-                                                      : static_cast<uint16_t>(1000 + random() % 64);
-                        fast->MaskRows(offset, span, 3, stride);
-                        MaskRowsByBytes(*slow, offset, span, 3, stride);
-                        ASSERT_EQ(fast->planes, slow->planes);
-                        ASSERT_EQ(fast->latches, slow->latches);
-                        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
-                        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+                    for (const uint16_t rows : {uint16_t{1}, uint16_t{3}}) {
+                        for (const bool atEnd : {false, true}) {
+                            SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", edges " << edges
+                                                            << ", stride " << stride << ", rows " << rows
+                                                            << (atEnd ? ", at the end" : ""));
+                            *slow = *fast;
+                            const uint16_t offset =
+                                atEnd ? static_cast<uint16_t>(Ega::planeSize - stride * (rows - 1) - width)
+                                      : static_cast<uint16_t>(1000 + random() % 64);
+                            fast->MaskRows(offset, span, rows, stride);
+                            MaskRowsByBytes(*slow, offset, span, rows, stride);
+                            ASSERT_EQ(fast->planes, slow->planes);
+                            ASSERT_EQ(fast->latches, slow->latches);
+                            ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
+                            ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+                        }
                     }
                 }
             }
