@@ -303,37 +303,42 @@ void Ega::RegistersChanged() {
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
-// One row of up to eight bytes whose plan treats every plane alike and takes
-// the CPU byte as it is: the row of a disc, a wide line or an arc. The span's
-// mask bytes are laid out in one word, so that the keep and invert words come
-// from the plan's bytes in a few operations, for all planes at once.
-void Ega::MaskRow(uint16_t offset, const MaskSpan& span) {
-    const uint32_t width = span.width();
+// A row wider than a word, under a plan that treats every plane alike and
+// takes the CPU byte as it is: its first and last word (overlapping, the last
+// made from the old bytes first) and the words between, their keep and invert
+// from the plan's bytes, once for all planes.
+void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
+    const uint32_t width = span.width(), tailAt = width - 8;
     counters.videoReads += width;
-    const uint32_t lastAt = 8 * (width - 1);
-    const uint64_t inside = width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1;
-    uint64_t masks = Broadcast(span.run) & inside;
-    if (span.hasFirst) masks = (masks & ~uint64_t{0xFF}) | span.first;
-    if (span.hasLast) masks = (masks & ~(uint64_t{0xFF} << lastAt)) | uint64_t{span.last} << lastAt;
-    const uint64_t keep = ~inside | ((Broadcast(Low(plan_.lOnly)) ^ (masks & Broadcast(Low(plan_.both)))) & inside);
-    const uint64_t invert = (Broadcast(Low(plan_.d)) ^ (masks & Broadcast(Low(plan_.sOnly)))) & inside;
+    const uint64_t lOnly = Broadcast(Low(plan_.lOnly)), both = Broadcast(Low(plan_.both));
+    const uint64_t d = Broadcast(Low(plan_.d)), sOnly = Broadcast(Low(plan_.sOnly));
+    const uint64_t run = Broadcast(span.run);
+    uint64_t head = run, tail = run;
+    if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;
+    if (span.hasLast) tail = (tail & ~(uint64_t{0xFF} << 56)) | uint64_t{span.last} << 56;
+    const uint64_t headKeep = lOnly ^ (head & both), headInvert = d ^ (head & sOnly);
+    const uint64_t tailKeep = lOnly ^ (tail & both), tailInvert = d ^ (tail & sOnly);
+    const uint64_t runKeep = lOnly ^ (run & both), runInvert = d ^ (run & sOnly);
     const uint8_t enabled = sequencer.mapMask;
     uint32_t lastLatches = 0;
     for (int plane = 0; plane < 4; ++plane) {
         uint8_t* row = planes[plane].data() + offset;
-        const uint64_t old = Load<uint64_t>(row);
-        lastLatches |= static_cast<uint32_t>((old >> lastAt) & 0xFF) << (8 * plane);
-        if (Bit(enabled, plane)) Store(row, (old & keep) ^ invert);
+        const uint64_t old = Load<uint64_t>(row + tailAt);
+        lastLatches |= static_cast<uint32_t>(old >> 56) << (8 * plane);
+        if (!Bit(enabled, plane)) continue;
+        Store(row, (Load<uint64_t>(row) & headKeep) ^ headInvert);
+        for (uint32_t c = 8; c < tailAt; c += 8) Store(row + c, (Load<uint64_t>(row + c) & runKeep) ^ runInvert);
+        Store(row + tailAt, (old & tailKeep) ^ tailInvert);
     }
     std::memcpy(latches.data(), &lastLatches, 4);
     counters.videoWrites += width;
 }
 
-void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;
-    if (rows == 1 && width <= 8 && offset <= planeSize - 8 && plan_.planesAlike && plan_.plainSource) [[likely]]
-        return MaskRow(offset, span);
+    if (rows == 1 && width > 8 && offset <= planeSize - width && plan_.planesAlike && plan_.plainSource)
+        return WideRow(offset, span);
     const uint32_t bytes = uint32_t{width} * rows;
     counters.videoReads += bytes;
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);

@@ -127,7 +127,7 @@ public:
     // The span on `rows` rows `stride` bytes apart, row after row, no byte twice
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.
-    void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    inline void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
@@ -182,7 +182,9 @@ private:
     void WriteGraphics(uint8_t index, uint8_t value);
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
-    void MaskRow(uint16_t offset, const MaskSpan& span);
+    inline void NarrowRow(uint16_t offset, const MaskSpan& span);
+    void WideRow(uint16_t offset, const MaskSpan& span);
+    void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint32_t Source(uint8_t cpu) const;
 
     WritePlan plan_;
@@ -279,6 +281,44 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     if (enabled & 2) planes[1][offset] = static_cast<uint8_t>(stored >> 8);
     if (enabled & 4) planes[2][offset] = static_cast<uint8_t>(stored >> 16);
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
+}
+
+// The one-row span of up to eight bytes (discs, wide lines, arcs) is inline:
+// a call and the general path's setup cost more than its four words.
+inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+    if (rows == 1 && span.width() - 1u < 8u && offset <= planeSize - 8 && plan_.planesAlike && plan_.plainSource)
+        [[likely]]
+        return NarrowRow(offset, span);
+    MaskRowsByWords(offset, span, rows, stride);
+}
+
+// One word a plane, its bytes beside the span kept. Under a plan that treats
+// every plane alike and takes the CPU byte as it is, a byte's keep and invert
+// are linear in its mask: the span's mask bytes laid out in a word give them
+// in a few operations for all its bytes and planes.
+[[gnu::always_inline]] inline void Ega::NarrowRow(uint16_t offset, const MaskSpan& span) {
+    constexpr uint64_t bytes = 0x0101010101010101;
+    const uint32_t width = span.width(), lastAt = 8 * (width - 1);
+    counters.videoReads += width;
+    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+    uint64_t masks = span.run * bytes & inside;
+    if (span.hasFirst) masks = (masks & ~uint64_t{0xFF}) | span.first;
+    if (span.hasLast) masks = (masks & ~(uint64_t{0xFF} << lastAt)) | uint64_t{span.last} << lastAt;
+    const uint64_t keep = ~inside | (((plan_.lOnly & 0xFF) * bytes ^ (masks & (plan_.both & 0xFF) * bytes)) & inside);
+    const uint64_t invert = ((plan_.d & 0xFF) * bytes ^ (masks & (plan_.sOnly & 0xFF) * bytes)) & inside;
+    const uint8_t enabled = sequencer.mapMask;
+    const uint16_t last = static_cast<uint16_t>(offset + width - 1);
+    const uint32_t l = planes[0][last] | planes[1][last] << 8 | planes[2][last] << 16 | uint32_t{planes[3][last]} << 24;
+    for (int plane = 0; plane < 4; ++plane) {
+        if (((enabled >> plane) & 1) == 0) continue;
+        uint8_t* row = planes[plane].data() + offset;
+        uint64_t word;
+        std::memcpy(&word, row, 8);
+        word = (word & keep) ^ invert;
+        std::memcpy(row, &word, 8);
+    }
+    std::memcpy(latches.data(), &l, 4);
+    counters.videoWrites += width;
 }
 
 // A mask write at the byte just read makes each new bit a function of the same

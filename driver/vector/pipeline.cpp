@@ -60,13 +60,13 @@ void SetScale(uint16_t s) {
     state.scale = s;
 }
 
-bool MappingReady() { return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0); }
-
 // The table holds s x G entries, at least 1280 (s = 2). An offset past them
 // comes from a window wider than the screen at this scale: it is divided
 // instead, for the same i div s, since the words beyond lie outside the block
 // or hold another scale's entries.
 constexpr uint16_t fewestTableEntries = 2 * screenWidth;
+
+bool MappingReady() { return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0); }
 
 uint16_t MapOffset(uint16_t v) {
     const uint16_t s = state.scale;
@@ -76,17 +76,6 @@ uint16_t MapOffset(uint16_t v) {
 }
 
 bool InScaleTable(uint16_t v) { return state.scale == 1 || v < ScaleGroups(state.scale) * state.scale; }
-
-DevicePoint MapOffsets(int16_t dx, int16_t dy) {
-    return {Add16(state.originX, static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dx)))),
-            Add16(state.originY, static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dy))))};
-}
-
-DevicePoint MapPoint(int16_t x, int16_t y) { return MapOffsets(Sub16(x, state.clipLeft), Sub16(y, state.clipTop)); }
-
-bool OnScreen(DevicePoint p) {
-    return p.x >= 0 && p.x <= static_cast<int16_t>(maxX) && p.y >= 0 && p.y <= static_cast<int16_t>(maxY);
-}
 
 namespace {
 

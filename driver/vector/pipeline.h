@@ -6,6 +6,7 @@
 // divisions are paid once, when SetScale builds the table.
 #pragma once
 
+#include "driver/frame/driver_state.h"
 #include "driver/types.h"
 
 namespace egadrv {
@@ -33,9 +34,20 @@ struct DevicePoint {
     int16_t y;
 };
 // Offsets from the window's top-left corner, and clipped logical points, to the
-// device.
-DevicePoint MapOffsets(int16_t dx, int16_t dy);
-DevicePoint MapPoint(int16_t x, int16_t y);
-bool OnScreen(DevicePoint p);
+// device. Inline: every shape row and point maps two of them.
+inline DevicePoint MapOffsets(int16_t dx, int16_t dy) {
+    // At scale 1 M is the identity; the table's look-up stays a call.
+    if (state.scale != 1) {
+        dx = static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dx)));
+        dy = static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dy)));
+    }
+    return {Add16(state.originX, dx), Add16(state.originY, dy)};
+}
+inline DevicePoint MapPoint(int16_t x, int16_t y) {
+    return MapOffsets(Sub16(x, state.clipLeft), Sub16(y, state.clipTop));
+}
+inline bool OnScreen(DevicePoint p) {
+    return p.x >= 0 && p.x <= static_cast<int16_t>(maxX) && p.y >= 0 && p.y <= static_cast<int16_t>(maxY);
+}
 
 }  // namespace egadrv
