@@ -59,7 +59,9 @@ void InitSpanTable() {
     }
 }
 
-void RecordSpanPoint(int16_t x, int16_t y) {
+// The same entry as recording each point of the run: two far reads a run
+// instead of two a point.
+void RecordSpanRun(int16_t from, int16_t to, int16_t y) {
     if (y < state.clipTop) return;
     uint16_t i = Distance(state.clipTop, y);
     if (i >= SpanRows()) return;
@@ -67,12 +69,14 @@ void RecordSpanPoint(int16_t x, int16_t y) {
     if (i >= touched.end) touched.end = static_cast<uint16_t>(i + 1);
     const uint16_t segment = state.scratchHalfA.segment;
     uint16_t at = EntryOffset(i);
-    if (x < static_cast<int16_t>(door::FarReadWord(segment, at)))
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(x));
+    if (from < static_cast<int16_t>(door::FarReadWord(segment, at)))
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(from));
     at = static_cast<uint16_t>(at + 2);
-    if (x > static_cast<int16_t>(door::FarReadWord(segment, at)))
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(x));
+    if (to > static_cast<int16_t>(door::FarReadWord(segment, at)))
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(to));
 }
+
+void RecordSpanPoint(int16_t x, int16_t y) { RecordSpanRun(x, x, y); }
 
 SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }
 
@@ -86,8 +90,8 @@ SpanEntry ReadSpan(uint16_t i) {
 // the minor one steps when the decision value is above 0. A 45-degree edge is
 // walked as y-major, which visits the same points as a walk down its rows.
 // Only the set of points matters to the table, not the order of the visits; and
-// along an x-major edge, where x rises through each row's run, only the run's
-// first and last points can change the row's entry.
+// along an x-major edge, where x rises through each row's run, the run is
+// recorded once, when the walk leaves its row.
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     bool xMajor = Distance(xa, xb) > Distance(ya, yb);
     int16_t ma = xMajor ? xa : ya, mb = xMajor ? xb : yb;
@@ -99,17 +103,15 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     int32_t major = Distance(ma, mb), minor = Distance(na, nb);
     int16_t step = na <= nb ? 1 : -1;
     int32_t e = 2 * minor - major;
-    bool entered = true;
+    int16_t from = ma;  // along an x-major edge, where the row's run began
     for (int32_t k = 0;; ++k) {
-        if (!xMajor)
-            RecordSpanPoint(na, ma);
-        else if (entered || e > 0 || k == major)
-            RecordSpanPoint(ma, na);
+        if (!xMajor || e > 0 || k == major)
+            RecordSpanRun(xMajor ? from : na, xMajor ? ma : na, xMajor ? na : ma);
         if (k == major) break;
         ma = Add16(ma, 1);
-        entered = e > 0;
         if (e > 0) {
             na = Add16(na, step);
+            from = ma;
             e += 2 * (minor - major);
         } else {
             e += 2 * minor;
