@@ -68,6 +68,10 @@ uint8_t FarReadByte(uint16_t segment, uint16_t offset);
 uint16_t FarReadWord(uint16_t segment, uint16_t offset);
 void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
 void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
+// `count` pairs of words, `first` then `second`, from segment:offset on, which
+// lie inside the segment: the memory the single FarWriteWord calls would leave.
+// On a real PC one string store; the native binding fills the block at once.
+void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
 
 // A stretch of mask writes with no port output between them, as a drawing loop
 // makes them: declared on the loop's stack, it makes the loop's mask writes and

@@ -74,6 +74,10 @@ class Machine {
     inline uint16_t FarReadWord(uint16_t segment, uint16_t offset);
     inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
     inline void WriteWord(uint32_t linear, uint16_t value);
+    // `count` pairs of far words, `first` then `second`, from segment:offset on:
+    // one store a pair when the guard lets the whole block through and it lies
+    // in conventional memory within the segment, else the single writes.
+    inline void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
     // list of driver blocks up to date.
@@ -205,6 +209,20 @@ constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset !=
         return static_cast<void>(std::memcpy(memory.data() + linear, &value, 2));
     WriteByte(linear, static_cast<uint8_t>(value));
     WriteByte(Linear(segment, static_cast<uint16_t>(offset + 1)), static_cast<uint8_t>(value >> 8));
+}
+
+inline void Machine::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
+    const uint32_t linear = Linear(segment, offset), bytes = 4u * count;
+    if (offset + bytes <= 0x10000 && linear + bytes <= videoBegin && guard.Allows(linear, bytes)) [[likely]] {
+        const uint32_t pair = first | static_cast<uint32_t>(second) << 16;  // little-endian, as the CPU stores
+        uint8_t* at = memory.data() + linear;
+        for (uint16_t i = 0; i < count; ++i, at += 4) std::memcpy(at, &pair, 4);
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 4)) {
+        FarWriteWord(segment, offset, first);
+        FarWriteWord(segment, static_cast<uint16_t>(offset + 2), second);
+    }
 }
 
 inline void Machine::WriteWord(uint32_t linear, uint16_t value) {

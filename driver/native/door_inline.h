@@ -53,6 +53,10 @@ inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t r
     native::machine->FarWriteWord(segment, offset, value);
 }
 
+inline void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
+    native::machine->FarFillPairs(segment, offset, first, second, count);
+}
+
 // The model's stretch: the plan, Map Mask and counters in registers for the
 // loop (see pc/mask_writes.h). Every member inline, the destructor too, or the
 // object would live in memory.

@@ -83,6 +83,21 @@ void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
         : "memory");
 }
 
+// ES is the driver's segment everywhere else (the runtime's string moves rely
+// on it). The string store may count in ECX and address by EDI, so both are
+// given as whole registers.
+void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
+    uint32_t at = offset, pairs = count;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %[seg], %%es\n\t"
+        "rep stosl\n\t"
+        "popw %%es"
+        : "+D"(at), "+c"(pairs)
+        : [seg] "r"(segment), "a"(static_cast<uint32_t>(second) << 16 | first)
+        : "memory");
+}
+
 void VideoInterrupt(Regs& regs) { Interrupt<0x10>(regs); }
 
 void DosInterrupt(Regs& regs) { Interrupt<0x21>(regs); }

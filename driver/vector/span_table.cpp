@@ -50,16 +50,14 @@ void InitSpanTable() {
     int16_t minimum = Clamp16(static_cast<int32_t>(state.clipRight) + 2);
     int16_t maximum = Clamp16(static_cast<int32_t>(state.clipLeft) - 2);
     touched = {0xFFFF, 0};
-    // Locals: each door call may change memory, so fields would be read again.
-    const uint16_t segment = state.scratchHalfA.segment, rows = SpanRows();
-    uint16_t at = EntryOffset(0);
-    for (uint16_t i = 0; i < rows; ++i, at = static_cast<uint16_t>(at + 4)) {
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(minimum));
-        door::FarWriteWord(segment, static_cast<uint16_t>(at + 2), static_cast<uint16_t>(maximum));
-    }
+    // At most 2048 entries from the ScratchBuffer's start: inside its segment.
+    door::FarFillPairs(state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(minimum),
+                       static_cast<uint16_t>(maximum), SpanRows());
 }
 
-void RecordSpanPoint(int16_t x, int16_t y) {
+// The same entry as recording each point of the run: two far reads a run
+// instead of two a point.
+void RecordSpanRun(int16_t from, int16_t to, int16_t y) {
     if (y < state.clipTop) return;
     uint16_t i = Distance(state.clipTop, y);
     if (i >= SpanRows()) return;
@@ -67,12 +65,14 @@ void RecordSpanPoint(int16_t x, int16_t y) {
     if (i >= touched.end) touched.end = static_cast<uint16_t>(i + 1);
     const uint16_t segment = state.scratchHalfA.segment;
     uint16_t at = EntryOffset(i);
-    if (x < static_cast<int16_t>(door::FarReadWord(segment, at)))
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(x));
+    if (from < static_cast<int16_t>(door::FarReadWord(segment, at)))
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(from));
     at = static_cast<uint16_t>(at + 2);
-    if (x > static_cast<int16_t>(door::FarReadWord(segment, at)))
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(x));
+    if (to > static_cast<int16_t>(door::FarReadWord(segment, at)))
+        door::FarWriteWord(segment, at, static_cast<uint16_t>(to));
 }
+
+void RecordSpanPoint(int16_t x, int16_t y) { RecordSpanRun(x, x, y); }
 
 SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }
 
@@ -86,30 +86,31 @@ SpanEntry ReadSpan(uint16_t i) {
 // the minor one steps when the decision value is above 0. A 45-degree edge is
 // walked as y-major, which visits the same points as a walk down its rows.
 // Only the set of points matters to the table, not the order of the visits; and
-// along an x-major edge, where x rises through each row's run, only the run's
-// first and last points can change the row's entry.
+// along an x-major edge, where x rises through each row's run, the run is
+// recorded once, when the walk leaves its row.
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
-    bool xMajor = Distance(xa, xb) > Distance(ya, yb);
-    int16_t ma = xMajor ? xa : ya, mb = xMajor ? xb : yb;
-    int16_t na = xMajor ? ya : xa, nb = xMajor ? yb : xb;
-    if (ma > mb) {
-        Swap(ma, mb);
-        Swap(na, nb);
+    const uint16_t dx = Distance(xa, xb), dy = Distance(ya, yb);
+    const bool xMajor = dx > dy;
+    if (xMajor ? xa > xb : ya > yb) {
+        Swap(xa, xb);
+        Swap(ya, yb);
     }
-    int32_t major = Distance(ma, mb), minor = Distance(na, nb);
-    int16_t step = na <= nb ? 1 : -1;
+    const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int16_t step = (xMajor ? ya <= yb : xa <= xb) ? 1 : -1;
+    // The walk in x and y: a y-major edge steps x only on a minor step, where
+    // the run begins again, so its runs are its points.
+    const int16_t majorX = xMajor ? 1 : 0, minorX = xMajor ? 0 : step;
     int32_t e = 2 * minor - major;
-    bool entered = true;
+    int16_t x = xa, y = ya, from = x;
     for (int32_t k = 0;; ++k) {
-        if (!xMajor)
-            RecordSpanPoint(na, ma);
-        else if (entered || e > 0 || k == major)
-            RecordSpanPoint(ma, na);
+        if (!xMajor || e > 0 || k == major) RecordSpanRun(from, x, y);
         if (k == major) break;
-        ma = Add16(ma, 1);
-        entered = e > 0;
+        x = Add16(x, majorX);
+        y = Add16(y, static_cast<int16_t>(1 - majorX));
         if (e > 0) {
-            na = Add16(na, step);
+            x = Add16(x, minorX);
+            y = Add16(y, static_cast<int16_t>(step - minorX));
+            from = x;
             e += 2 * (minor - major);
         } else {
             e += 2 * minor;

@@ -1,5 +1,6 @@
 // The span table of filled wide lines and thick arcs: its entries, its row
 // bounds, and the rule that nothing is written outside it or off the screen.
+#include <map>
 #include <random>
 
 #include "tests/driver/shapes_fixture.h"
@@ -47,6 +48,34 @@ TEST_P(SpanTableTest, entries_hold_each_rows_least_and_greatest_x_and_the_empty_
         for (auto p : Screen())
             if (p.second == row - 20) got.insert(p);
         EXPECT_EQ(got, expected) << "row " << row;
+    }
+}
+
+// Each entry, touched or not, is the least and greatest x its row has in the
+// band's outline: x-major edges record each row's run once, y-major ones each
+// point, and the two must come to the entries a point-by-point walk gives.
+TEST_P(SpanTableTest, entries_are_the_outlines_row_extents_at_every_slope) {
+    std::mt19937 random(11);
+    auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
+    const std::pair<int16_t, int16_t> empty = {641, -2};
+    for (int n = 0; n < 40; ++n) {
+        int x1 = v(40, 600), y1 = v(30, 170), x2 = v(40, 600), y2 = v(30, 170), width = v(0, 21) | 1;
+        if (n % 4 == 0) x2 = x1 + v(-20, 20);  // steep
+        if (n % 4 == 1) y2 = y1 + v(-8, 8);    // shallow
+        if (x1 == x2 || y1 == y2 || std::abs(x1 - x2) == std::abs(y1 - y2)) continue;
+        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " " << x2 << "," << y2 << " width " << width);
+        std::map<int, std::pair<int16_t, int16_t>> extents;
+        for (auto [x, y] : Only("DrawWideLine", {x1, y1, x2, y2, width, 0})) {
+            auto [it, fresh] = extents.try_emplace(y, int16_t(x), int16_t(x));
+            if (!fresh)
+                it->second = {std::min<int16_t>(it->second.first, int16_t(x)),
+                              std::max<int16_t>(it->second.second, int16_t(x))};
+        }
+        Op("DrawWideLine", {x1, y1, x2, y2, width, 1});
+        for (int row = 0; row < 200; ++row) {
+            auto it = extents.find(row);
+            EXPECT_EQ(Span(row), it == extents.end() ? empty : it->second) << "row " << row;
+        }
     }
 }
 

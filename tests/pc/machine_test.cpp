@@ -88,6 +88,50 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
     EXPECT_FALSE(fast->guard.records.empty());
 }
 
+// A block of word pairs equals its single far word writes: memory, planes,
+// latches, counters, trace and guard records. Blocks inside the driver's
+// block, running past it, past the segment's end and into the video window.
+TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
+    struct Case {
+        const char* what;
+        uint16_t segment, offset, count;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"inside the driver's block", 0x9000, 0x0010, 200, false},
+        {"the whole scratch half", 0x9000, 0x0000, 2048, false},
+        {"none", 0x9000, 0x0100, 0, false},
+        {"running past the driver's block", 0x9000, 0xEF00 - 40, 20, false},
+        {"from below the driver's block", 0x7FFF, 0x0000, 8, false},
+        {"past the segment's end", 0x8800, 0xFFFE - 8, 4, false},
+        {"at the segment's last byte", 0x8800, 0xFFFF, 1, false},
+        {"into the video window", 0x9FFF, 0x0000, 12, false},
+        {"in the video window, traced", 0xA000, 0x0002, 6, true},
+        {"inside the driver's block, traced", 0x9000, 0x0040, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+        std::vector<BusEvent> fastTrace, slowTrace;
+        for (Machine* m : {fast.get(), slow.get()}) {
+            m->guard.AddDriverBlock(0x8000, 0x1EF0);
+            for (uint32_t i = 0x7F000; i < 0xA0000; ++i) m->memory.data()[i] = static_cast<uint8_t>(i * 7);
+        }
+        if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+        fast->FarFillPairs(c.segment, c.offset, 0x1234, 0xFEDC, c.count);
+        for (uint16_t i = 0, at = c.offset; i < c.count; ++i, at = static_cast<uint16_t>(at + 4)) {
+            slow->FarWriteWord(c.segment, at, 0x1234);
+            slow->FarWriteWord(c.segment, static_cast<uint16_t>(at + 2), 0xFEDC);
+        }
+        EXPECT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
+        EXPECT_EQ(fast->ega.planes, slow->ega.planes);
+        EXPECT_EQ(fast->ega.latches, slow->ega.latches);
+        EXPECT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
+        EXPECT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
+        EXPECT_EQ(fastTrace, slowTrace);
+        EXPECT_EQ(fast->guard.records, slow->guard.records);
+    }
+}
 // The saved areas' case: the registers as the mode set leaves them (writes
 // replace the planes), one plane or all enabled, rows of every width a save
 // can have, so that each way of copying a row meets the byte loop.

@@ -15,6 +15,7 @@ uint8_t FarReadByte(uint16_t, uint16_t) { return 0; }
 uint16_t FarReadWord(uint16_t, uint16_t) { return 0; }
 void FarWriteByte(uint16_t, uint16_t, uint8_t) {}
 void FarWriteWord(uint16_t, uint16_t, uint16_t) {}
+void FarFillPairs(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) {}
 void VideoInterrupt(Regs&) {}
 void DosInterrupt(Regs&) {}
 void DosPrint(const char*) {}
