@@ -87,6 +87,12 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
 //
 // On a real PC it is nothing but the single calls (below). A binding that can do
 // better defines its own in its door_inline.h and DOOR_OWN_MASK_WRITES.
+//
+// A MaskWritesWithin is a stretch whose every write lies at a video offset from
+// `lowest` to `highest` (as 32-bit values, so that nothing wraps), when
+// `MaskWritesWithin::Allows(lowest, highest)`: a binding that checks each
+// write may then check the range once. Where it does not, the caller makes the
+// stretch a MaskWrites.
 
 // One row of a bitmap: `width` far bytes from segment:from on (`from` moves past
 // them), each read before its mask write, shifted right by `shift` (0..7) across
@@ -134,6 +140,10 @@ struct MaskWrites {
                                           uint8_t shift) {
         BitmapRowByBytes(*this, offset, segment, from, width, shift);
     }
+};
+// Nothing checks a write on a real PC.
+struct MaskWritesWithin : MaskWrites {
+    static constexpr bool Allows(int32_t, int32_t) { return true; }
 };
 }  // namespace door
 #endif

@@ -35,7 +35,10 @@ class MaskWrites {
     MaskWrites(const MaskWrites&) = delete;
     MaskWrites& operator=(const MaskWrites&) = delete;
 
-    // Machine::VideoMaskWrite.
+    // Machine::VideoMaskWrite. Unchecked, for a stretch whose every offset the
+    // caller has found below the guard's limit on an untraced machine: with no
+    // call left in it, the loop keeps its own variables in registers too.
+    template <bool checked = true>
     inline void Write(uint16_t offset, uint8_t mask);
     // Machine::FarRead: the video window goes to the adapter, after the held
     // byte is stored.
@@ -114,9 +117,10 @@ class MaskWrites {
 // holds no byte and a refused offset is never held, so those
 // come here every time; the single call may leave the held byte in the
 // register, as a refused write changes no plane.
+template <bool checked>
 [[gnu::always_inline]] inline void MaskWrites::Write(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
-        if (offset >= limit_) [[unlikely]] {
+        if (checked && offset >= limit_) [[unlikely]] {
             latches_ = Single(machine_, offset, mask);
             return;
         }

@@ -75,6 +75,16 @@ void StepAlongRow(uint16_t& o, uint8_t& mask) {
     }
 }
 
+// Whether the door lets a walk between the two ends check its writes once: the
+// walk stays in the ends' box, so its offsets lie between those of the box's
+// corners (computed in 32 bits, so that an end off the screen cannot wrap into
+// it).
+bool InBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    int32_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+    int32_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
+    return door::MaskWritesWithin::Allows(bytesPerRow * top + (left >> 3), bytesPerRow * bottom + (right >> 3));
+}
+
 // Bresenham on the video address and pixel mask themselves, so that no pixel's
 // address is computed from its coordinates: `steps` + 1 positions from o and
 // mask, the major step every time and the minor one when the error is above 0
@@ -102,14 +112,16 @@ void StepDown(uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + bytesPerRow
 
 // A walk's pixels through a stretch of mask writes, inline: a call per pixel
 // costs more than the write.
+template <typename Writes>
 struct WriteThrough {
-    door::MaskWrites& writes;
+    Writes& writes;
     [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) const { writes.Write(o, mask); }
 };
 
 // A dashed walk's pixels: the pattern index restarts at the walk's start.
+template <typename Writes>
 struct DashThrough {
-    door::MaskWrites& writes;
+    Writes& writes;
     uint8_t i;
     [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) {
         writes.Write(o, static_cast<uint8_t>(mask & dashPattern[i]));
@@ -122,7 +134,7 @@ template <bool right>
 void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
     door::MaskWrites writes;
     AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0, 0,
-                StepDown, StepAlongRow<right>, WriteThrough{writes});
+                StepDown, StepAlongRow<right>, WriteThrough<door::MaskWrites>{writes});
 }
 
 // The Bresenham walk both line rasterizers share, in major and minor axis
@@ -152,8 +164,9 @@ void Walk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) 
     if (xMajor) {
         // A row up or down is the same stride with either sign.
         int16_t row = up ? Neg16(bytesPerRow) : static_cast<int16_t>(bytesPerRow);
-        AddressWalk(o, mask, da, e, straight, back, StepAlongRow<true>,
-                    [row](uint16_t& at, uint8_t&) { at = static_cast<uint16_t>(at + row); }, put);
+        AddressWalk(
+            o, mask, da, e, straight, back, StepAlongRow<true>,
+            [row](uint16_t& at, uint8_t&) { at = static_cast<uint16_t>(at + row); }, put);
     } else if (up) {
         AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<false>, put);
     } else {
@@ -189,19 +202,31 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (ax == ay) {
         bool fromFirst = y1 < y2;
         int16_t x = fromFirst ? x1 : x2, y = fromFirst ? y1 : y2;
-        if ((dx < 0) == (dy < 0)) DiagonalWalk<true>(x, y, ay);
-        else DiagonalWalk<false>(x, y, ay);
+        if ((dx < 0) == (dy < 0))
+            DiagonalWalk<true>(x, y, ay);
+        else
+            DiagonalWalk<false>(x, y, ay);
+        return;
+    }
+    if (InBox(x1, y1, x2, y2)) {
+        door::MaskWritesWithin writes;
+        Walk(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWritesWithin>{writes});
         return;
     }
     door::MaskWrites writes;
-    Walk(x1, y1, x2, y2, ax > ay, WriteThrough{writes});
+    Walk(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWrites>{writes});
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
+    if (InBox(x1, y1, x2, y2)) {
+        door::MaskWritesWithin writes;
+        Walk(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWritesWithin>{writes, 0});
+        return;
+    }
     door::MaskWrites writes;
-    Walk(x1, y1, x2, y2, xMajor, DashThrough{writes, 0});
+    Walk(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWrites>{writes, 0});
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

@@ -77,4 +77,11 @@ struct MaskWrites : pc::MaskWrites {
     }
 };
 
+struct MaskWritesWithin : MaskWrites {
+    static bool Allows(int32_t lowest, int32_t highest) {
+        return native::machine->trace == nullptr && lowest >= 0 && highest < int32_t{pc::videoWritableEnd};
+    }
+    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { pc::MaskWrites::Write<false>(offset, mask); }
+};
+
 }  // namespace door
