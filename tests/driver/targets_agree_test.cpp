@@ -22,7 +22,8 @@ void Session(host::Host& h, std::vector<std::string>& results) {
     auto open = [&](const char* name, int maxScale) {
         host::Far seg = h.Output(2, 0x1111), status = h.Output(1, 0x22);
         call(name, {seg.segment, seg.offset, maxScale, status.segment, status.offset});
-        results.push_back("segment " + std::to_string(h.ReadWord(seg)) + " status " + std::to_string(h.ReadByte(status)));
+        results.push_back("segment " + std::to_string(h.ReadWord(seg)) + " status " +
+                          std::to_string(h.ReadByte(status)));
     };
     open("OpenGraphics", 4);
     call("SetClipWindow", {0, 0, 639, 199});
@@ -80,8 +81,8 @@ void Session(host::Host& h, std::vector<std::string>& results) {
         for (int o = 0; o < 9; ++o) {
             host::Far at = h.Place(bits);
             bool quarter = o % 2 == 1;
-            call("DrawBitmap", {at.segment, at.offset, quarter ? 21 : 16, quarter ? 2 : 3, v(-30, 630), v(-30, 190), 20,
-                                15, o});
+            call("DrawBitmap",
+                 {at.segment, at.offset, quarter ? 21 : 16, quarter ? 2 : 3, v(-30, 630), v(-30, 190), 20, 15, o});
         }
         host::Far record = h.Output(6);
         call("CaptureScanlines", {190, 20, record.segment, record.offset});
@@ -146,6 +147,45 @@ TEST(TargetsAgree, same_results_bus_traffic_services_and_memory) {
     EXPECT_EQ(realmode.guard, std::vector<std::string>{});
     EXPECT_EQ(calls::FirstDifference(native, realmode), "");
     EXPECT_GT(native.trace.size(), 100000u);
+}
+
+// The model's fast paths, which it takes only while nothing traces the bus,
+// against its single calls, which it takes under the trace: the same session
+// leaves the same results, screen, latches, counters, memory and guard records.
+TEST(TargetsAgree, the_models_fast_paths_leave_what_its_single_calls_leave) {
+    struct Run {
+        std::vector<std::string> results;
+        std::vector<uint8_t> planes, memory;
+        std::array<uint8_t, 4> latches;
+        std::vector<uint64_t> counters;
+        std::vector<std::string> guard;
+    };
+    auto run = [](bool traced) {
+        host::Host h(host::Target::native);
+        std::vector<pc::BusEvent> trace;
+        if (traced) h.machine().trace = &trace;
+        Run r;
+        r.results.push_back("load " + std::to_string(h.Load(0xA55B)));
+        Session(h, r.results);
+        h.machine().trace = nullptr;
+        const pc::Ega& ega = h.machine().ega;
+        for (const auto& plane : ega.planes) r.planes.insert(r.planes.end(), plane.begin(), plane.end());
+        const uint8_t* memory = h.machine().memory.data();
+        r.memory.assign(memory, memory + pc::Linear(pc::videoSegment, 0));
+        r.latches = ega.latches;
+        r.counters = {ega.counters.videoReads, ega.counters.videoWrites};
+        r.counters.insert(r.counters.end(), ega.counters.sequencerWrites.begin(), ega.counters.sequencerWrites.end());
+        r.counters.insert(r.counters.end(), ega.counters.graphicsWrites.begin(), ega.counters.graphicsWrites.end());
+        r.guard = h.machine().guard.records;
+        return r;
+    };
+    const Run fast = run(false), single = run(true);
+    EXPECT_EQ(fast.results, single.results);
+    EXPECT_TRUE(fast.planes == single.planes);
+    EXPECT_TRUE(fast.memory == single.memory);
+    EXPECT_EQ(fast.latches, single.latches);
+    EXPECT_EQ(fast.counters, single.counters);
+    EXPECT_EQ(fast.guard, single.guard);
 }
 
 }  // namespace
