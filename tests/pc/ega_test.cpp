@@ -15,7 +15,7 @@ constexpr uint16_t at = 0x1234;
 
 // A fresh adapter in its mode 0x0E state, held on the heap (256 KiB of planes).
 class EgaTest : public ::testing::Test {
-protected:
+  protected:
     EgaTest() { ega.SetGraphicsMode(); }
 
     void Set(uint8_t index, uint8_t value) { SetGc(ega, index, value); }
@@ -41,12 +41,12 @@ protected:
 // Register state for one write; the fields left out keep the mode-set values.
 struct WriteCase {
     const char* name;
-    uint8_t mode;        // GC 5
-    uint8_t rotate;      // GC 3: function in bits 3-4, count in bits 0-2
-    uint8_t setReset;    // GC 0
-    uint8_t enable;      // GC 1
-    uint8_t bitMask;     // GC 8
-    uint8_t mapMask;     // Sequencer 2
+    uint8_t mode;      // GC 5
+    uint8_t rotate;    // GC 3: function in bits 3-4, count in bits 0-2
+    uint8_t setReset;  // GC 0
+    uint8_t enable;    // GC 1
+    uint8_t bitMask;   // GC 8
+    uint8_t mapMask;   // Sequencer 2
     uint8_t cpu;
     Planes expected;
 };
@@ -56,30 +56,30 @@ constexpr Planes before = {0xF0, 0x0F, 0xAA, 0x00};
 
 const WriteCase writeCases[] = {
     // name                      mode  rot   s/r   en    mask  map   cpu   expected planes 0..3
-    {"replace",                  0x00, 0x00, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0x3C, 0x3C, 0x3C, 0x3C}},
-    {"and",                      0x00, 0x08, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0x30, 0x0C, 0x28, 0x00}},
-    {"or",                       0x00, 0x10, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0xFC, 0x3F, 0xBE, 0x3C}},
-    {"xor",                      0x00, 0x18, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0xCC, 0x33, 0x96, 0x3C}},
-    {"map mask keeps planes",    0x00, 0x00, 0x00, 0x00, 0xFF, 0x05, 0x3C, {0x3C, 0x0F, 0x3C, 0x00}},
-    {"no plane enabled",         0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x3C, before},
-    {"bit mask takes latch",     0x00, 0x00, 0x00, 0x00, 0x81, 0x0F, 0xFF, {0xF1, 0x8F, 0xAB, 0x81}},
-    {"or under bit mask",        0x00, 0x10, 0x00, 0x00, 0x0F, 0x0F, 0xFF, {0xFF, 0x0F, 0xAF, 0x0F}},
-    {"xor under bit mask",       0x00, 0x18, 0x00, 0x00, 0x3C, 0x0F, 0xFF, {0xCC, 0x33, 0x96, 0x3C}},
-    {"rotate right 1",           0x00, 0x01, 0x00, 0x00, 0xFF, 0x0F, 0x81, {0xC0, 0xC0, 0xC0, 0xC0}},
-    {"rotate right 7",           0x00, 0x07, 0x00, 0x00, 0xFF, 0x0F, 0x81, {0x03, 0x03, 0x03, 0x03}},
-    {"rotate then xor",          0x00, 0x1C, 0x00, 0x00, 0xFF, 0x0F, 0x0F, {0x00, 0xFF, 0x5A, 0xF0}},
-    {"set/reset all planes",     0x00, 0x00, 0x05, 0x0F, 0xFF, 0x0F, 0x3C, {0xFF, 0x00, 0xFF, 0x00}},
-    {"set/reset some planes",    0x00, 0x00, 0x0F, 0x03, 0xFF, 0x0F, 0x3C, {0xFF, 0xFF, 0x3C, 0x3C}},
-    {"set/reset under mask",     0x00, 0x00, 0x0A, 0x0F, 0xF0, 0x0F, 0x00, {0x00, 0xFF, 0x0A, 0xF0}},
+    {"replace", 0x00, 0x00, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0x3C, 0x3C, 0x3C, 0x3C}},
+    {"and", 0x00, 0x08, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0x30, 0x0C, 0x28, 0x00}},
+    {"or", 0x00, 0x10, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0xFC, 0x3F, 0xBE, 0x3C}},
+    {"xor", 0x00, 0x18, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0xCC, 0x33, 0x96, 0x3C}},
+    {"map mask keeps planes", 0x00, 0x00, 0x00, 0x00, 0xFF, 0x05, 0x3C, {0x3C, 0x0F, 0x3C, 0x00}},
+    {"no plane enabled", 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x3C, before},
+    {"bit mask takes latch", 0x00, 0x00, 0x00, 0x00, 0x81, 0x0F, 0xFF, {0xF1, 0x8F, 0xAB, 0x81}},
+    {"or under bit mask", 0x00, 0x10, 0x00, 0x00, 0x0F, 0x0F, 0xFF, {0xFF, 0x0F, 0xAF, 0x0F}},
+    {"xor under bit mask", 0x00, 0x18, 0x00, 0x00, 0x3C, 0x0F, 0xFF, {0xCC, 0x33, 0x96, 0x3C}},
+    {"rotate right 1", 0x00, 0x01, 0x00, 0x00, 0xFF, 0x0F, 0x81, {0xC0, 0xC0, 0xC0, 0xC0}},
+    {"rotate right 7", 0x00, 0x07, 0x00, 0x00, 0xFF, 0x0F, 0x81, {0x03, 0x03, 0x03, 0x03}},
+    {"rotate then xor", 0x00, 0x1C, 0x00, 0x00, 0xFF, 0x0F, 0x0F, {0x00, 0xFF, 0x5A, 0xF0}},
+    {"set/reset all planes", 0x00, 0x00, 0x05, 0x0F, 0xFF, 0x0F, 0x3C, {0xFF, 0x00, 0xFF, 0x00}},
+    {"set/reset some planes", 0x00, 0x00, 0x0F, 0x03, 0xFF, 0x0F, 0x3C, {0xFF, 0xFF, 0x3C, 0x3C}},
+    {"set/reset under mask", 0x00, 0x00, 0x0A, 0x0F, 0xF0, 0x0F, 0x00, {0x00, 0xFF, 0x0A, 0xF0}},
     {"set/reset ignores rotate", 0x00, 0x03, 0x01, 0x01, 0xFF, 0x0F, 0x80, {0xFF, 0x10, 0x10, 0x10}},
-    {"latch copy",               0x01, 0x18, 0x0F, 0x0F, 0x00, 0x0F, 0x3C, before},
-    {"colour",                   0x02, 0x00, 0x00, 0x00, 0xFF, 0x0F, 0x06, {0x00, 0xFF, 0xFF, 0x00}},
-    {"colour no rotate",         0x02, 0x03, 0x00, 0x00, 0xFF, 0x0F, 0x09, {0xFF, 0x00, 0x00, 0xFF}},
-    {"colour under mask",        0x02, 0x00, 0x00, 0x00, 0x80, 0x0F, 0x0F, {0xF0, 0x8F, 0xAA, 0x80}},
-    {"colour xor",               0x02, 0x18, 0x00, 0x00, 0xFF, 0x0F, 0x03, {0x0F, 0xF0, 0xAA, 0x00}},
-    {"colour and",               0x02, 0x08, 0x00, 0x00, 0xFF, 0x0F, 0x05, {0xF0, 0x00, 0xAA, 0x00}},
+    {"latch copy", 0x01, 0x18, 0x0F, 0x0F, 0x00, 0x0F, 0x3C, before},
+    {"colour", 0x02, 0x00, 0x00, 0x00, 0xFF, 0x0F, 0x06, {0x00, 0xFF, 0xFF, 0x00}},
+    {"colour no rotate", 0x02, 0x03, 0x00, 0x00, 0xFF, 0x0F, 0x09, {0xFF, 0x00, 0x00, 0xFF}},
+    {"colour under mask", 0x02, 0x00, 0x00, 0x00, 0x80, 0x0F, 0x0F, {0xF0, 0x8F, 0xAA, 0x80}},
+    {"colour xor", 0x02, 0x18, 0x00, 0x00, 0xFF, 0x0F, 0x03, {0x0F, 0xF0, 0xAA, 0x00}},
+    {"colour and", 0x02, 0x08, 0x00, 0x00, 0xFF, 0x0F, 0x05, {0xF0, 0x00, 0xAA, 0x00}},
     {"colour ignores set/reset", 0x02, 0x00, 0x0F, 0x0F, 0xFF, 0x0F, 0x00, {0x00, 0x00, 0x00, 0x00}},
-    {"mode 3 acts as mode 0",    0x03, 0x00, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0x3C, 0x3C, 0x3C, 0x3C}},
+    {"mode 3 acts as mode 0", 0x03, 0x00, 0x00, 0x00, 0xFF, 0x0F, 0x3C, {0x3C, 0x3C, 0x3C, 0x3C}},
 };
 
 TEST_F(EgaTest, write_path_follows_the_registers) {
@@ -212,7 +212,7 @@ TEST_F(EgaTest, pixel_gathers_one_bit_per_plane) {
     ega.planes[0][80 * 3 + 1] = 0x01;  // x = 15, y = 3
     ega.planes[2][80 * 3 + 1] = 0x01;
     ega.planes[3][80 * 199 + 79] = 0x01;  // bottom-right corner
-    ega.planes[1][0] = 0x80;             // top-left corner
+    ega.planes[1][0] = 0x80;              // top-left corner
     EXPECT_EQ(ega.Pixel(15, 3), 5);
     EXPECT_EQ(ega.Pixel(14, 3), 0);
     EXPECT_EQ(ega.Pixel(16, 3), 0);
@@ -232,6 +232,22 @@ void RandomRegisters(Ega& ega, std::mt19937& random) {
     ega.Out(sequencerDataPort, static_cast<uint8_t>(random()));
 }
 
+// Every plane byte at random.
+void RandomPlanes(Ega& ega, std::mt19937& random) {
+    for (auto& plane : ega.planes) {
+        for (auto& b : plane) b = static_cast<uint8_t>(random());
+    }
+}
+
+// A fast path and the single calls it stands for leave the same planes,
+// latches and access counts.
+void ExpectSameAccesses(const Ega& fast, const Ega& slow) {
+    ASSERT_EQ(fast.planes, slow.planes);
+    ASSERT_EQ(fast.latches, slow.latches);
+    ASSERT_EQ(fast.counters.videoReads, slow.counters.videoReads);
+    ASSERT_EQ(fast.counters.videoWrites, slow.counters.videoWrites);
+}
+
 // A span's mask writes one by one, row after row.
 void MaskRowsByBytes(Ega& ega, uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     for (uint16_t r = 0; r < rows; ++r) {
@@ -247,9 +263,7 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
     auto byte = [&] { return static_cast<uint8_t>(random()); };
     auto fast = std::make_unique<Ega>();
     auto slow = std::make_unique<Ega>();
-    for (auto& plane : fast->planes) {
-        for (auto& b : plane) b = byte();
-    }
+    RandomPlanes(*fast, random);
     for (int trial = 0; trial < 300; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         RandomRegisters(*fast, random);
@@ -264,10 +278,7 @@ TEST(EgaMaskRun, equals_a_read_and_write_per_byte) {
             slow->Read(o);
             slow->Write(o, mask);
         }
-        ASSERT_EQ(fast->planes, slow->planes);
-        ASSERT_EQ(fast->latches, slow->latches);
-        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
-        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAccesses(*fast, *slow));
     }
 }
 
@@ -276,9 +287,7 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
     auto byte = [&] { return static_cast<uint8_t>(random()); };
     auto fast = std::make_unique<Ega>();
     auto slow = std::make_unique<Ega>();
-    for (auto& plane : fast->planes) {
-        for (auto& b : plane) b = byte();
-    }
+    RandomPlanes(*fast, random);
     for (int trial = 0; trial < 300; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         RandomRegisters(*fast, random);
@@ -296,10 +305,7 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
         const uint16_t offset = static_cast<uint16_t>(random() % 1000);
         fast->MaskRows(offset, span, rows, 80);
         MaskRowsByBytes(*slow, offset, span, rows, 80);
-        ASSERT_EQ(fast->planes, slow->planes);
-        ASSERT_EQ(fast->latches, slow->latches);
-        ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
-        ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAccesses(*fast, *slow));
     }
 }
 
@@ -331,9 +337,7 @@ TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
     std::mt19937 random(77);
     auto fast = std::make_unique<Ega>();
     auto slow = std::make_unique<Ega>();
-    for (auto& plane : fast->planes) {
-        for (auto& b : plane) b = static_cast<uint8_t>(random());
-    }
+    RandomPlanes(*fast, random);
     auto set = [&](GraphicsReg index, uint8_t value) {
         fast->Out(graphicsIndexPort, static_cast<uint8_t>(index));
         fast->Out(graphicsDataPort, value);
@@ -354,19 +358,16 @@ TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
                 for (const uint16_t stride : {width, uint16_t{80}}) {
                     for (const uint16_t rows : {uint16_t{1}, uint16_t{3}}) {
                         for (const bool atEnd : {false, true}) {
-                            SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", edges " << edges
-                                                            << ", stride " << stride << ", rows " << rows
-                                                            << (atEnd ? ", at the end" : ""));
+                            SCOPED_TRACE(testing::Message()
+                                         << c.name << ", width " << width << ", edges " << edges << ", stride "
+                                         << stride << ", rows " << rows << (atEnd ? ", at the end" : ""));
                             *slow = *fast;
                             const uint16_t offset =
                                 atEnd ? static_cast<uint16_t>(Ega::planeSize - stride * (rows - 1) - width)
                                       : static_cast<uint16_t>(1000 + random() % 64);
                             fast->MaskRows(offset, span, rows, stride);
                             MaskRowsByBytes(*slow, offset, span, rows, stride);
-                            ASSERT_EQ(fast->planes, slow->planes);
-                            ASSERT_EQ(fast->latches, slow->latches);
-                            ASSERT_EQ(fast->counters.videoReads, slow->counters.videoReads);
-                            ASSERT_EQ(fast->counters.videoWrites, slow->counters.videoWrites);
+                            ASSERT_NO_FATAL_FAILURE(ExpectSameAccesses(*fast, *slow));
                         }
                     }
                 }
@@ -381,9 +382,7 @@ TEST(EgaWritePlan, stores_what_the_data_sheet_path_gives) {
     std::mt19937 random(99);
     auto byte = [&] { return static_cast<uint8_t>(random()); };
     auto ega = std::make_unique<Ega>();
-    for (auto& plane : ega->planes) {
-        for (auto& b : plane) b = byte();
-    }
+    RandomPlanes(*ega, random);
     for (int trial = 0; trial < 2000; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         const uint8_t index = static_cast<uint8_t>(random() % graphicsRegCount);
@@ -400,10 +399,12 @@ TEST(EgaWritePlan, stores_what_the_data_sheet_path_gives) {
         const uint8_t cpu = byte();
         for (int plane = 0; plane < 4; ++plane) {
             const bool enabled = (ega->sequencer.mapMask >> plane) & 1;
-            expected[plane] = enabled ? PlaneByte(ega->graphics, plane, cpu, latches[plane]) : ega->planes[plane][target];
+            expected[plane] =
+                enabled ? PlaneByte(ega->graphics, plane, cpu, latches[plane]) : ega->planes[plane][target];
         }
         ega->Write(target, cpu);
-        for (int plane = 0; plane < 4; ++plane) ASSERT_EQ(ega->planes[plane][target], expected[plane]) << "plane " << plane;
+        for (int plane = 0; plane < 4; ++plane)
+            ASSERT_EQ(ega->planes[plane][target], expected[plane]) << "plane " << plane;
     }
 }
 

@@ -485,7 +485,14 @@ uint16_t OutputBytes(char letter) {
     }
 }
 
+namespace {
+
+// Each statement handed on as soon as it is parsed, so that a long script
+// need not be held whole as statements. Throws ScriptError at the first
+// fault, after handing on the statements before it.
 void ParseStatements(std::string_view text, const StatementSink& each) { ScriptParser().Parse(text, each); }
+
+}  // namespace
 
 Script ParseScript(std::string_view text, const std::string& file) {
     Script script;

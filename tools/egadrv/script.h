@@ -54,12 +54,9 @@ struct Script {
 // Throws ScriptError at the first fault.
 Script ParseScript(std::string_view text, const std::string& file);
 
-// The same a statement at a time: each is handed on as soon as it is parsed,
-// in one Statement refilled for the next (copy what is kept), so that a long
-// script need not be held whole. Throws ScriptError at the first fault, after
-// handing on the statements before it.
+// Takes statements one by one, in one Statement refilled for the next (copy
+// what is kept).
 using StatementSink = std::function<void(const Statement&)>;
-void ParseStatements(std::string_view text, const StatementSink& each);
 
 // A parsed script held small for running: a call whose arguments are all
 // words (most drawing) keeps its line, slot and words, any other statement
@@ -69,7 +66,7 @@ class PackedScript {
 public:
     // Throws ScriptError as ParseScript does.
     static PackedScript Parse(std::string_view text);
-    // Hands each statement on in order, as ParseStatements does.
+    // Hands each statement on in order.
     void Each(const StatementSink& each) const;
 
 private:
