@@ -6,11 +6,6 @@
 
 namespace egadrv {
 
-void MoveTo(int16_t x, int16_t y) {
-    state.penX = x;
-    state.penY = y;
-}
-
 void MoveRel(int16_t dx, int16_t dy) { MoveTo(Add16(state.penX, dx), Add16(state.penY, dy)); }
 
 namespace {
@@ -37,11 +32,7 @@ int16_t Intercept(int16_t a, int16_t d, int16_t toEdge, int16_t span) {
 // Sorts two values so that a <= b and cuts them to [low, high]; false when they
 // miss it.
 bool ClipRange(int16_t& a, int16_t& b, int16_t low, int16_t high) {
-    if (a > b) {
-        int16_t t = a;
-        a = b;
-        b = t;
-    }
+    if (a > b) Swap(a, b);
     if (a > high || b < low) return false;
     if (a < low) a = low;
     if (b > high) b = high;
@@ -57,9 +48,6 @@ void PenLine(int16_t dx, int16_t dy, bool axisFastPaths, Raster raster) {
     if (axisFastPaths && dx == 0) {
         if (s.x1 < state.clipLeft || s.x1 > state.clipRight) return;
         if (!ClipRange(s.y1, s.y2, state.clipTop, state.clipBottom)) return;
-    } else if (axisFastPaths && dy == 0) {
-        if (s.y1 < state.clipTop || s.y1 > state.clipBottom) return;
-        if (!ClipRange(s.x1, s.x2, state.clipLeft, state.clipRight)) return;
     } else if (!ClipLine(s)) {
         return;
     }
@@ -112,7 +100,40 @@ bool ClipLine(Segment& s) {
     return false;
 }
 
+// The line path's tests and points, the columns' part once for all rows. Each
+// row goes to FillDeviceRect as a one-row rectangle: the same preset and span
+// write as RasterLine's horizontal case, without the walk's set-up, and for
+// one pixel the same mask write as PlotPixel's.
+void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
+    int16_t left = x1, right = x2;
+    bool visible = ClipRange(left, right, state.clipLeft, state.clipRight) && MappingReady();
+    if (visible) {
+        left = MapAxis(Sub16(left, state.clipLeft), state.originX);
+        right = MapAxis(Sub16(right, state.clipLeft), state.originX);
+        visible = OnScreenX(left) && OnScreenX(right);
+        if (left > right) Swap(left, right);
+    }
+    for (uint8_t i = 0; i < count; ++i) {
+        int32_t row = rows[i];
+        if (row < -32768 || row > 32767) continue;
+        int16_t y = static_cast<int16_t>(row);
+        MoveTo(x2, y);
+        if (!visible || y < state.clipTop || y > state.clipBottom) continue;
+        y = MapAxis(Sub16(y, state.clipTop), state.originY);
+        if (!OnScreenY(y)) continue;
+        FillDeviceRect(static_cast<uint16_t>(left), static_cast<uint16_t>(y), static_cast<uint16_t>(right),
+                       static_cast<uint16_t>(y));
+    }
+}
+
+// A horizontal line goes to the row path; a point (dx = dy = 0) is the
+// vertical case's.
 void DrawLineRel(int16_t dx, int16_t dy) {
+    if (dy == 0 && dx != 0) {
+        int32_t row = state.penY;
+        DrawRows(state.penX, Add16(state.penX, dx), &row, 1);
+        return;
+    }
     PenLine(dx, dy, true, [](DevicePoint a, DevicePoint b) {
         if (a.x == b.x ? a.y > b.y : (a.y == b.y && a.x > b.x)) {
             DevicePoint t = a;

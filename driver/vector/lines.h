@@ -4,11 +4,15 @@
 // visible or not; stroke text and bold lines rely on that.
 #pragma once
 
+#include "driver/frame/driver_state.h"
 #include "driver/types.h"
 
 namespace egadrv {
 
-void MoveTo(int16_t x, int16_t y);
+inline void MoveTo(int16_t x, int16_t y) {
+    state.penX = x;
+    state.penY = y;
+}
 void MoveRel(int16_t dx, int16_t dy);
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrawLineRel(int16_t dx, int16_t dy);
@@ -21,5 +25,11 @@ struct Segment {
 // Cohen-Sutherland in 16-bit arithmetic; false when nothing of the segment lies
 // in the window.
 bool ClipLine(Segment& s);
+
+// Rows of the horizontal line from x1 to x2 (either order), each as
+// DrawLine(x1, y, x2, y) draws it, the pen included: the columns are clipped
+// and mapped once for all of them (a disc draws its rows in pairs). A row
+// outside the word range is no line of the host's and is skipped.
+void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count);
 
 }  // namespace egadrv

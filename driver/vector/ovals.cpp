@@ -47,16 +47,15 @@ void PlotOvalPoints(int16_t x, int16_t y, Mode mode, int16_t off) {
     }
 }
 
-// Two rows of a disc, the lower one first, each from left to right. The
-// offsets are scaled in 32 bits: a row past the word range is dropped, an end
-// past it is cut there, beyond every window's edge.
+// Two rows of a disc, the lower one first, each from left to right, as two
+// DrawLine calls draw them. The offsets are scaled in 32 bits: a row past the
+// word range is dropped, an end past it is cut there, beyond every window's
+// edge.
 void DrawDiscRowPair(int16_t cx, int16_t cy, int16_t half, int16_t row) {
     int32_t k = state.scale;
     int32_t h = half * k, w = row * k;
-    int16_t left = Clamp16(cx - h), right = Clamp16(cx + h);
-    int32_t rows[2] = {cy + w, cy - w};
-    for (int32_t y : rows)
-        if (y >= -32768 && y <= 32767) DrawLine(left, static_cast<int16_t>(y), right, static_cast<int16_t>(y));
+    const int32_t rows[2] = {cy + w, cy - w};
+    DrawRows(Clamp16(cx - h), Clamp16(cx + h), rows, 2);
 }
 
 // The midpoint walk of one octant, x rising from 0 while x < y. Its values are

@@ -66,8 +66,6 @@ void SetScale(uint16_t s) {
 // or hold another scale's entries.
 constexpr uint16_t fewestTableEntries = 2 * screenWidth;
 
-bool MappingReady() { return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0); }
-
 uint16_t MapOffset(uint16_t v) {
     const uint16_t s = state.scale;
     if (s == 1) return v;

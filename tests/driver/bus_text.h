@@ -5,6 +5,7 @@
 // the latches and ignores the CPU byte.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -67,6 +68,28 @@ inline std::vector<std::string> BusOf(pc::Machine& machine, const std::function<
     calls();
     machine.trace = nullptr;
     return BusText(trace);
+}
+
+// What `calls` does to planes holding a pattern (so that reads and XOR find
+// something): the planes it leaves untraced and traced, and its bus traffic.
+struct OnPattern {
+    std::array<std::array<uint8_t, pc::Ega::planeSize>, 4> planes, tracedPlanes;
+    std::vector<std::string> bus;
+};
+inline OnPattern DrawOnPattern(pc::Machine& machine, const std::function<void()>& calls) {
+    auto pattern = [&] {
+        for (uint32_t p = 0; p < 4; ++p)
+            for (uint32_t i = 0; i < pc::Ega::planeSize; ++i)
+                machine.ega.planes[p][i] = static_cast<uint8_t>(i * 37 + p * 101 + (i >> 7));
+    };
+    OnPattern result;
+    pattern();
+    calls();
+    result.planes = machine.ega.planes;
+    pattern();
+    result.bus = BusOf(machine, calls);
+    result.tracedPlanes = machine.ega.planes;
+    return result;
 }
 
 }  // namespace testing_egadrv

@@ -2,12 +2,36 @@
 // shapes, rejection, the pen and the scale.
 #include "tests/driver/shapes_fixture.h"
 
+#include <vector>
+
+#include "tests/driver/bus_text.h"
+
 namespace testing_egadrv {
 namespace {
 
 class OvalsTest : public ShapesTest {
   protected:
     PixelSet Oval(int cx, int cy, int rx, int ry, int fill) { return Only("DrawOval", {cx, cy, rx, ry, fill}); }
+    // The (half width, row) pairs of a disc of radius r, in the midpoint walk's order.
+    static std::vector<std::pair<int, int>> DiscPairs(int r) {
+        std::vector<std::pair<int, int>> pairs;
+        int x = 0, y = r, d = 1 - r, A = 1, B = 1 - 2 * r;
+        for (; x < y; ++x) {
+            pairs.push_back({y, x});
+            A += 2;
+            if (d < 0) {
+                B += 2;
+                d += A;
+            } else {
+                pairs.push_back({x, y});
+                B += 4;
+                d += B;
+                --y;
+            }
+        }
+        if (x == y) pairs.push_back({y, x});
+        return pairs;
+    }
     static PixelSet Around(int cx, int cy, std::initializer_list<std::pair<int, int>> offsets) {
         PixelSet p;
         for (auto [dx, dy] : offsets) p.insert({cx + dx, cy + dy});
@@ -138,6 +162,62 @@ TEST_P(OvalsTest, discs_keep_their_device_radius_at_every_scale) {
     Call("SetScale", {4});
     Window(0, 0, 2559, 799);
     EXPECT_EQ(Oval(1280, 400, 9000, 9000, 1).size(), 640u * 200);
+}
+
+// A disc is its rows drawn one by one: the rows of the midpoint walk, each pair
+// the lower row first, with offsets times the scale (rows past the word range
+// dropped, ends cut at it), each drawn as the row's one-row rectangle. Against
+// that: pixels, register writes and video accesses in every mode, at every
+// window edge and scale, and the pen on the last row drawn.
+TEST_P(OvalsTest, discs_are_their_rows_clipped_in_every_mode) {
+    struct Case {
+        const char* what;
+        int left, top, right, bottom, originX, originY, scale;
+        int cx, cy, r;
+    };
+    const Case cases[] = {
+        {"inside", 0, 0, 639, 199, 0, 0, 1, 300, 100, 20},
+        {"cut at the left", 100, 20, 400, 150, 30, 10, 1, 105, 80, 30},
+        {"cut at the right", 100, 20, 400, 150, 30, 10, 1, 390, 80, 30},
+        {"cut at the top", 100, 20, 400, 150, 30, 10, 1, 250, 25, 30},
+        {"cut at the bottom", 100, 20, 400, 150, 30, 10, 1, 250, 145, 30},
+        {"in a corner", 100, 20, 400, 150, 30, 10, 1, 102, 148, 40},
+        {"over the window", 100, 20, 400, 150, 30, 10, 1, 250, 85, 300},
+        {"radius 1 on the edge", 100, 20, 400, 150, 30, 10, 1, 100, 20, 1},
+        {"scale 2", 0, 0, 1279, 399, 0, 0, 2, 600, 200, 30},
+        {"scale 4 cut", 400, 200, 2000, 799, 100, 50, 4, 420, 780, 25},
+        {"lower rows past the word range", 0, 29800, 2559, 30599, 0, 0, 4, 1280, 30000, 1000},
+        {"upper rows past the word range", 0, -30599, 2559, -29800, 0, 0, 4, 1280, -30000, 1000},
+    };
+    for (const char* mode : {"SetOrMode", "SetXorMode", "SetHighlightMode"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << mode);
+            Call(mode);
+            Call("SetColour", {9});
+            Op("SetScale", {c.scale});
+            Window(int16_t(c.left), int16_t(c.top), int16_t(c.right), int16_t(c.bottom));
+            Op("SetOrigin", {c.originX, c.originY});
+            OnPattern disc = DrawOnPattern(machine(), [&] { Op("DrawOval", {c.cx, c.cy, c.r, c.r, 1}); });
+            int penX = 0, penY = 0;
+            OnPattern rows = DrawOnPattern(machine(), [&] {
+                for (auto [half, row] : DiscPairs(c.r))
+                    for (int y : {c.cy + row * c.scale, c.cy - row * c.scale}) {
+                        if (y < -32768 || y > 32767) continue;
+                        penX = std::clamp(c.cx + half * c.scale, -32768, 32767);
+                        penY = y;
+                        // Rows outside the window draw nothing; skipped, they keep the test short.
+                        if (y < c.top || y > c.bottom) continue;
+                        Op("FillRect", {std::clamp(c.cx - half * c.scale, -32768, 32767), y, penX, y});
+                    }
+            });
+            EXPECT_FALSE(disc.bus.empty());
+            EXPECT_EQ(disc.bus, rows.bus);
+            EXPECT_TRUE(disc.planes == rows.planes && disc.tracedPlanes == rows.tracedPlanes);
+            Op("SetScale", {1});
+            Call("SetOrigin", {0, 0});
+            Window(int16_t(penX - 10), int16_t(penY - 10), int16_t(penX + 629), int16_t(penY + 189));
+            EXPECT_EQ(Pen(), (PixelSet{{10, 10}}));
+        }
 }
 
 // Outline points skip DrawLine: one BeginPixelRun sets the adapter up for the
