@@ -40,6 +40,20 @@ void DriverTest::Window(int16_t left, int16_t top, int16_t right, int16_t bottom
                            static_cast<uint16_t>(bottom)});
 }
 
+void DriverTest::SetView(const View& v) {
+    Call("SetScale", {static_cast<uint16_t>(v.scale)});
+    Window(static_cast<int16_t>(v.left), static_cast<int16_t>(v.top), static_cast<int16_t>(v.right),
+           static_cast<int16_t>(v.bottom));
+    Call("SetOrigin", {static_cast<uint16_t>(v.originX), static_cast<uint16_t>(v.originY)});
+}
+
+bool DriverTest::PenAt(int x, int y) {
+    SetView({x - 10, y - 10, x + 629, y + 189, 0, 0, 1});
+    ClearScreen();
+    Call("DrawLineRel", {0, 0});
+    return Lit(0, 0, 639, 199) == std::vector<std::string>{"10,10"};
+}
+
 std::vector<std::string> DriverTest::Lit(int x1, int y1, int x2, int y2) {
     std::vector<std::string> lit;
     for (int y = y1; y <= y2; ++y)

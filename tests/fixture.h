@@ -38,6 +38,15 @@ protected:
     uint8_t Open(uint16_t maxScale = 1, uint16_t* segment = nullptr);
     uint8_t Allocate(uint16_t maxScale, uint16_t* segment = nullptr);
     void Window(int16_t left, int16_t top, int16_t right, int16_t bottom);
+    // The clip window, origin and scale a drawing is seen through.
+    struct View {
+        int left, top, right, bottom, originX, originY, scale;
+    };
+    void SetView(const View& v);
+    // Whether the pen is at (x, y): seen at scale 1 through a window that puts
+    // (x, y) on device (10, 10), a zero-length line there lights just that pixel.
+    // Clears the screen and leaves that view.
+    bool PenAt(int x, int y);
 
     uint8_t Pixel(int x, int y) { return ega().Pixel(x, y); }
     // Pixels of value != 0, as "x,y" strings in row order, within a box.

@@ -138,35 +138,33 @@ TEST_P(LinesTest, solid_and_dashed_axis_lines_cover_the_same_span) {
 TEST_P(LinesTest, horizontal_lines_are_their_rows_clipped_in_every_mode) {
     struct Case {
         const char* what;
-        int left, top, right, bottom, originX, originY, scale;
+        View view;
         int x1, x2, y;
         bool drawn;
     };
     const Case cases[] = {
-        {"inside", 0, 0, 639, 199, 0, 0, 1, 10, 300, 50, true},
-        {"right to left", 0, 0, 639, 199, 0, 0, 1, 300, 10, 50, true},
-        {"cut at the left", 100, 20, 400, 150, 30, 10, 1, -50, 200, 60, true},
-        {"cut at the right", 100, 20, 400, 150, 30, 10, 1, 350, 999, 60, true},
-        {"cut at both", 100, 20, 400, 150, 30, 10, 1, 999, -999, 150, true},
-        {"on the top row", 100, 20, 400, 150, 30, 10, 1, 150, 250, 20, true},
-        {"above", 100, 20, 400, 150, 30, 10, 1, 150, 250, 19, false},
-        {"below", 100, 20, 400, 150, 30, 10, 1, 150, 250, 151, false},
-        {"left of it", 100, 20, 400, 150, 30, 10, 1, 20, 99, 60, false},
-        {"right of it", 100, 20, 400, 150, 30, 10, 1, 401, 500, 60, false},
-        {"one column in", 100, 20, 400, 150, 30, 10, 1, 400, 500, 60, true},
-        {"wrapping end", 0, 0, 639, 199, 0, 0, 1, 32000, -32000, 7, true},
-        {"scale 2", 0, 0, 1279, 399, 0, 0, 2, 5, 1000, 301, true},
-        {"scale 2 cut", 200, 100, 1001, 299, 100, 50, 2, -7, 555, 299, true},
-        {"scale 2 one device pixel", 0, 0, 1279, 399, 0, 0, 2, 6, 7, 9, true},
+        {"inside", {0, 0, 639, 199, 0, 0, 1}, 10, 300, 50, true},
+        {"right to left", {0, 0, 639, 199, 0, 0, 1}, 300, 10, 50, true},
+        {"cut at the left", {100, 20, 400, 150, 30, 10, 1}, -50, 200, 60, true},
+        {"cut at the right", {100, 20, 400, 150, 30, 10, 1}, 350, 999, 60, true},
+        {"cut at both", {100, 20, 400, 150, 30, 10, 1}, 999, -999, 150, true},
+        {"on the top row", {100, 20, 400, 150, 30, 10, 1}, 150, 250, 20, true},
+        {"above", {100, 20, 400, 150, 30, 10, 1}, 150, 250, 19, false},
+        {"below", {100, 20, 400, 150, 30, 10, 1}, 150, 250, 151, false},
+        {"left of it", {100, 20, 400, 150, 30, 10, 1}, 20, 99, 60, false},
+        {"right of it", {100, 20, 400, 150, 30, 10, 1}, 401, 500, 60, false},
+        {"one column in", {100, 20, 400, 150, 30, 10, 1}, 400, 500, 60, true},
+        {"wrapping end", {0, 0, 639, 199, 0, 0, 1}, 32000, -32000, 7, true},
+        {"scale 2", {0, 0, 1279, 399, 0, 0, 2}, 5, 1000, 301, true},
+        {"scale 2 cut", {200, 100, 1001, 299, 100, 50, 2}, -7, 555, 299, true},
+        {"scale 2 one device pixel", {0, 0, 1279, 399, 0, 0, 2}, 6, 7, 9, true},
     };
     for (const char* mode : {"SetOrMode", "SetXorMode", "SetHighlightMode"})
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.what << ", " << mode);
             Call(mode);
             Call("SetColour", {9});
-            Op("SetScale", {c.scale});
-            Window(int16_t(c.left), int16_t(c.top), int16_t(c.right), int16_t(c.bottom));
-            Op("SetOrigin", {c.originX, c.originY});
+            SetView(c.view);
             OnPattern line = DrawOnPattern(machine(), [&] { Op("DrawLine", {c.x1, c.y, c.x2, c.y}); });
             OnPattern row = DrawOnPattern(machine(), [&] {
                 Op("FillRect", {std::min(c.x1, c.x2), c.y, std::max(c.x1, c.x2), c.y});
@@ -174,10 +172,7 @@ TEST_P(LinesTest, horizontal_lines_are_their_rows_clipped_in_every_mode) {
             EXPECT_EQ(line.bus, row.bus);
             EXPECT_EQ(!line.bus.empty(), c.drawn);
             EXPECT_TRUE(line.planes == row.planes && line.tracedPlanes == row.tracedPlanes);
-            Op("SetScale", {1});
-            Call("SetOrigin", {0, 0});
-            Window(int16_t(int16_t(c.x2) - 10), int16_t(c.y - 10), int16_t(int16_t(c.x2) + 629), int16_t(c.y + 189));
-            EXPECT_EQ(PenPixel(), Pixels{"10,10"});
+            EXPECT_TRUE(PenAt(int16_t(c.x2), c.y));
         }
 }
 

@@ -172,51 +172,47 @@ TEST_P(OvalsTest, discs_keep_their_device_radius_at_every_scale) {
 TEST_P(OvalsTest, discs_are_their_rows_clipped_in_every_mode) {
     struct Case {
         const char* what;
-        int left, top, right, bottom, originX, originY, scale;
+        View view;
         int cx, cy, r;
     };
     const Case cases[] = {
-        {"inside", 0, 0, 639, 199, 0, 0, 1, 300, 100, 20},
-        {"cut at the left", 100, 20, 400, 150, 30, 10, 1, 105, 80, 30},
-        {"cut at the right", 100, 20, 400, 150, 30, 10, 1, 390, 80, 30},
-        {"cut at the top", 100, 20, 400, 150, 30, 10, 1, 250, 25, 30},
-        {"cut at the bottom", 100, 20, 400, 150, 30, 10, 1, 250, 145, 30},
-        {"in a corner", 100, 20, 400, 150, 30, 10, 1, 102, 148, 40},
-        {"over the window", 100, 20, 400, 150, 30, 10, 1, 250, 85, 300},
-        {"radius 1 on the edge", 100, 20, 400, 150, 30, 10, 1, 100, 20, 1},
-        {"scale 2", 0, 0, 1279, 399, 0, 0, 2, 600, 200, 30},
-        {"scale 4 cut", 400, 200, 2000, 799, 100, 50, 4, 420, 780, 25},
-        {"lower rows past the word range", 0, 29800, 2559, 30599, 0, 0, 4, 1280, 30000, 1000},
-        {"upper rows past the word range", 0, -30599, 2559, -29800, 0, 0, 4, 1280, -30000, 1000},
+        {"inside", {0, 0, 639, 199, 0, 0, 1}, 300, 100, 20},
+        {"cut at the left", {100, 20, 400, 150, 30, 10, 1}, 105, 80, 30},
+        {"cut at the right", {100, 20, 400, 150, 30, 10, 1}, 390, 80, 30},
+        {"cut at the top", {100, 20, 400, 150, 30, 10, 1}, 250, 25, 30},
+        {"cut at the bottom", {100, 20, 400, 150, 30, 10, 1}, 250, 145, 30},
+        {"in a corner", {100, 20, 400, 150, 30, 10, 1}, 102, 148, 40},
+        {"over the window", {100, 20, 400, 150, 30, 10, 1}, 250, 85, 300},
+        {"radius 1 on the edge", {100, 20, 400, 150, 30, 10, 1}, 100, 20, 1},
+        {"scale 2", {0, 0, 1279, 399, 0, 0, 2}, 600, 200, 30},
+        {"scale 4 cut", {400, 200, 2000, 799, 100, 50, 4}, 420, 780, 25},
+        {"lower rows past the word range", {0, 29800, 2559, 30599, 0, 0, 4}, 1280, 30000, 1000},
+        {"upper rows past the word range", {0, -30599, 2559, -29800, 0, 0, 4}, 1280, -30000, 1000},
     };
     for (const char* mode : {"SetOrMode", "SetXorMode", "SetHighlightMode"})
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.what << ", " << mode);
             Call(mode);
             Call("SetColour", {9});
-            Op("SetScale", {c.scale});
-            Window(int16_t(c.left), int16_t(c.top), int16_t(c.right), int16_t(c.bottom));
-            Op("SetOrigin", {c.originX, c.originY});
+            SetView(c.view);
+            const int k = c.view.scale;
             OnPattern disc = DrawOnPattern(machine(), [&] { Op("DrawOval", {c.cx, c.cy, c.r, c.r, 1}); });
             int penX = 0, penY = 0;
             OnPattern rows = DrawOnPattern(machine(), [&] {
                 for (auto [half, row] : DiscPairs(c.r))
-                    for (int y : {c.cy + row * c.scale, c.cy - row * c.scale}) {
+                    for (int y : {c.cy + row * k, c.cy - row * k}) {
                         if (y < -32768 || y > 32767) continue;
-                        penX = std::clamp(c.cx + half * c.scale, -32768, 32767);
+                        penX = std::clamp(c.cx + half * k, -32768, 32767);
                         penY = y;
                         // Rows outside the window draw nothing; skipped, they keep the test short.
-                        if (y < c.top || y > c.bottom) continue;
-                        Op("FillRect", {std::clamp(c.cx - half * c.scale, -32768, 32767), y, penX, y});
+                        if (y < c.view.top || y > c.view.bottom) continue;
+                        Op("FillRect", {std::clamp(c.cx - half * k, -32768, 32767), y, penX, y});
                     }
             });
             EXPECT_FALSE(disc.bus.empty());
             EXPECT_EQ(disc.bus, rows.bus);
             EXPECT_TRUE(disc.planes == rows.planes && disc.tracedPlanes == rows.tracedPlanes);
-            Op("SetScale", {1});
-            Call("SetOrigin", {0, 0});
-            Window(int16_t(penX - 10), int16_t(penY - 10), int16_t(penX + 629), int16_t(penY + 189));
-            EXPECT_EQ(Pen(), (PixelSet{{10, 10}}));
+            EXPECT_TRUE(PenAt(penX, penY));
         }
 }
 
