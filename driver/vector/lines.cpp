@@ -40,12 +40,12 @@ bool ClipRange(int16_t& a, int16_t& b, int16_t low, int16_t high) {
 }
 
 // Pen first, then the segment from the old pen to the new one, clipped, mapped
-// and handed to `raster` in device coordinates.
-template <typename Raster>
-void PenLine(int16_t dx, int16_t dy, bool axisFastPaths, Raster raster) {
+// and rasterized. One routine for both kinds: solid lines have the vertical
+// case and order their ends, dashed ones neither.
+void PenLine(int16_t dx, int16_t dy, bool dashed) {
     Segment s = {state.penX, state.penY, Add16(state.penX, dx), Add16(state.penY, dy)};
     MoveTo(s.x2, s.y2);
-    if (axisFastPaths && dx == 0) {
+    if (!dashed && dx == 0) {
         if (s.x1 < state.clipLeft || s.x1 > state.clipRight) return;
         if (!ClipRange(s.y1, s.y2, state.clipTop, state.clipBottom)) return;
     } else if (!ClipLine(s)) {
@@ -60,7 +60,12 @@ void PenLine(int16_t dx, int16_t dy, bool axisFastPaths, Raster raster) {
         PlotPixel(static_cast<uint16_t>(a.x), static_cast<uint16_t>(a.y));
         return;
     }
-    raster(a, b);
+    if (dashed) {
+        RasterDashedLine(a.x, a.y, b.x, b.y);
+        return;
+    }
+    if (a.x == b.x ? a.y > b.y : (a.y == b.y && a.x > b.x)) Swap(a, b);
+    RasterLine(a.x, a.y, b.x, b.y);
 }
 
 }  // namespace
@@ -134,14 +139,7 @@ void DrawLineRel(int16_t dx, int16_t dy) {
         DrawRows(state.penX, Add16(state.penX, dx), &row, 1);
         return;
     }
-    PenLine(dx, dy, true, [](DevicePoint a, DevicePoint b) {
-        if (a.x == b.x ? a.y > b.y : (a.y == b.y && a.x > b.x)) {
-            DevicePoint t = a;
-            a = b;
-            b = t;
-        }
-        RasterLine(a.x, a.y, b.x, b.y);
-    });
+    PenLine(dx, dy, false);
 }
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -150,7 +148,7 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawDashedLineRel(int16_t dx, int16_t dy) {
-    PenLine(dx, dy, false, [](DevicePoint a, DevicePoint b) { RasterDashedLine(a.x, a.y, b.x, b.y); });
+    PenLine(dx, dy, true);
 }
 
 void DrawDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
