@@ -90,17 +90,26 @@ void Outline(Mode mode, int16_t r, int16_t off) {
     if (m.x == m.y) PlotOvalPoints(m.x, m.y, mode, off);
 }
 
+// The walk's pairs in order: (y, x) at every step, (x, y) before y steps, and
+// (y, x) once more when the walk ends on x = y. One call of the pair, so that
+// it folds into the loop.
 void Disc(int16_t cx, int16_t cy, int16_t r) {
     Midpoint m(r);
-    while (m.x < m.y) {
-        DrawDiscRowPair(cx, cy, m.y, m.x);
-        if (m.Step()) {
-            DrawDiscRowPair(cx, cy, m.x, m.y);
+    bool across = false;  // the next pair is (x, y)
+    while (m.x <= m.y) {
+        DrawDiscRowPair(cx, cy, across ? m.x : m.y, across ? m.y : m.x);
+        if (across) {
             --m.y;
+            ++m.x;
+            across = false;
+        } else if (m.x == m.y) {
+            break;
+        } else if (m.Step()) {
+            across = true;
+        } else {
+            ++m.x;
         }
-        ++m.x;
     }
-    if (m.x == m.y) DrawDiscRowPair(cx, cy, m.y, m.x);
 }
 
 }  // namespace
