@@ -20,14 +20,6 @@ struct Arc {
     bool left;
 };
 
-// A point relative to the centre, recorded without wrapping: a row past the
-// word range has no entry anyway, an x past it lies beyond every window.
-void Record(const Arc& arc, int32_t x, int32_t y) {
-    int32_t row = arc.cy + y;
-    if (row < -32768 || row > 32767) return;
-    RecordSpanPoint(Clamp16(arc.cx + x), static_cast<int16_t>(row));
-}
-
 uint32_t SquareSum(int32_t x, int32_t y) { return static_cast<uint32_t>(x * x) + static_cast<uint32_t>(y * y); }
 
 // The x of row y on the circle of radius rho, on the arc's side.
@@ -41,36 +33,105 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
     return {CircleX(arc, y, rho), y};
 }
 
+// The least and greatest x (relative to the centre) of one row's points.
+struct RowRun {
+    int32_t lo, hi;
+    void Take(int32_t x) {
+        if (x < lo) lo = x;
+        if (x > hi) hi = x;
+    }
+};
+
+// A circular edge, one point a row between its ends' rows: NearestRoot of
+// rho^2 - y^2, kept from row to row. The root is the r >= 1 whose interval
+// r(r - 1) <= S < r(r + 1) holds S; those intervals cover every S, so moving
+// r until its interval holds the next row's S gives NearestRoot's value
+// without its divisions, a step or two a row.
+struct ArcEdgeRows {
+    int32_t first, last;                   // rows, relative to the centre
+    uint32_t S = 0;                        // rho^2 - y^2 of row y
+    uint32_t root = 1, low = 0, high = 2;  // low = root (root - 1), high = root (root + 1)
+    int32_t y;                             // the row the root is for
+
+    ArcEdgeRows(Point p, Point q) : first(p.y < q.y ? p.y : q.y), last(p.y < q.y ? q.y : p.y), y(first - 2) {}
+
+    void StartAt(int32_t row, int16_t rho) {
+        y = row;
+        S = SquareSum(rho, 0) - SquareSum(row, 0);
+        root = NearestRoot(S);
+        low = root * (root - 1);
+        high = root * (root + 1);
+    }
+    // The root of row y + 1: S falls by 2y + 1.
+    void Step() {
+        S -= static_cast<uint32_t>(2 * y + 1);
+        ++y;
+        while (S >= high) {
+            ++root;
+            low = high;
+            high += 2 * root;
+        }
+        while (S < low) {
+            --root;
+            high = low;
+            low -= 2 * root;
+        }
+    }
+    // Row `row` (the sweep's rows come one after another) into `run`.
+    void Take(int32_t row, int16_t rho, bool left, RowRun& run) {
+        if (row < first || row > last) return;
+        if (row != y + 1)
+            StartAt(row, rho);
+        else
+            Step();
+        run.Take(left ? -int32_t(root) : int32_t(root));
+    }
+};
+
 // A straight edge between two points on one ray: one point per step of its
 // longer axis, the other coordinate rounded half a step (exact only for
-// non-negative products, since the division truncates toward zero).
-void TraceRadialEdge(const Arc& arc, Point p, Point q) {
-    bool xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
-    int32_t pm = xMajor ? p.x : p.y, qm = xMajor ? q.x : q.y;
-    int32_t pn = xMajor ? p.y : p.x, qn = xMajor ? q.y : q.x;
-    if (qm < pm) {
-        Swap(pm, qm);
-        Swap(pn, qn);
-    }
-    int32_t a = qn - pn, b = qm - pm;
-    if (b == 0) b = 1;
-    for (int32_t m = pm; m <= qm; ++m) {
-        int32_t n = pn + ((m - pm) * a + b / 2) / b;
-        if (xMajor)
-            Record(arc, m, n);
-        else
-            Record(arc, n, m);
-    }
-}
+// non-negative products, since the division truncates toward zero). Its points
+// are handed out in row order: along the longer axis the rows never fall in
+// the direction the walk takes.
+struct RadialEdgeRows {
+    bool xMajor;
+    int32_t pm, pn, a, b;  // the point at m is (m, n) or (n, m): n = pn + ((m - pm) a + b / 2) / b
+    int32_t m, end, step;  // the next point's m, the m after the last, the walk's direction
+    int32_t x = 0, y = 0;  // the next point
 
-// A circular edge: one point per row between the two ends' rows.
-void TraceArcEdge(const Arc& arc, Point p, Point q, int16_t rho) {
-    int16_t from = p.y < q.y ? p.y : q.y, to = p.y < q.y ? q.y : p.y;
-    for (int16_t y = from;; ++y) {
-        Record(arc, CircleX(arc, y, rho), y);
-        if (y == to) break;
+    RadialEdgeRows(Point p, Point q) {
+        xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
+        pm = xMajor ? p.x : p.y;
+        int32_t qm = xMajor ? q.x : q.y;
+        pn = xMajor ? p.y : p.x;
+        int32_t qn = xMajor ? q.y : q.x;
+        if (qm < pm) {
+            Swap(pm, qm);
+            Swap(pn, qn);
+        }
+        a = qn - pn;
+        b = qm - pm;
+        if (b == 0) b = 1;
+        // A y-major edge's rows are its m; an x-major one's rows rise with m
+        // when a >= 0 and fall otherwise.
+        bool down = xMajor && a < 0;
+        m = down ? qm : pm;
+        end = down ? pm - 1 : qm + 1;
+        step = down ? -1 : 1;
+        Locate();
     }
-}
+    bool More() const { return m != end; }
+    void Locate() {
+        if (!More()) return;
+        int32_t n = pn + ((m - pm) * a + b / 2) / b;
+        x = xMajor ? m : n;
+        y = xMajor ? n : m;
+    }
+    void Take(int32_t row, RowRun& run) {
+        for (; More() && y <= row; m += step, Locate())
+            if (y == row) run.Take(x);
+    }
+};
 
 // A vector whose length NearestRoot cannot take is halved until it can: only
 // its direction counts.
@@ -80,6 +141,42 @@ uint16_t VectorLength(int32_t& x, int32_t& y) {
         y /= 2;
     }
     return NearestRoot(SquareSum(x, y));
+}
+
+int32_t Least(int32_t a, int32_t b) { return a < b ? a : b; }
+int32_t Greatest(int32_t a, int32_t b) { return a > b ? a : b; }
+
+// The rows of the table the piece reaches, top to bottom: each row's points of
+// the four edges are gathered first, so its entry is written once and filled
+// at once, with what recording the points one by one and filling the table
+// afterwards would leave and draw. Rows the table does not hold are not
+// walked at all.
+void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r, int16_t R) {
+    RadialEdgeRows start(is, os), end(ie, oe);
+    ArcEdgeRows inner(is, ie), outer(os, oe);
+    const SpanEntry empty = ReadSpan(0);
+    const int32_t top = int32_t(state.clipTop) - arc.cy;
+    const int32_t bottom = Least(int32_t(state.clipTop) + SpanRows() - 1, 32767) - arc.cy;
+    const int32_t from = Greatest(Least(Least(is.y, os.y), Least(ie.y, oe.y)), top);
+    const int32_t to = Least(Greatest(Greatest(is.y, os.y), Greatest(ie.y, oe.y)), bottom);
+    for (int32_t y = from; y <= to; ++y) {
+        RowRun run = {32767 + 1, -32768 - 1};
+        start.Take(y, run);
+        end.Take(y, run);
+        inner.Take(y, r, arc.left, run);
+        outer.Take(y, R, arc.left, run);
+        if (run.lo > run.hi) continue;
+        const int16_t row = static_cast<int16_t>(arc.cy + y);
+        const int16_t lo = Clamp16(arc.cx + run.lo), hi = Clamp16(arc.cx + run.hi);
+        RecordSpanRun(lo, hi, row);
+        // The entry as the table now holds it; the empty span is skipped by
+        // name too, since at the ends of the word range it can touch the
+        // window's edges.
+        const int16_t minimum = lo < empty.minimum ? lo : empty.minimum;
+        const int16_t maximum = hi > empty.maximum ? hi : empty.maximum;
+        if (minimum > state.clipRight || maximum < state.clipLeft || minimum > maximum) continue;
+        DrawLine(minimum, row, maximum, row);
+    }
 }
 
 }  // namespace
@@ -134,19 +231,8 @@ void DrawThickArc(int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, in
     Point is = Corner(arc, static_cast<int16_t>(svy), r, L1), ie = Corner(arc, static_cast<int16_t>(evy), r, L2);
     Point os = Corner(arc, static_cast<int16_t>(svy), R, L1), oe = Corner(arc, static_cast<int16_t>(evy), R, L2);
     InitSpanTable();
-    TraceRadialEdge(arc, is, os);
-    TraceRadialEdge(arc, ie, oe);
-    TraceArcEdge(arc, is, ie, r);
-    TraceArcEdge(arc, os, oe, R);
-    // The empty span is skipped by name too: at the ends of the word range it
-    // can touch the window's edges.
-    SpanRange rows = TouchedSpanRows();
-    for (uint16_t i = rows.first; i < rows.end; ++i) {
-        SpanEntry s = ReadSpan(i);
-        if (s.minimum > state.clipRight || s.maximum < state.clipLeft || s.minimum > s.maximum) continue;
-        int16_t row = Add16(state.clipTop, static_cast<int16_t>(i));
-        DrawLine(s.minimum, row, s.maximum, row);
-    }
+    if (SpanRows() == 0) return;
+    SweepRows(arc, is, os, ie, oe, r, R);
 }
 
 }  // namespace egadrv
