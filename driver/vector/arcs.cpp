@@ -33,10 +33,11 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
     return {CircleX(arc, y, rho), y};
 }
 
-// The least and greatest x (relative to the centre) of one row's points.
+// The least and greatest x (relative to the centre) of one row's points; no
+// point yet while lo > hi.
 struct RowRun {
-    int32_t lo, hi;
-    void Take(int32_t x) {
+    int16_t lo = 32767, hi = -32768;
+    void Take(int16_t x) {
         if (x < lo) lo = x;
         if (x > hi) hi = x;
     }
@@ -48,43 +49,39 @@ struct RowRun {
 // r until its interval holds the next row's S gives NearestRoot's value
 // without its divisions, a step or two a row.
 struct ArcEdgeRows {
-    int32_t first, last;                   // rows, relative to the centre
-    uint32_t S = 0;                        // rho^2 - y^2 of row y
-    uint32_t root = 1, low = 0, high = 2;  // low = root (root - 1), high = root (root + 1)
-    int32_t y;                             // the row the root is for
+    int16_t y, last;           // the row the root is for, the edge's last row
+    uint32_t S;                // rho^2 - y^2
+    uint32_t root, low, high;  // low = root (root - 1), high = root (root + 1)
 
-    ArcEdgeRows(Point p, Point q) : first(p.y < q.y ? p.y : q.y), last(p.y < q.y ? q.y : p.y), y(first - 2) {}
-
-    void StartAt(int32_t row, int16_t rho) {
-        y = row;
-        S = SquareSum(rho, 0) - SquareSum(row, 0);
+    // From the sweep's first row on, if the edge starts above it.
+    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho) {
+        y = p.y < q.y ? p.y : q.y;
+        last = p.y < q.y ? q.y : p.y;
+        if (y < from) y = from;
+        S = SquareSum(rho, 0) - SquareSum(y, 0);
         root = NearestRoot(S);
         low = root * (root - 1);
         high = root * (root + 1);
     }
-    // The root of row y + 1: S falls by 2y + 1.
-    void Step() {
-        S -= static_cast<uint32_t>(2 * y + 1);
-        ++y;
-        while (S >= high) {
-            ++root;
-            low = high;
-            high += 2 * root;
+    // The sweep's rows come one after another: a row past y is y + 1, where
+    // S falls by 2y + 1.
+    void Take(int16_t row, bool left, RowRun& run) {
+        if (row < y || row > last) return;
+        if (row > y) {
+            S -= static_cast<uint32_t>(2 * int32_t(y) + 1);
+            y = row;
+            while (S >= high) {
+                ++root;
+                low = high;
+                high += 2 * root;
+            }
+            while (S < low) {
+                --root;
+                high = low;
+                low -= 2 * root;
+            }
         }
-        while (S < low) {
-            --root;
-            high = low;
-            low -= 2 * root;
-        }
-    }
-    // Row `row` (the sweep's rows come one after another) into `run`.
-    void Take(int32_t row, int16_t rho, bool left, RowRun& run) {
-        if (row < first || row > last) return;
-        if (row != y + 1)
-            StartAt(row, rho);
-        else
-            Step();
-        run.Take(left ? -int32_t(root) : int32_t(root));
+        run.Take(static_cast<int16_t>(left ? -int32_t(root) : int32_t(root)));
     }
 };
 
@@ -95,41 +92,45 @@ struct ArcEdgeRows {
 // the direction the walk takes.
 struct RadialEdgeRows {
     bool xMajor;
-    int32_t pm, pn, a, b;  // the point at m is (m, n) or (n, m): n = pn + ((m - pm) a + b / 2) / b
-    int32_t m, end, step;  // the next point's m, the m after the last, the walk's direction
-    int32_t x = 0, y = 0;  // the next point
+    int16_t pm, pn;  // the point at m is (m, n) or (n, m): n = pn + ((m - pm) a + b / 2) / b
+    int32_t a, b;
+    int16_t m, step;  // the next point's m and the walk's direction
+    uint16_t count;   // the points not yet handed out
+    int16_t x, y;     // the next point
 
     RadialEdgeRows(Point p, Point q) {
         xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
         pm = xMajor ? p.x : p.y;
-        int32_t qm = xMajor ? q.x : q.y;
+        int16_t qm = xMajor ? q.x : q.y;
         pn = xMajor ? p.y : p.x;
-        int32_t qn = xMajor ? q.y : q.x;
+        int16_t qn = xMajor ? q.y : q.x;
         if (qm < pm) {
             Swap(pm, qm);
             Swap(pn, qn);
         }
-        a = qn - pn;
-        b = qm - pm;
+        a = int32_t(qn) - pn;
+        b = int32_t(qm) - pm;
+        count = static_cast<uint16_t>(b + 1);
         if (b == 0) b = 1;
         // A y-major edge's rows are its m; an x-major one's rows rise with m
         // when a >= 0 and fall otherwise.
         bool down = xMajor && a < 0;
         m = down ? qm : pm;
-        end = down ? pm - 1 : qm + 1;
         step = down ? -1 : 1;
         Locate();
     }
-    bool More() const { return m != end; }
     void Locate() {
-        if (!More()) return;
-        int32_t n = pn + ((m - pm) * a + b / 2) / b;
+        int16_t n = static_cast<int16_t>(pn + ((int32_t(m) - pm) * a + b / 2) / b);
         x = xMajor ? m : n;
         y = xMajor ? n : m;
     }
-    void Take(int32_t row, RowRun& run) {
-        for (; More() && y <= row; m += step, Locate())
+    void Take(int16_t row, RowRun& run) {
+        for (; count != 0 && y <= row; --count) {
             if (y == row) run.Take(x);
+            if (count == 1) break;
+            m = Add16(m, step);
+            Locate();
+        }
     }
 };
 
@@ -143,8 +144,8 @@ uint16_t VectorLength(int32_t& x, int32_t& y) {
     return NearestRoot(SquareSum(x, y));
 }
 
-int32_t Least(int32_t a, int32_t b) { return a < b ? a : b; }
-int32_t Greatest(int32_t a, int32_t b) { return a > b ? a : b; }
+int16_t Least(int16_t a, int16_t b) { return a < b ? a : b; }
+int16_t Greatest(int16_t a, int16_t b) { return a > b ? a : b; }
 
 // The rows of the table the piece reaches, top to bottom: each row's points of
 // the four edges are gathered first, so its entry is written once and filled
@@ -152,30 +153,33 @@ int32_t Greatest(int32_t a, int32_t b) { return a > b ? a : b; }
 // afterwards would leave and draw. Rows the table does not hold are not
 // walked at all.
 void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r, int16_t R) {
+    // The table's rows relative to the centre, cut to the piece's.
+    int32_t top = int32_t(state.clipTop) - arc.cy;
+    int32_t bottom = int32_t(state.clipTop) + SpanRows() - 1;
+    bottom = (bottom > 32767 ? 32767 : bottom) - arc.cy;
+    const int16_t first = Least(Least(is.y, os.y), Least(ie.y, oe.y));
+    const int16_t last = Greatest(Greatest(is.y, os.y), Greatest(ie.y, oe.y));
+    if (top > last || bottom < first) return;
+    const int16_t from = top > first ? static_cast<int16_t>(top) : first;
+    const int16_t to = bottom < last ? static_cast<int16_t>(bottom) : last;
     RadialEdgeRows start(is, os), end(ie, oe);
-    ArcEdgeRows inner(is, ie), outer(os, oe);
+    ArcEdgeRows inner(is, ie, from, r), outer(os, oe, from, R);
     const SpanEntry empty = ReadSpan(0);
-    const int32_t top = int32_t(state.clipTop) - arc.cy;
-    const int32_t bottom = Least(int32_t(state.clipTop) + SpanRows() - 1, 32767) - arc.cy;
-    const int32_t from = Greatest(Least(Least(is.y, os.y), Least(ie.y, oe.y)), top);
-    const int32_t to = Least(Greatest(Greatest(is.y, os.y), Greatest(ie.y, oe.y)), bottom);
-    for (int32_t y = from; y <= to; ++y) {
-        RowRun run = {32767 + 1, -32768 - 1};
+    for (int16_t y = from;; ++y) {
+        RowRun run;
         start.Take(y, run);
         end.Take(y, run);
-        inner.Take(y, r, arc.left, run);
-        outer.Take(y, R, arc.left, run);
-        if (run.lo > run.hi) continue;
-        const int16_t row = static_cast<int16_t>(arc.cy + y);
-        const int16_t lo = Clamp16(arc.cx + run.lo), hi = Clamp16(arc.cx + run.hi);
-        RecordSpanRun(lo, hi, row);
-        // The entry as the table now holds it; the empty span is skipped by
-        // name too, since at the ends of the word range it can touch the
-        // window's edges.
-        const int16_t minimum = lo < empty.minimum ? lo : empty.minimum;
-        const int16_t maximum = hi > empty.maximum ? hi : empty.maximum;
-        if (minimum > state.clipRight || maximum < state.clipLeft || minimum > maximum) continue;
-        DrawLine(minimum, row, maximum, row);
+        inner.Take(y, arc.left, run);
+        outer.Take(y, arc.left, run);
+        if (run.lo <= run.hi) {
+            const int16_t row = Add16(arc.cy, y);
+            const int16_t lo = Clamp16(int32_t(arc.cx) + run.lo), hi = Clamp16(int32_t(arc.cx) + run.hi);
+            RecordSpanRun(lo, hi, row);
+            // The entry as the table now holds it, never the empty span.
+            const int16_t minimum = Least(lo, empty.minimum), maximum = Greatest(hi, empty.maximum);
+            if (minimum <= state.clipRight && maximum >= state.clipLeft) DrawLine(minimum, row, maximum, row);
+        }
+        if (y == to) break;
     }
 }
 
