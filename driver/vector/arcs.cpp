@@ -36,52 +36,63 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
 // The least and greatest x (relative to the centre) of one row's points; no
 // point yet while lo > hi.
 struct RowRun {
-    int16_t lo = 32767, hi = -32768;
+    int16_t lo, hi;
     void Take(int16_t x) {
         if (x < lo) lo = x;
         if (x > hi) hi = x;
     }
 };
 
+// The rows are gathered a band at a time into runs on the stack, each edge in
+// a loop of its own: with no call inside, an edge's terms stay in registers.
+constexpr uint16_t bandRows = 32;
+
+struct Band {
+    int16_t top, bottom;  // rows relative to the centre
+    RowRun runs[bandRows];
+    void Take(int16_t y, int16_t x) { runs[static_cast<uint16_t>(y - top)].Take(x); }
+};
+
 // A circular edge, one point a row between its ends' rows: NearestRoot of
-// rho^2 - y^2, kept from row to row. The root is the r >= 1 whose interval
-// r(r - 1) <= S < r(r + 1) holds S; those intervals cover every S, so moving
-// r until its interval holds the next row's S gives NearestRoot's value
-// without its divisions, a step or two a row.
+// S = rho^2 - y^2, kept from row to row. NearestRoot's value is the r >= 1
+// with r(r - 1) <= S < r(r + 1), that is -r <= S - r^2 < r; those intervals
+// cover every S, so moving r until d = S - r^2 lies in its interval again
+// gives the same root without a division, a step or two a row.
 struct ArcEdgeRows {
-    int16_t y, last;           // the row the root is for, the edge's last row
-    uint32_t S;                // rho^2 - y^2
-    uint32_t root, low, high;  // low = root (root - 1), high = root (root + 1)
+    int16_t y;      // the next row, whose root this is
+    uint16_t rows;  // rows not yet taken
+    int32_t d;      // S - root^2
+    int16_t root;
+    bool left;
 
     // From the sweep's first row on, if the edge starts above it.
-    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho) {
+    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho, bool onLeft) : left(onLeft) {
         y = p.y < q.y ? p.y : q.y;
-        last = p.y < q.y ? q.y : p.y;
+        int16_t last = p.y < q.y ? q.y : p.y;
         if (y < from) y = from;
-        S = SquareSum(rho, 0) - SquareSum(y, 0);
-        root = NearestRoot(S);
-        low = root * (root - 1);
-        high = root * (root + 1);
+        rows = last < y ? 0 : static_cast<uint16_t>(last - y + 1);
+        uint32_t S = SquareSum(rho, 0) - SquareSum(y, 0);
+        root = static_cast<int16_t>(NearestRoot(S));
+        d = static_cast<int32_t>(S - SquareSum(root, 0));
     }
-    // The sweep's rows come one after another: a row past y is y + 1, where
-    // S falls by 2y + 1.
-    void Take(int16_t row, bool left, RowRun& run) {
-        if (row < y || row > last) return;
-        if (row > y) {
-            S -= static_cast<uint32_t>(2 * int32_t(y) + 1);
-            y = row;
-            while (S >= high) {
-                ++root;
-                low = high;
-                high += 2 * root;
-            }
-            while (S < low) {
-                --root;
-                high = low;
-                low -= 2 * root;
-            }
+    // Row y + 1, where S is less by 2y + 1.
+    void Step() {
+        d -= 2 * int32_t(y) + 1;
+        ++y;
+        while (d >= root) {
+            d -= 2 * int32_t(root) + 1;
+            ++root;
         }
-        run.Take(static_cast<int16_t>(left ? -int32_t(root) : int32_t(root)));
+        while (d < -root) {
+            --root;
+            d += 2 * int32_t(root) + 1;
+        }
+    }
+    void Walk(Band& band) {
+        for (; rows != 0 && y <= band.bottom;) {
+            band.Take(y, left ? Neg16(root) : root);
+            if (--rows != 0) Step();
+        }
     }
 };
 
@@ -100,22 +111,21 @@ struct RadialEdgeRows {
 
     RadialEdgeRows(Point p, Point q) {
         xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
-        pm = xMajor ? p.x : p.y;
-        int16_t qm = xMajor ? q.x : q.y;
-        pn = xMajor ? p.y : p.x;
-        int16_t qn = xMajor ? q.y : q.x;
-        if (qm < pm) {
-            Swap(pm, qm);
-            Swap(pn, qn);
+        if (xMajor) {  // m along x, n along y
+            Swap(p.x, p.y);
+            Swap(q.x, q.y);
         }
-        a = int32_t(qn) - pn;
-        b = int32_t(qm) - pm;
+        if (q.y < p.y) Swap(p, q);
+        pm = p.y;
+        pn = p.x;
+        a = int32_t(q.x) - p.x;
+        b = int32_t(q.y) - p.y;
         count = static_cast<uint16_t>(b + 1);
         if (b == 0) b = 1;
         // A y-major edge's rows are its m; an x-major one's rows rise with m
         // when a >= 0 and fall otherwise.
         bool down = xMajor && a < 0;
-        m = down ? qm : pm;
+        m = down ? q.y : p.y;
         step = down ? -1 : 1;
         Locate();
     }
@@ -124,10 +134,11 @@ struct RadialEdgeRows {
         x = xMajor ? m : n;
         y = xMajor ? n : m;
     }
-    void Take(int16_t row, RowRun& run) {
-        for (; count != 0 && y <= row; --count) {
-            if (y == row) run.Take(x);
-            if (count == 1) break;
+    // Points above the band's top lie above the sweep: they are passed over.
+    void Walk(Band& band) {
+        for (; count != 0 && y <= band.bottom;) {
+            if (y >= band.top) band.Take(y, x);
+            if (--count == 0) break;
             m = Add16(m, step);
             Locate();
         }
@@ -163,23 +174,27 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
     const int16_t from = top > first ? static_cast<int16_t>(top) : first;
     const int16_t to = bottom < last ? static_cast<int16_t>(bottom) : last;
     RadialEdgeRows start(is, os), end(ie, oe);
-    ArcEdgeRows inner(is, ie, from, r), outer(os, oe, from, R);
+    ArcEdgeRows inner(is, ie, from, r, arc.left), outer(os, oe, from, R, arc.left);
     const SpanEntry empty = ReadSpan(0);
-    for (int16_t y = from;; ++y) {
-        RowRun run;
-        start.Take(y, run);
-        end.Take(y, run);
-        inner.Take(y, arc.left, run);
-        outer.Take(y, arc.left, run);
-        if (run.lo <= run.hi) {
-            const int16_t row = Add16(arc.cy, y);
+    Band band;
+    for (band.top = from;; band.top = Add16(band.bottom, 1)) {
+        band.bottom = to - band.top < int32_t(bandRows) ? to : static_cast<int16_t>(band.top + bandRows - 1);
+        for (RowRun& run : band.runs) run = {32767, -32768};
+        start.Walk(band);
+        end.Walk(band);
+        inner.Walk(band);
+        outer.Walk(band);
+        for (uint16_t k = 0; k <= static_cast<uint16_t>(band.bottom - band.top); ++k) {
+            const RowRun run = band.runs[k];
+            if (run.lo > run.hi) continue;
+            const int16_t row = Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k)));
             const int16_t lo = Clamp16(int32_t(arc.cx) + run.lo), hi = Clamp16(int32_t(arc.cx) + run.hi);
             RecordSpanRun(lo, hi, row);
             // The entry as the table now holds it, never the empty span.
             const int16_t minimum = Least(lo, empty.minimum), maximum = Greatest(hi, empty.maximum);
             if (minimum <= state.clipRight && maximum >= state.clipLeft) DrawLine(minimum, row, maximum, row);
         }
-        if (y == to) break;
+        if (band.bottom == to) break;
     }
 }
 
