@@ -45,7 +45,8 @@ struct RowRun {
 
 // The rows are gathered a band at a time into runs on the stack, each edge in
 // a loop of its own: with no call inside, an edge's terms stay in registers.
-constexpr uint16_t bandRows = 32;
+// Sixteen rows keep the arc's real-mode stack below the oval chain's.
+constexpr uint16_t bandRows = 16;
 
 struct Band {
     int16_t top, bottom;  // rows relative to the centre
@@ -75,18 +76,22 @@ struct ArcEdgeRows {
         root = static_cast<int16_t>(NearestRoot(S));
         d = static_cast<int32_t>(S - SquareSum(root, 0));
     }
-    // Row y + 1, where S is less by 2y + 1.
+    // Row y + 1, where S is less by 2y + 1: above the centre S grows and the
+    // root can only rise, from the centre down it can only fall.
     void Step() {
         d -= 2 * int32_t(y) + 1;
+        if (y < 0) {
+            while (d >= root) {
+                d -= 2 * int32_t(root) + 1;
+                ++root;
+            }
+        } else {
+            while (d < -root) {
+                --root;
+                d += 2 * int32_t(root) + 1;
+            }
+        }
         ++y;
-        while (d >= root) {
-            d -= 2 * int32_t(root) + 1;
-            ++root;
-        }
-        while (d < -root) {
-            --root;
-            d += 2 * int32_t(root) + 1;
-        }
     }
     void Walk(Band& band) {
         for (; rows != 0 && y <= band.bottom;) {
