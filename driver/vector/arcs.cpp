@@ -14,7 +14,7 @@ struct Point {
     int16_t x, y;
 };
 
-// One call's centre and side, for the edge tracers.
+// One call's centre and side.
 struct Arc {
     int16_t cx, cy;
     bool left;
@@ -116,7 +116,7 @@ struct RadialEdgeRows {
 
     RadialEdgeRows(Point p, Point q) {
         xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
-        if (xMajor) {  // m along x, n along y
+        if (xMajor) {  // from here on y is the longer axis, m
             Swap(p.x, p.y);
             Swap(q.x, q.y);
         }
