@@ -297,7 +297,7 @@ TEST_P(ArcsTest, a_sweep_of_the_rows_leaves_what_the_points_one_by_one_leave) {
     auto v = [&](int lo, int hi) { return lo + int(random() % uint32_t(hi - lo + 1)); };
     const uint32_t table = pc::Linear(ScratchSegment(), 0);
     std::vector<pc::BusEvent> arcEvents, lineEvents;
-    for (int n = 0; n < 240; ++n) {
+    for (int n = 0; n < 400; ++n) {
         const int scale = n % 3 == 0 ? v(1, 4) : 1;
         Call("SetScale", {uint16_t(scale)});
         ArcModel::Window w = {v(-300, 400), v(-300, 150), 0, 0, n % 4 == 0 ? v(-40, 150) : 0, scale};
@@ -327,16 +327,20 @@ TEST_P(ArcsTest, a_sweep_of_the_rows_leaves_what_the_points_one_by_one_leave) {
         machine().trace = &arcEvents;
         Op("DrawThickArc", {cx, cy, sx, sy, ex, ey, r, width});
         machine().trace = nullptr;
-        const PixelSet arcPixels = Screen();
-        const PixelSet arcPen = Pen();
+        const auto arcPlanes = ega().planes;
+        ClearScreen();
+        Op("DrawLineRel", {0, 0});  // the pen, plotted alone
+        const auto arcPen = ega().planes;
 
         int wrong = 0;
         std::vector<std::pair<int, Entry>> fills;
         for (int i = 0; i < 2048; ++i) {
             const Entry pattern = {int16_t(0x5A5A + 2 * i), int16_t(0x5A5B + 2 * i)};
             const Entry expected = draws && i < model.TableRows() ? model.At(i) : pattern;
-            if (Span(i) != expected && ++wrong <= 3)
-                ADD_FAILURE() << "entry " << i << ": " << Span(i).first << ".." << Span(i).second << ", expected "
+            const Entry entry = {int16_t(machine().ReadWord(table + 4 * i)),
+                                 int16_t(machine().ReadWord(table + 4 * i + 2))};
+            if (entry != expected && ++wrong <= 3)
+                ADD_FAILURE() << "entry " << i << ": " << entry.first << ".." << entry.second << ", expected "
                               << expected.first << ".." << expected.second;
             if (draws && i < model.TableRows() && model.Filled(expected)) fills.push_back({w.top + i, expected});
         }
@@ -347,8 +351,10 @@ TEST_P(ArcsTest, a_sweep_of_the_rows_leaves_what_the_points_one_by_one_leave) {
         for (auto [row, e] : fills) Op("DrawLine", {e.first, row, e.second, row});
         machine().trace = nullptr;
         EXPECT_TRUE(arcEvents == lineEvents) << arcEvents.size() << " bus events, DrawLine's " << lineEvents.size();
-        EXPECT_EQ(arcPixels, Screen());
-        EXPECT_EQ(arcPen, Pen());
+        EXPECT_TRUE(arcPlanes == ega().planes);
+        ClearScreen();
+        Op("DrawLineRel", {0, 0});
+        EXPECT_TRUE(arcPen == ega().planes) << "the pen";
         if (HasFailure()) break;
     }
 }
