@@ -211,6 +211,26 @@ TEST_P(ArcsTest, circular_edges_take_the_nearest_root_of_each_row) {
     }
 }
 
+// Every row of every circle up to radius 399, in one 800-row table at scale 4:
+// with the centre r - 1 left of the window, the arc just reaches it, so each
+// entry's minimum is the centre plus the row's root and only the middle row
+// is filled.
+TEST_P(ArcsTest, circular_edges_take_the_nearest_root_of_every_row_of_small_circles) {
+    Call("SetScale", {4});
+    Window(1, -400, 639, 399);
+    const uint32_t table = pc::Linear(ScratchSegment(), 0);
+    for (int r = 1; r < 400; ++r) {
+        const int cx = 1 - r;
+        Op("DrawThickArc", {cx, 0, cx, -1, cx, 1, r, 1});
+        int wrong = 0;
+        for (int y = -r; y <= r; ++y) {
+            const int16_t minimum = int16_t(machine().ReadWord(table + 4 * uint32_t(y + 400)));
+            if (minimum != cx + NearestRootOf(r * r - y * y) && ++wrong <= 3)
+                ADD_FAILURE() << "r " << r << ", row " << y << ": " << minimum;
+        }
+    }
+}
+
 // Where a circle is steep the root leaps from row to row: a window spanning
 // the word range keeps each row's x in its entry, for the table's 200 rows at
 // the top of large circles, about their middle and at their foot.
