@@ -14,19 +14,11 @@ struct Point {
     int16_t x, y;
 };
 
-// One call's centre and side, for the edge tracers.
+// One call's centre and side.
 struct Arc {
     int16_t cx, cy;
     bool left;
 };
-
-// A point relative to the centre, recorded without wrapping: a row past the
-// word range has no entry anyway, an x past it lies beyond every window.
-void Record(const Arc& arc, int32_t x, int32_t y) {
-    int32_t row = arc.cy + y;
-    if (row < -32768 || row > 32767) return;
-    RecordSpanPoint(Clamp16(arc.cx + x), static_cast<int16_t>(row));
-}
 
 uint32_t SquareSum(int32_t x, int32_t y) { return static_cast<uint32_t>(x * x) + static_cast<uint32_t>(y * y); }
 
@@ -41,36 +33,122 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
     return {CircleX(arc, y, rho), y};
 }
 
+// The least and greatest x (relative to the centre) of one row's points; no
+// point yet while lo > hi.
+struct RowRun {
+    int16_t lo, hi;
+    void Take(int16_t x) {
+        if (x < lo) lo = x;
+        if (x > hi) hi = x;
+    }
+};
+
+// The rows are gathered a band at a time into runs on the stack, each edge in
+// a loop of its own: with no call inside, an edge's terms stay in registers.
+// Sixteen rows keep the arc's real-mode stack below the oval chain's.
+constexpr uint16_t bandRows = 16;
+
+struct Band {
+    int16_t top, bottom;  // rows relative to the centre
+    RowRun runs[bandRows];
+    void Take(int16_t y, int16_t x) { runs[static_cast<uint16_t>(y - top)].Take(x); }
+};
+
+// A circular edge, one point a row between its ends' rows: NearestRoot of
+// S = rho^2 - y^2, kept from row to row. NearestRoot's value is the r >= 1
+// with r(r - 1) <= S < r(r + 1), that is -r <= S - r^2 < r; those intervals
+// cover every S, so moving r until d = S - r^2 lies in its interval again
+// gives the same root without a division, a step or two a row.
+struct ArcEdgeRows {
+    int16_t y;      // the next row, whose root this is
+    uint16_t rows;  // rows not yet taken
+    int32_t d;      // S - root^2
+    int16_t root;
+    bool left;
+
+    // From the sweep's first row on, if the edge starts above it.
+    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho, bool onLeft) : left(onLeft) {
+        y = p.y < q.y ? p.y : q.y;
+        int16_t last = p.y < q.y ? q.y : p.y;
+        if (y < from) y = from;
+        rows = last < y ? 0 : static_cast<uint16_t>(last - y + 1);
+        uint32_t S = SquareSum(rho, 0) - SquareSum(y, 0);
+        root = static_cast<int16_t>(NearestRoot(S));
+        d = static_cast<int32_t>(S - SquareSum(root, 0));
+    }
+    // Row y + 1, where S is less by 2y + 1: above the centre S grows and the
+    // root can only rise, from the centre down it can only fall.
+    void Step() {
+        d -= 2 * int32_t(y) + 1;
+        if (y < 0) {
+            while (d >= root) {
+                d -= 2 * int32_t(root) + 1;
+                ++root;
+            }
+        } else {
+            while (d < -root) {
+                --root;
+                d += 2 * int32_t(root) + 1;
+            }
+        }
+        ++y;
+    }
+    void Walk(Band& band) {
+        for (; rows != 0 && y <= band.bottom;) {
+            band.Take(y, left ? Neg16(root) : root);
+            if (--rows != 0) Step();
+        }
+    }
+};
+
 // A straight edge between two points on one ray: one point per step of its
 // longer axis, the other coordinate rounded half a step (exact only for
-// non-negative products, since the division truncates toward zero).
-void TraceRadialEdge(const Arc& arc, Point p, Point q) {
-    bool xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
-    int32_t pm = xMajor ? p.x : p.y, qm = xMajor ? q.x : q.y;
-    int32_t pn = xMajor ? p.y : p.x, qn = xMajor ? q.y : q.x;
-    if (qm < pm) {
-        Swap(pm, qm);
-        Swap(pn, qn);
-    }
-    int32_t a = qn - pn, b = qm - pm;
-    if (b == 0) b = 1;
-    for (int32_t m = pm; m <= qm; ++m) {
-        int32_t n = pn + ((m - pm) * a + b / 2) / b;
-        if (xMajor)
-            Record(arc, m, n);
-        else
-            Record(arc, n, m);
-    }
-}
+// non-negative products, since the division truncates toward zero). Its points
+// are handed out in row order: along the longer axis the rows never fall in
+// the direction the walk takes.
+struct RadialEdgeRows {
+    bool xMajor;
+    int16_t pm, pn;  // the point at m is (m, n) or (n, m): n = pn + ((m - pm) a + b / 2) / b
+    int32_t a, b;
+    int16_t m, step;  // the next point's m and the walk's direction
+    uint16_t count;   // the points not yet handed out
+    int16_t x, y;     // the next point
 
-// A circular edge: one point per row between the two ends' rows.
-void TraceArcEdge(const Arc& arc, Point p, Point q, int16_t rho) {
-    int16_t from = p.y < q.y ? p.y : q.y, to = p.y < q.y ? q.y : p.y;
-    for (int16_t y = from;; ++y) {
-        Record(arc, CircleX(arc, y, rho), y);
-        if (y == to) break;
+    RadialEdgeRows(Point p, Point q) {
+        xMajor = Abs16(Sub16(q.x, p.x)) > Abs16(Sub16(q.y, p.y));
+        if (xMajor) {  // from here on y is the longer axis, m
+            Swap(p.x, p.y);
+            Swap(q.x, q.y);
+        }
+        if (q.y < p.y) Swap(p, q);
+        pm = p.y;
+        pn = p.x;
+        a = int32_t(q.x) - p.x;
+        b = int32_t(q.y) - p.y;
+        count = static_cast<uint16_t>(b + 1);
+        if (b == 0) b = 1;
+        // A y-major edge's rows are its m; an x-major one's rows rise with m
+        // when a >= 0 and fall otherwise.
+        bool down = xMajor && a < 0;
+        m = down ? q.y : p.y;
+        step = down ? -1 : 1;
+        Locate();
     }
-}
+    void Locate() {
+        int16_t n = static_cast<int16_t>(pn + ((int32_t(m) - pm) * a + b / 2) / b);
+        x = xMajor ? m : n;
+        y = xMajor ? n : m;
+    }
+    // Points above the band's top lie above the sweep: they are passed over.
+    void Walk(Band& band) {
+        for (; count != 0 && y <= band.bottom;) {
+            if (y >= band.top) band.Take(y, x);
+            if (--count == 0) break;
+            m = Add16(m, step);
+            Locate();
+        }
+    }
+};
 
 // A vector whose length NearestRoot cannot take is halved until it can: only
 // its direction counts.
@@ -80,6 +158,49 @@ uint16_t VectorLength(int32_t& x, int32_t& y) {
         y /= 2;
     }
     return NearestRoot(SquareSum(x, y));
+}
+
+int16_t Least(int16_t a, int16_t b) { return a < b ? a : b; }
+int16_t Greatest(int16_t a, int16_t b) { return a > b ? a : b; }
+
+// The rows of the table the piece reaches, top to bottom: each row's points of
+// the four edges are gathered first, so its entry is written once and filled
+// at once, with what recording the points one by one and filling the table
+// afterwards would leave and draw. Rows the table does not hold are not
+// walked at all.
+void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r, int16_t R) {
+    // The table's rows relative to the centre, cut to the piece's.
+    int32_t top = int32_t(state.clipTop) - arc.cy;
+    int32_t bottom = int32_t(state.clipTop) + SpanRows() - 1;
+    bottom = (bottom > 32767 ? 32767 : bottom) - arc.cy;
+    const int16_t first = Least(Least(is.y, os.y), Least(ie.y, oe.y));
+    const int16_t last = Greatest(Greatest(is.y, os.y), Greatest(ie.y, oe.y));
+    if (top > last || bottom < first) return;
+    const int16_t from = top > first ? static_cast<int16_t>(top) : first;
+    const int16_t to = bottom < last ? static_cast<int16_t>(bottom) : last;
+    RadialEdgeRows start(is, os), end(ie, oe);
+    ArcEdgeRows inner(is, ie, from, r, arc.left), outer(os, oe, from, R, arc.left);
+    const SpanEntry empty = ReadSpan(0);
+    Band band;
+    for (band.top = from;; band.top = Add16(band.bottom, 1)) {
+        band.bottom = to - band.top < int32_t(bandRows) ? to : static_cast<int16_t>(band.top + bandRows - 1);
+        for (RowRun& run : band.runs) run = {32767, -32768};
+        start.Walk(band);
+        end.Walk(band);
+        inner.Walk(band);
+        outer.Walk(band);
+        for (uint16_t k = 0; k <= static_cast<uint16_t>(band.bottom - band.top); ++k) {
+            const RowRun run = band.runs[k];
+            if (run.lo > run.hi) continue;
+            const int16_t row = Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k)));
+            const int16_t lo = Clamp16(int32_t(arc.cx) + run.lo), hi = Clamp16(int32_t(arc.cx) + run.hi);
+            RecordSpanRun(lo, hi, row);
+            // The entry as the table now holds it, never the empty span.
+            const int16_t minimum = Least(lo, empty.minimum), maximum = Greatest(hi, empty.maximum);
+            if (minimum <= state.clipRight && maximum >= state.clipLeft) DrawLine(minimum, row, maximum, row);
+        }
+        if (band.bottom == to) break;
+    }
 }
 
 }  // namespace
@@ -134,19 +255,8 @@ void DrawThickArc(int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, in
     Point is = Corner(arc, static_cast<int16_t>(svy), r, L1), ie = Corner(arc, static_cast<int16_t>(evy), r, L2);
     Point os = Corner(arc, static_cast<int16_t>(svy), R, L1), oe = Corner(arc, static_cast<int16_t>(evy), R, L2);
     InitSpanTable();
-    TraceRadialEdge(arc, is, os);
-    TraceRadialEdge(arc, ie, oe);
-    TraceArcEdge(arc, is, ie, r);
-    TraceArcEdge(arc, os, oe, R);
-    // The empty span is skipped by name too: at the ends of the word range it
-    // can touch the window's edges.
-    SpanRange rows = TouchedSpanRows();
-    for (uint16_t i = rows.first; i < rows.end; ++i) {
-        SpanEntry s = ReadSpan(i);
-        if (s.minimum > state.clipRight || s.maximum < state.clipLeft || s.minimum > s.maximum) continue;
-        int16_t row = Add16(state.clipTop, static_cast<int16_t>(i));
-        DrawLine(s.minimum, row, s.maximum, row);
-    }
+    if (SpanRows() == 0) return;
+    SweepRows(arc, is, os, ie, oe, r, R);
 }
 
 }  // namespace egadrv
