@@ -105,6 +105,8 @@ public:
 
     // Port output: an index port selects the register the next data-port byte sets.
     inline void Out(uint16_t port, uint8_t value);
+    // Out(dataPort, value) with the index register already holding `index`.
+    inline void WriteIndexed(uint16_t dataPort, uint8_t index, uint8_t value);
 
     inline uint8_t Read(uint16_t offset);
     inline void Write(uint16_t offset, uint8_t value);
@@ -201,6 +203,13 @@ private:
         case graphicsDataPort: WriteGraphics(graphics.index, value); break;
         default: break;  // not an adapter port the model decodes
     }
+}
+
+[[gnu::always_inline]] inline void Ega::WriteIndexed(uint16_t dataPort, uint8_t index, uint8_t value) {
+    if (dataPort == sequencerDataPort)
+        WriteSequencer(index, value);
+    else
+        WriteGraphics(index, value);
 }
 
 // Register writes are inline with the port output: the driver writes the

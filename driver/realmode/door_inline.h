@@ -10,6 +10,11 @@ namespace door {
     asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
 }
 
+[[gnu::always_inline]] inline void OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value) {
+    OutByte(indexPort, index);
+    OutByte(static_cast<uint16_t>(indexPort + 1), value);
+}
+
 // BX, SI or DI: the registers a 16-bit address may be based on.
 [[gnu::always_inline]] inline uint8_t VideoRead(uint16_t offset) {
     uint8_t value;

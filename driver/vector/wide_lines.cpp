@@ -101,11 +101,12 @@ void DrawRun(DevicePoint a, DevicePoint b) {
 // run (a run there would not be drawn anyway).
 void FillSpanRows() {
     SpanRange rows = TouchedSpanRows();
+    const SpanReader table(rows);
     DevicePoint a = {0, -1}, b = {0, -1};
     for (uint16_t i = rows.first;; ++i) {
         DevicePoint left = {0, -1}, right = {0, -1};
         if (i < rows.end) {
-            SpanEntry s = ReadSpan(i);
+            SpanEntry s = table.Read(i);
             if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
             if (s.maximum > state.clipRight) s.maximum = state.clipRight;
             if (s.minimum > s.maximum) continue;

@@ -5,6 +5,7 @@
 namespace door {
 
 void OutByte(uint16_t, uint8_t) {}
+void OutIndexed(uint16_t, uint8_t, uint8_t) {}
 uint8_t VideoRead(uint16_t) { return 0; }
 void VideoMaskWrite(uint16_t, uint8_t) {}
 void VideoWrite(uint16_t, uint8_t) {}
