@@ -93,6 +93,18 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
     EXPECT_FALSE(fast->guard.records.empty());
 }
 
+// Memory, planes, latches, video counters, trace and guard records.
+void ExpectFarAlike(const Machine& fast, const Machine& slow, const std::vector<BusEvent>& fastTrace,
+                    const std::vector<BusEvent>& slowTrace) {
+    EXPECT_EQ(std::memcmp(fast.memory.data(), slow.memory.data(), Memory::size), 0);
+    EXPECT_EQ(fast.ega.planes, slow.ega.planes);
+    EXPECT_EQ(fast.ega.latches, slow.ega.latches);
+    EXPECT_EQ(fast.ega.counters.videoReads, slow.ega.counters.videoReads);
+    EXPECT_EQ(fast.ega.counters.videoWrites, slow.ega.counters.videoWrites);
+    EXPECT_EQ(fastTrace, slowTrace);
+    EXPECT_EQ(fast.guard.records, slow.guard.records);
+}
+
 // A block of word pairs equals its single far word writes: memory, planes,
 // latches, counters, trace and guard records. Blocks inside the driver's
 // block, running past it, past the segment's end and into the video window.
@@ -128,13 +140,7 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
             slow->FarWriteWord(c.segment, at, 0x1234);
             slow->FarWriteWord(c.segment, static_cast<uint16_t>(at + 2), 0xFEDC);
         }
-        EXPECT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
-        EXPECT_EQ(fast->ega.planes, slow->ega.planes);
-        EXPECT_EQ(fast->ega.latches, slow->ega.latches);
-        EXPECT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
-        EXPECT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
-        EXPECT_EQ(fastTrace, slowTrace);
-        EXPECT_EQ(fast->guard.records, slow->guard.records);
+        ExpectFarAlike(*fast, *slow, fastTrace, slowTrace);
     }
 }
 // A block of far words through the native door equals its single far word
@@ -183,13 +189,7 @@ TEST(Machine, far_word_blocks_equal_their_single_reads_and_writes) {
                 slow->FarWriteWord(c.segment, at16, value);
             }
         }
-        EXPECT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
-        EXPECT_EQ(fast->ega.planes, slow->ega.planes);
-        EXPECT_EQ(fast->ega.latches, slow->ega.latches);
-        EXPECT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
-        EXPECT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
-        EXPECT_EQ(fastTrace, slowTrace);
-        EXPECT_EQ(fast->guard.records, slow->guard.records);
+        ExpectFarAlike(*fast, *slow, fastTrace, slowTrace);
     }
 }
 
