@@ -59,6 +59,14 @@ struct SpanMasks {
 };
 void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows);
 
+// Pixels x1..x2 (x1 <= x2 <= 639) of the row at video offset `row`: from the
+// byte of x1 on, a mask write of each byte's pixel bits, the span the driver
+// would give VideoMaskRows. A binding that makes such a row cheaper from the
+// pixels than from the masks does it and returns true; otherwise it returns
+// false having done nothing, and the driver makes the span. On a real PC it
+// is always false.
+bool VideoPixelRow(uint16_t row, uint16_t x1, uint16_t x2);
+
 // `width` bytes on each of `rows` rows, 80 bytes apart from video `offset` on,
 // between video memory and the far bytes from segment:at on, which follow one
 // another; `at` ends past them. When `toFar` each video byte is read (which

@@ -63,6 +63,11 @@ class Machine {
     // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
     // any part of, or a traced one, goes as its mask writes and runs one by one.
     inline void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    // Pixels x1..x2 (x1 <= x2 <= 639) of the row at video offset `row`: from
+    // the byte of x1 on, a mask write of each byte's pixel bits, in one go
+    // when neither the trace nor the guard would tell (Ega::PixelRow). Returns
+    // whether it made them; if not, nothing has happened.
+    inline bool PixelRow(uint16_t row, uint16_t x1, uint16_t x2);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -192,6 +197,13 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
     if (!trace && width <= stride && last < videoWritableEnd) [[likely]]
         return ega.MaskRows(offset, span, rows, stride);
     MaskRowsByCalls(offset, span, rows, stride);
+}
+
+inline bool Machine::PixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
+    const uint32_t offset = uint32_t{row} + (x1 >> 3), to = uint32_t{x2} - (x1 & ~7u);
+    if (trace || offset + (to >> 3) >= videoWritableEnd) [[unlikely]]
+        return false;
+    return ega.PixelRow(static_cast<uint16_t>(offset), x1 & 7u, to);
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

@@ -188,7 +188,8 @@ void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     if (y1 == y2) {
-        SpanWrite(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2), static_cast<uint16_t>(y1), 0);
+        const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), y = static_cast<uint16_t>(y1);
+        if (!door::VideoPixelRow(rowTable.offset[y], from, to)) SpanWrite(from, to, y, 0);
         return;
     }
     if (x1 == x2) {

@@ -33,6 +33,10 @@ inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows)
     native::machine->VideoMaskRows(offset, s, rows, 80);
 }
 
+[[gnu::always_inline]] inline bool VideoPixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
+    return native::machine->PixelRow(row, x1, x2);
+}
+
 inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at) {
     const pc::FarBlock block = {offset, width, rows, 80, segment, at};
     if (toFar)

@@ -58,6 +58,8 @@ inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows)
     } while (--rows != 0);
 }
 
+[[gnu::always_inline]] inline bool VideoPixelRow(uint16_t, uint16_t, uint16_t) { return false; }
+
 inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at) {
     for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + 80)) {
         for (uint16_t j = 0; j < width; ++j, ++at) {

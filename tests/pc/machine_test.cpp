@@ -94,8 +94,8 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
 }
 
 // Memory, planes, latches, video counters, trace and guard records.
-void ExpectFarAlike(const Machine& fast, const Machine& slow, const std::vector<BusEvent>& fastTrace,
-                    const std::vector<BusEvent>& slowTrace) {
+void ExpectMachinesAlike(const Machine& fast, const Machine& slow, const std::vector<BusEvent>& fastTrace,
+                         const std::vector<BusEvent>& slowTrace) {
     EXPECT_EQ(std::memcmp(fast.memory.data(), slow.memory.data(), Memory::size), 0);
     EXPECT_EQ(fast.ega.planes, slow.ega.planes);
     EXPECT_EQ(fast.ega.latches, slow.ega.latches);
@@ -140,7 +140,7 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
             slow->FarWriteWord(c.segment, at, 0x1234);
             slow->FarWriteWord(c.segment, static_cast<uint16_t>(at + 2), 0xFEDC);
         }
-        ExpectFarAlike(*fast, *slow, fastTrace, slowTrace);
+        ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
     }
 }
 // A block of far words through the native door equals its single far word
@@ -189,7 +189,7 @@ TEST(Machine, far_word_blocks_equal_their_single_reads_and_writes) {
                 slow->FarWriteWord(c.segment, at16, value);
             }
         }
-        ExpectFarAlike(*fast, *slow, fastTrace, slowTrace);
+        ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
     }
 }
 
@@ -240,6 +240,85 @@ TEST(Machine, indexed_register_writes_equal_their_two_outputs) {
         EXPECT_EQ(fast->ega.counters.graphicsWrites, slow->ega.counters.graphicsWrites);
         EXPECT_EQ(fastTrace, slowTrace);
         EXPECT_EQ(fast->guard.records, slow->guard.records);
+    }
+}
+
+// A row of pixels in one go equals a mask write of each byte's pixel bits:
+// planes, latches, counters, trace and guard records. Every width and edge of
+// a row, the registers a drawing mode sets and those the row declines (write
+// mode 2, a rotate, set/reset), a traced machine, and rows at the end of what
+// the guard allows. A declined row must leave everything as it was; the
+// caller then makes the single writes. `inOneGo`: for a row the guard allows.
+TEST(Machine, pixel_rows_equal_their_mask_writes) {
+    struct Case {
+        const char* what;
+        uint8_t mapMask, function, mode, enableSetReset, setReset, bitMask;
+        uint16_t row;
+        bool traced, inOneGo;
+    };
+    const Case cases[] = {
+        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, false, true},
+        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, 4000, false, true},
+        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, 0, false, true},
+        {"replace under a bit mask", 0x0F, 0x00, 0, 0, 0, 0x3C, 15920, false, true},
+        {"set/reset of one colour everywhere", 0x0F, 0x10, 0, 0x0F, 0x0F, 0xFF, 160, false, true},
+        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, 160, false, false},
+        {"write mode 2", 0x0F, 0x00, 2, 0, 0, 0xFF, 160, false, false},
+        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, 160, false, false},
+        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, true, false},
+        {"at the end of what the guard allows", 0x0F, 0x10, 0, 0, 0, 0xFF, videoWritableEnd - 40, false, true},
+        {"near 0xFFFF", 0x0F, 0x18, 0, 0, 0, 0xFF, 0xFFB0, false, false},
+    };
+    std::mt19937 random(31);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    auto planes = std::make_unique<std::array<std::array<uint8_t, Ega::planeSize>, 4>>();
+    for (auto& plane : *planes)
+        for (auto& b : plane) b = static_cast<uint8_t>(random());
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 100; ++trial) {
+            uint16_t x1 = static_cast<uint16_t>(random() % 640), x2 = static_cast<uint16_t>(random() % 640);
+            if (trial < 32)
+                x1 = static_cast<uint16_t>(trial / 8 * 9 + 600 * (trial % 2)),
+                x2 = static_cast<uint16_t>(x1 + trial % 8);
+            if (x1 > x2) std::swap(x1, x2);
+            SCOPED_TRACE(testing::Message() << c.what << ", pixels " << x1 << ".." << x2);
+            std::vector<BusEvent> fastTrace, slowTrace;
+            for (Machine* m : {fast.get(), slow.get()}) {
+                m->ega.planes = *planes;
+                m->ega.latches = {};
+                m->ega.counters = {};
+                m->guard.records.clear();
+                m->trace = nullptr;
+                m->ega.sequencer.mapMask = c.mapMask;
+                m->ega.graphics.rotateCount = c.function & 7;
+                m->ega.graphics.function = static_cast<Function>((c.function >> 3) & 3);
+                m->ega.graphics.writeMode = c.mode;
+                m->ega.graphics.enableSetReset = c.enableSetReset;
+                m->ega.graphics.setReset = c.setReset;
+                m->ega.graphics.bitMask = c.bitMask;
+                m->ega.RegistersChanged();
+            }
+            if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+            auto singles = [&](Machine& m) {
+                for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
+                    uint8_t mask = 0;
+                    for (uint32_t p = x; p < x + 8; ++p)
+                        if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
+                    m.VideoMaskWrite(static_cast<uint16_t>(c.row + x / 8), mask);
+                }
+            };
+            const bool inOneGo = fast->PixelRow(c.row, x1, x2);
+            ASSERT_EQ(inOneGo, c.inOneGo && c.row + x2 / 8 < videoWritableEnd);
+            if (!inOneGo) {
+                ASSERT_EQ(fast->ega.planes, slow->ega.planes);
+                ASSERT_EQ(fast->ega.counters.videoWrites, 0u);
+                ASSERT_TRUE(fastTrace.empty() && fast->guard.records.empty());
+                singles(*fast);
+            }
+            singles(*slow);
+            ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+            if (testing::Test::HasFailure()) return;
+        }
     }
 }
 
