@@ -92,7 +92,7 @@ void DrawRun(DevicePoint a, DevicePoint b) {
     if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
     int16_t from = a.x < 0 ? 0 : a.x;
     int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
-    if (from <= to) RasterLine(from, a.y, to, a.y);
+    if (from <= to) RasterRow(from, to, a.y);
 }
 
 // One device run per row. Runs are cut to the window's columns, then mapped;
