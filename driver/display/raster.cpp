@@ -188,7 +188,7 @@ void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 namespace {
 
 [[gnu::always_inline]] inline void Row(int16_t x1, int16_t x2, int16_t y) {
-    PresetDraw();
+    PresetDrawInline(state.planeMask, state.drawFunction);
     const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
     if (!door::VideoPixelRow(rowTable.offset[row], from, to)) SpanWrite(from, to, row, 0);
 }
