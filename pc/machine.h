@@ -253,7 +253,10 @@ inline uint8_t* Machine::DirectBlock(uint16_t segment, uint16_t offset, uint32_t
 inline void Machine::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
     if (uint8_t* at = DirectBlock(segment, offset, 4u * count)) [[likely]] {
         const uint32_t pair = first | static_cast<uint32_t>(second) << 16;  // little-endian, as the CPU stores
-        for (uint16_t i = 0; i < count; ++i, at += 4) std::memcpy(at, &pair, 4);
+        const uint64_t pairs = pair | uint64_t{pair} << 32;
+        uint8_t* const end = at + 4u * count;
+        for (; at + 8 <= end; at += 8) std::memcpy(at, &pairs, 8);
+        if (at < end) std::memcpy(at, &pair, 4);
         return;
     }
     for (uint16_t i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 4)) {
