@@ -28,6 +28,9 @@ struct Regs {
 };
 
 void OutByte(uint16_t port, uint8_t value);
+// A register write: `index` to the index port, then `value` to the data port
+// after it, two OutByte calls.
+void OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value);
 
 // Video memory at 0xA000:offset. A read loads the adapter's four latches.
 uint8_t VideoRead(uint16_t offset);
@@ -56,6 +59,14 @@ struct SpanMasks {
 };
 void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows);
 
+// Pixels x1..x2 (x1 <= x2 <= 639) of the row at video offset `row`: from the
+// byte of x1 on, a mask write of each byte's pixel bits, the span the driver
+// would give VideoMaskRows. A binding that makes such a row cheaper from the
+// pixels than from the masks does it and returns true; otherwise it returns
+// false having done nothing, and the driver makes the span. On a real PC it
+// is always false.
+bool VideoPixelRow(uint16_t row, uint16_t x1, uint16_t x2);
+
 // `width` bytes on each of `rows` rows, 80 bytes apart from video `offset` on,
 // between video memory and the far bytes from segment:at on, which follow one
 // another; `at` ends past them. When `toFar` each video byte is read (which
@@ -72,6 +83,20 @@ void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
 // lie inside the segment: the memory the single FarWriteWord calls would leave.
 // On a real PC one string store; the native binding fills the block at once.
 void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
+
+// A block of far words that one loop reads and writes many times (the span
+// table): `bytes` bytes from segment:offset on, inside the segment. Read and
+// Write at `at` (below `bytes`, even) are FarReadWord and FarWriteWord at
+// offset + at.
+//
+//     struct FarWords {
+//         FarWords(uint16_t segment, uint16_t offset, uint16_t bytes);
+//         uint16_t Read(uint16_t at);
+//         void Write(uint16_t at, uint16_t value);
+//     };
+//
+// On a real PC it is the single calls; a binding that can do better defines
+// its own and DOOR_OWN_FAR_WORDS.
 
 // A stretch of mask writes with no port output between them, as a drawing loop
 // makes them: declared on the loop's stack, it makes the loop's mask writes and
@@ -144,6 +169,20 @@ struct MaskWrites {
 // Nothing checks a write on a real PC.
 struct MaskWritesWithin : MaskWrites {
     static constexpr bool Allows(int32_t, int32_t) { return true; }
+};
+}  // namespace door
+#endif
+
+#ifndef DOOR_OWN_FAR_WORDS
+namespace door {
+class FarWords {
+  public:
+    FarWords(uint16_t segment, uint16_t offset, uint16_t) : segment_(segment), offset_(offset) {}
+    uint16_t Read(uint16_t at) const { return FarReadWord(segment_, static_cast<uint16_t>(offset_ + at)); }
+    void Write(uint16_t at, uint16_t value) { FarWriteWord(segment_, static_cast<uint16_t>(offset_ + at), value); }
+
+  private:
+    uint16_t segment_, offset_;
 };
 }  // namespace door
 #endif

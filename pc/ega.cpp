@@ -297,6 +297,10 @@ void Ega::RegistersChanged() {
     auto alike = [](uint32_t fourPlanes) { return fourPlanes == (fourPlanes & 0xFF) * uint32_t{0x01010101}; };
     plan.planesAlike =
         !plan.colourSource && alike(plan.d) && alike(plan.sOnly) && alike(plan.lOnly) && alike(plan.both);
+    plan.rowD = Broadcast(Low(plan.d));
+    plan.rowSOnly = Broadcast(Low(plan.sOnly));
+    plan.rowLOnly = Broadcast(Low(plan.lOnly));
+    plan.rowBoth = Broadcast(Low(plan.both));
     plan_ = plan;
     ++plansMade_;
 }
@@ -310,8 +314,7 @@ uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorC
 void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     const uint32_t width = span.width(), tailAt = width - 8;
     counters.videoReads += width;
-    const uint64_t lOnly = Broadcast(Low(plan_.lOnly)), both = Broadcast(Low(plan_.both));
-    const uint64_t d = Broadcast(Low(plan_.d)), sOnly = Broadcast(Low(plan_.sOnly));
+    const uint64_t lOnly = plan_.rowLOnly, both = plan_.rowBoth, d = plan_.rowD, sOnly = plan_.rowSOnly;
     const uint64_t run = Broadcast(span.run);
     uint64_t head = run, tail = run;
     if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;

@@ -105,6 +105,8 @@ public:
 
     // Port output: an index port selects the register the next data-port byte sets.
     inline void Out(uint16_t port, uint8_t value);
+    // Out(dataPort, value) with the index register already holding `index`.
+    inline void WriteIndexed(uint16_t dataPort, uint8_t index, uint8_t value);
 
     inline uint8_t Read(uint16_t offset);
     inline void Write(uint16_t offset, uint8_t value);
@@ -128,6 +130,12 @@ public:
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.
     inline void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    // Pixels from..to (from < 8, from <= to < 640) counted from the high bit of
+    // the byte at offset: a mask write of each byte's pixel bits, byte after
+    // byte (none past 0xFFFF), when the plan treats every plane alike and
+    // takes the CPU byte as it is. Returns whether it made them; if not,
+    // nothing has happened.
+    inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
@@ -171,6 +179,8 @@ private:
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
         bool planesAlike = true;    // the same terms for every plane: mask runs make their masks once
+        // When planesAlike, plane 0's terms in every byte of a word, for the rows.
+        uint64_t rowD = 0, rowSOnly = 0, rowLOnly = 0, rowBoth = 0;
     };
     // Sets a field the plan depends on; the plan is made again only when the
     // field changes, as the driver sets the same function and mode again and
@@ -183,6 +193,7 @@ private:
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
     inline void NarrowRow(uint16_t offset, const MaskSpan& span);
+    inline void NarrowWords(uint16_t offset, uint32_t width, uint64_t masks);
     void WideRow(uint16_t offset, const MaskSpan& span);
     void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint32_t Source(uint8_t cpu) const;
@@ -201,6 +212,13 @@ private:
         case graphicsDataPort: WriteGraphics(graphics.index, value); break;
         default: break;  // not an adapter port the model decodes
     }
+}
+
+[[gnu::always_inline]] inline void Ega::WriteIndexed(uint16_t dataPort, uint8_t index, uint8_t value) {
+    if (dataPort == sequencerDataPort)
+        WriteSequencer(index, value);
+    else
+        WriteGraphics(index, value);
 }
 
 // Register writes are inline with the port output: the driver writes the
@@ -299,26 +317,57 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 [[gnu::always_inline]] inline void Ega::NarrowRow(uint16_t offset, const MaskSpan& span) {
     constexpr uint64_t bytes = 0x0101010101010101;
     const uint32_t width = span.width(), lastAt = 8 * (width - 1);
-    counters.videoReads += width;
-    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
-    uint64_t masks = span.run * bytes & inside;
+    uint64_t masks = span.run * bytes & (~uint64_t{0} >> (64 - 8 * width));
     if (span.hasFirst) masks = (masks & ~uint64_t{0xFF}) | span.first;
     if (span.hasLast) masks = (masks & ~(uint64_t{0xFF} << lastAt)) | uint64_t{span.last} << lastAt;
-    const uint64_t keep = ~inside | (((plan_.lOnly & 0xFF) * bytes ^ (masks & (plan_.both & 0xFF) * bytes)) & inside);
-    const uint64_t invert = ((plan_.d & 0xFF) * bytes ^ (masks & (plan_.sOnly & 0xFF) * bytes)) & inside;
+    NarrowWords(offset, width, masks);
+}
+
+// The mask bytes of `width` (1..8) bytes from offset, byte j at bits 8j.
+[[gnu::always_inline]] inline void Ega::NarrowWords(uint16_t offset, uint32_t width, uint64_t masks) {
+    counters.videoReads += width;
+    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+    const uint64_t keep = ~inside | ((plan_.rowLOnly ^ (masks & plan_.rowBoth)) & inside);
+    const uint64_t invert = (plan_.rowD ^ (masks & plan_.rowSOnly)) & inside;
     const uint8_t enabled = sequencer.mapMask;
     const uint16_t last = static_cast<uint16_t>(offset + width - 1);
     const uint32_t l = planes[0][last] | planes[1][last] << 8 | planes[2][last] << 16 | uint32_t{planes[3][last]} << 24;
-    for (int plane = 0; plane < 4; ++plane) {
-        if (((enabled >> plane) & 1) == 0) continue;
-        uint8_t* row = planes[plane].data() + offset;
+    // Spelled out plane by plane, as in Write.
+    auto plane = [&](int p) {
+        if (((enabled >> p) & 1) == 0) return;
+        uint8_t* row = planes[p].data() + offset;
         uint64_t word;
         std::memcpy(&word, row, 8);
         word = (word & keep) ^ invert;
         std::memcpy(row, &word, 8);
-    }
+    };
+    plane(0);
+    plane(1);
+    plane(2);
+    plane(3);
     std::memcpy(latches.data(), &l, 4);
     counters.videoWrites += width;
+}
+
+// The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
+// planes hold them once the word's bytes are reversed.
+inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
+    if (!plan_.planesAlike || !plan_.plainSource) [[unlikely]]
+        return false;
+    const uint32_t width = (to >> 3) + 1;
+    if (width > 8) [[unlikely]] {
+        MaskSpan span;
+        span.first = static_cast<uint8_t>(0xFF >> from);
+        span.run = 0xFF;
+        span.last = static_cast<uint8_t>(0xFF << (7 - (to & 7)));
+        span.hasFirst = span.hasLast = true;
+        span.runLength = static_cast<uint16_t>(width - 2);
+        WideRow(offset, span);
+        return true;
+    }
+    const uint64_t pixels = (~uint64_t{0} >> from) & (~uint64_t{0} << (63 - to));
+    NarrowWords(offset, width, __builtin_bswap64(pixels));
+    return true;
 }
 
 // A mask write at the byte just read makes each new bit a function of the same

@@ -50,6 +50,10 @@ class Machine {
 
     // The driver's bus, checked by the guard.
     inline void Out(uint16_t port, uint8_t value);
+    // Out(indexPort, index), then Out(indexPort + 1, value): untraced, with
+    // the index known, the guard's checks and the register's decoding fold to
+    // the register write.
+    inline void OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value);
     inline uint8_t VideoRead(uint16_t offset);
     inline void VideoWrite(uint16_t offset, uint8_t value);
     // A read, its value dropped, then a write of `mask` at the same byte: the
@@ -59,6 +63,11 @@ class Machine {
     // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
     // any part of, or a traced one, goes as its mask writes and runs one by one.
     inline void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    // Pixels x1..x2 (x1 <= x2 <= 639) of the row at video offset `row`: from
+    // the byte of x1 on, a mask write of each byte's pixel bits, in one go
+    // when neither the trace nor the guard would tell (Ega::PixelRow). Returns
+    // whether it made them; if not, nothing has happened.
+    inline bool PixelRow(uint16_t row, uint16_t x1, uint16_t x2);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -78,6 +87,11 @@ class Machine {
     // one store a pair when the guard lets the whole block through and it lies
     // in conventional memory within the segment, else the single writes.
     inline void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
+    // The memory of `bytes` far bytes from segment:offset on, for a loop to
+    // read and write directly: when they lie in conventional memory within the
+    // segment and the guard lets all of them through, so that no single far
+    // access to them could be refused or reach the adapter; else null.
+    inline uint8_t* DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes);
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
     // list of driver blocks up to date.
@@ -122,6 +136,17 @@ constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && l
     if (port == sequencerDataPort && !guard.CheckRegisterWrite(port, ega.sequencer.index)) return;
     if (port == graphicsDataPort && !guard.CheckRegisterWrite(port, ega.graphics.index)) return;
     ega.Out(port, value);
+}
+
+[[gnu::always_inline]] inline void Machine::OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value) {
+    const uint16_t dataPort = static_cast<uint16_t>(indexPort + 1);
+    if (trace || (indexPort != sequencerIndexPort && indexPort != graphicsIndexPort)) [[unlikely]] {
+        Out(indexPort, index);
+        Out(dataPort, value);
+        return;
+    }
+    ega.Out(indexPort, index);
+    if (guard.CheckRegisterWrite(dataPort, index)) ega.WriteIndexed(dataPort, index, value);
 }
 
 // The two calls every pixel makes: inline, so that the driver's loops reach the
@@ -174,6 +199,13 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
     MaskRowsByCalls(offset, span, rows, stride);
 }
 
+inline bool Machine::PixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
+    const uint32_t offset = uint32_t{row} + (x1 >> 3), to = uint32_t{x2} - (x1 & ~7u);
+    if (trace || offset + (to >> 3) >= videoWritableEnd) [[unlikely]]
+        return false;
+    return ega.PixelRow(static_cast<uint16_t>(offset), x1 & 7u, to);
+}
+
 // Inline too: the driver's tables in its buffers are read and written a byte
 // at a time.
 [[gnu::always_inline]] inline uint8_t Machine::FarRead(uint32_t linear) {
@@ -211,12 +243,20 @@ constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset !=
     WriteByte(Linear(segment, static_cast<uint16_t>(offset + 1)), static_cast<uint8_t>(value >> 8));
 }
 
+inline uint8_t* Machine::DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes) {
+    const uint32_t linear = Linear(segment, offset);
+    if (offset + bytes <= 0x10000 && linear + bytes <= videoBegin && guard.Allows(linear, bytes)) [[likely]]
+        return memory.data() + linear;
+    return nullptr;
+}
+
 inline void Machine::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
-    const uint32_t linear = Linear(segment, offset), bytes = 4u * count;
-    if (offset + bytes <= 0x10000 && linear + bytes <= videoBegin && guard.Allows(linear, bytes)) [[likely]] {
+    if (uint8_t* at = DirectBlock(segment, offset, 4u * count)) [[likely]] {
         const uint32_t pair = first | static_cast<uint32_t>(second) << 16;  // little-endian, as the CPU stores
-        uint8_t* at = memory.data() + linear;
-        for (uint16_t i = 0; i < count; ++i, at += 4) std::memcpy(at, &pair, 4);
+        const uint64_t pairs = pair | uint64_t{pair} << 32;
+        uint8_t* const end = at + 4u * count;
+        for (; at + 8 <= end; at += 8) std::memcpy(at, &pairs, 8);
+        if (at < end) std::memcpy(at, &pair, 4);
         return;
     }
     for (uint16_t i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 4)) {

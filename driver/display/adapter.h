@@ -24,13 +24,11 @@ constexpr uint8_t functionOr = 0x10;
 constexpr uint8_t functionXor = 0x18;
 
 [[gnu::always_inline]] inline void WriteSequencer(uint8_t index, uint8_t value) {
-    door::OutByte(sequencerIndexPort, index);
-    door::OutByte(sequencerIndexPort + 1, value);
+    door::OutIndexed(sequencerIndexPort, index, value);
 }
 
 [[gnu::always_inline]] inline void WriteGraphics(uint8_t index, uint8_t value) {
-    door::OutByte(graphicsIndexPort, index);
-    door::OutByte(graphicsIndexPort + 1, value);
+    door::OutIndexed(graphicsIndexPort, index, value);
 }
 
 }  // namespace egadrv

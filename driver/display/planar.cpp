@@ -4,10 +4,7 @@
 
 namespace egadrv {
 
-void PresetDraw() {
-    WriteSequencer(seqMapMask, state.planeMask);
-    WriteGraphics(gcFunctionSelect, state.drawFunction);
-}
+void PresetDraw() { PresetDrawInline(state.planeMask, state.drawFunction); }
 
 void PresetXor() { WriteGraphics(gcFunctionSelect, functionXor); }
 

@@ -15,6 +15,8 @@ void PlotPixel(uint16_t x, uint16_t y);
 void BeginPixelRun();
 void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// RasterLine(x1, y, x2, y).
+void RasterRow(int16_t x1, int16_t x2, int16_t y);
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);

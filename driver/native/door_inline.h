@@ -14,6 +14,9 @@ inline pc::Machine* machine = nullptr;  // set by BindMachine
 }
 
 [[gnu::always_inline]] inline void OutByte(uint16_t port, uint8_t value) { native::machine->Out(port, value); }
+[[gnu::always_inline]] inline void OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value) {
+    native::machine->OutIndexed(indexPort, index, value);
+}
 [[gnu::always_inline]] inline uint8_t VideoRead(uint16_t offset) { return native::machine->VideoRead(offset); }
 [[gnu::always_inline]] inline void VideoMaskWrite(uint16_t offset, uint8_t mask) {
     native::machine->VideoMaskWrite(offset, mask);
@@ -28,6 +31,10 @@ inline void VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
 inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
     const pc::MaskSpan s = {span.first, span.run, span.last, span.hasFirst, span.hasLast, span.runLength};
     native::machine->VideoMaskRows(offset, s, rows, 80);
+}
+
+[[gnu::always_inline]] inline bool VideoPixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
+    return native::machine->PixelRow(row, x1, x2);
 }
 
 inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at) {
@@ -56,6 +63,40 @@ inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t r
 inline void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
     native::machine->FarFillPairs(segment, offset, first, second, count);
 }
+
+// The span table's words straight in the model's memory when the guard lets
+// the whole block through (far memory outside the video window is not
+// traced), else the single calls.
+#define DOOR_OWN_FAR_WORDS
+class FarWords {
+  public:
+    [[gnu::always_inline]] FarWords(uint16_t segment, uint16_t offset, uint16_t bytes)
+        : direct_(native::machine->DirectBlock(segment, offset, bytes)), segment_(segment), offset_(offset) {}
+    [[gnu::always_inline]] uint16_t Read(uint16_t at) const {
+        if (direct_ == nullptr) [[unlikely]]
+            return SingleRead(segment_, static_cast<uint16_t>(offset_ + at));
+        uint16_t value;
+        std::memcpy(&value, direct_ + at, 2);
+        return value;
+    }
+    [[gnu::always_inline]] void Write(uint16_t at, uint16_t value) {
+        if (direct_ == nullptr) [[unlikely]]
+            return SingleWrite(segment_, static_cast<uint16_t>(offset_ + at), value);
+        std::memcpy(direct_ + at, &value, 2);
+    }
+
+  private:
+    // Out of line, so that the loop around the direct accesses stays small.
+    [[gnu::noinline, gnu::cold]] static uint16_t SingleRead(uint16_t segment, uint16_t offset) {
+        return native::machine->FarReadWord(segment, offset);
+    }
+    [[gnu::noinline, gnu::cold]] static void SingleWrite(uint16_t segment, uint16_t offset, uint16_t value) {
+        native::machine->FarWriteWord(segment, offset, value);
+    }
+
+    uint8_t* direct_;
+    uint16_t segment_, offset_;
+};
 
 // The model's stretch: the plan, Map Mask and counters in registers for the
 // loop (see pc/mask_writes.h). Every member inline, the destructor too, or the

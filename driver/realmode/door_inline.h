@@ -10,6 +10,11 @@ namespace door {
     asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
 }
 
+[[gnu::always_inline]] inline void OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value) {
+    OutByte(indexPort, index);
+    OutByte(static_cast<uint16_t>(indexPort + 1), value);
+}
+
 // BX, SI or DI: the registers a 16-bit address may be based on.
 [[gnu::always_inline]] inline uint8_t VideoRead(uint16_t offset) {
     uint8_t value;
@@ -52,6 +57,8 @@ inline void VideoMaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows)
         offset = static_cast<uint16_t>(offset + 80);
     } while (--rows != 0);
 }
+
+[[gnu::always_inline]] inline bool VideoPixelRow(uint16_t, uint16_t, uint16_t) { return false; }
 
 inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment, uint16_t& at) {
     for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + 80)) {

@@ -55,26 +55,52 @@ void InitSpanTable() {
                        static_cast<uint16_t>(maximum), SpanRows());
 }
 
-// The same entry as recording each point of the run: two far reads a run
-// instead of two a point.
-void RecordSpanRun(int16_t from, int16_t to, int16_t y) {
-    if (y < state.clipTop) return;
-    uint16_t i = Distance(state.clipTop, y);
-    if (i >= SpanRows()) return;
-    if (i < touched.first) touched.first = i;
-    if (i >= touched.end) touched.end = static_cast<uint16_t>(i + 1);
-    const uint16_t segment = state.scratchHalfA.segment;
-    uint16_t at = EntryOffset(i);
-    if (from < static_cast<int16_t>(door::FarReadWord(segment, at)))
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(from));
-    at = static_cast<uint16_t>(at + 2);
-    if (to > static_cast<int16_t>(door::FarReadWord(segment, at)))
-        door::FarWriteWord(segment, at, static_cast<uint16_t>(to));
-}
+namespace {
+
+// The table while an edge records into it: its bounds and the rows touched in
+// locals and its words through one door block, so that a walk's loop keeps
+// them in registers instead of reading the driver's state after every store.
+class SpanRecorder {
+  public:
+    SpanRecorder()
+        : table_(state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(SpanRows() << 2)),
+          top_(state.clipTop),
+          rows_(SpanRows()),
+          seen_(touched) {}
+    ~SpanRecorder() { touched = seen_; }
+
+    // The same entry as recording each point of the run: two reads a run
+    // instead of two a point.
+    [[gnu::always_inline]] void Run(int16_t from, int16_t to, int16_t y) {
+        if (y < top_) return;
+        uint16_t i = Distance(top_, y);
+        if (i >= rows_) return;
+        if (i < seen_.first) seen_.first = i;
+        if (i >= seen_.end) seen_.end = static_cast<uint16_t>(i + 1);
+        const uint16_t at = static_cast<uint16_t>(i << 2);
+        if (from < static_cast<int16_t>(table_.Read(at))) table_.Write(at, static_cast<uint16_t>(from));
+        if (to > static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2))))
+            table_.Write(static_cast<uint16_t>(at + 2), static_cast<uint16_t>(to));
+    }
+
+  private:
+    door::FarWords table_;
+    const int16_t top_;
+    const uint16_t rows_;
+    SpanRange seen_;
+};
+
+}  // namespace
+
+void RecordSpanRun(int16_t from, int16_t to, int16_t y) { SpanRecorder().Run(from, to, y); }
 
 void RecordSpanPoint(int16_t x, int16_t y) { RecordSpanRun(x, x, y); }
 
 SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }
+
+SpanReader::SpanReader(SpanRange rows)
+    : table_(state.scratchHalfA.segment, EntryOffset(rows.first), static_cast<uint16_t>((rows.end - rows.first) << 2)),
+      first_(rows.first) {}
 
 SpanEntry ReadSpan(uint16_t i) {
     uint16_t at = EntryOffset(i);
@@ -87,7 +113,8 @@ SpanEntry ReadSpan(uint16_t i) {
 // walked as y-major, which visits the same points as a walk down its rows.
 // Only the set of points matters to the table, not the order of the visits; and
 // along an x-major edge, where x rises through each row's run, the run is
-// recorded once, when the walk leaves its row.
+// recorded once, when the walk leaves its row. Each walk is a loop of its own,
+// so that its one test a point is the decision value.
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     const uint16_t dx = Distance(xa, xb), dy = Distance(ya, yb);
     const bool xMajor = dx > dy;
@@ -97,23 +124,35 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     }
     const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
     const int16_t step = (xMajor ? ya <= yb : xa <= xb) ? 1 : -1;
-    // The walk in x and y: a y-major edge steps x only on a minor step, where
-    // the run begins again, so its runs are its points.
-    const int16_t majorX = xMajor ? 1 : 0, minorX = xMajor ? 0 : step;
-    int32_t e = 2 * minor - major;
-    int16_t x = xa, y = ya, from = x;
+    const int32_t straight = 2 * minor, back = 2 * (minor - major);
+    int32_t e = straight - major;
+    int16_t x = xa, y = ya;
+    SpanRecorder table;
+    if (xMajor) {
+        int16_t from = x;
+        for (int32_t k = 0; k < major; ++k) {
+            if (e > 0) {
+                table.Run(from, x, y);
+                y = Add16(y, step);
+                from = Add16(x, 1);
+                e += back;
+            } else {
+                e += straight;
+            }
+            x = Add16(x, 1);
+        }
+        table.Run(from, x, y);
+        return;
+    }
     for (int32_t k = 0;; ++k) {
-        if (!xMajor || e > 0 || k == major) RecordSpanRun(from, x, y);
+        table.Run(x, x, y);
         if (k == major) break;
-        x = Add16(x, majorX);
-        y = Add16(y, static_cast<int16_t>(1 - majorX));
+        y = Add16(y, 1);
         if (e > 0) {
-            x = Add16(x, minorX);
-            y = Add16(y, static_cast<int16_t>(step - minorX));
-            from = x;
-            e += 2 * (minor - major);
+            x = Add16(x, step);
+            e += back;
         } else {
-            e += 2 * minor;
+            e += straight;
         }
     }
 }

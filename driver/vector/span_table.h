@@ -14,6 +14,7 @@
 // a mapping that cannot be used, the table has no rows and fills draw nothing.
 #pragma once
 
+#include "driver/platform.h"
 #include "driver/types.h"
 
 namespace egadrv {
@@ -47,5 +48,21 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
 // The entries points were recorded in since InitSpanTable.
 SpanRange TouchedSpanRows();
 SpanEntry ReadSpan(uint16_t i);
+
+// The entries of `rows` for a fill to read back through one door block, so
+// that its loop keeps the block in registers.
+class SpanReader {
+  public:
+    explicit SpanReader(SpanRange rows);
+    [[gnu::always_inline]] SpanEntry Read(uint16_t i) const {
+        const uint16_t at = static_cast<uint16_t>((i - first_) << 2);
+        return {static_cast<int16_t>(table_.Read(at)),
+                static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2)))};
+    }
+
+  private:
+    door::FarWords table_;
+    uint16_t first_;
+};
 
 }  // namespace egadrv

@@ -92,7 +92,7 @@ void DrawRun(DevicePoint a, DevicePoint b) {
     if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
     int16_t from = a.x < 0 ? 0 : a.x;
     int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
-    if (from <= to) RasterLine(from, a.y, to, a.y);
+    if (from <= to) RasterRow(from, to, a.y);
 }
 
 // One device run per row. Runs are cut to the window's columns, then mapped;
@@ -101,11 +101,12 @@ void DrawRun(DevicePoint a, DevicePoint b) {
 // run (a run there would not be drawn anyway).
 void FillSpanRows() {
     SpanRange rows = TouchedSpanRows();
+    const SpanReader table(rows);
     DevicePoint a = {0, -1}, b = {0, -1};
     for (uint16_t i = rows.first;; ++i) {
         DevicePoint left = {0, -1}, right = {0, -1};
         if (i < rows.end) {
-            SpanEntry s = ReadSpan(i);
+            SpanEntry s = table.Read(i);
             if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
             if (s.maximum > state.clipRight) s.maximum = state.clipRight;
             if (s.minimum > s.maximum) continue;

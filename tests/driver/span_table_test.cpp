@@ -1,7 +1,10 @@
 // The span table of filled wide lines and thick arcs: its entries, its row
 // bounds, and the rule that nothing is written outside it or off the screen.
+#include <array>
 #include <map>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "tests/driver/shapes_fixture.h"
 
@@ -19,6 +22,12 @@ class SpanTableTest : public ShapesTest {
         for (uint32_t i = 0; i < bytes; ++i)
             if (machine().ReadByte(at + i) != 0x5A) return false;
         return true;
+    }
+    static uint64_t RegisterWrites(const pc::EgaCounters& counters) {
+        uint64_t n = 0;
+        for (auto w : counters.sequencerWrites) n += w;
+        for (auto w : counters.graphicsWrites) n += w;
+        return n;
     }
     // Every video byte past the screen's 16,000 is still clear.
     bool OffScreenClear() {
@@ -223,6 +232,79 @@ TEST_P(SpanTableTest, without_a_scratch_buffer_span_fills_draw_nothing) {
     EXPECT_EQ(Only("DrawWideLine", {100, 50, 140, 80, 5, 1}), PixelSet{});
     EXPECT_EQ(Only("DrawThickArc", {100, 100, 150, 100, 100, 50, 20, 5}), PixelSet{});
     EXPECT_FALSE(Only("DrawWideLine", {100, 50, 140, 80, 5, 0}).empty()) << "outlines need no table";
+}
+
+// The model makes an untraced span fill's register writes, table words and
+// rows in one go each, a traced one as single calls: both leave the same
+// screen, latches, table and counters, and the trace shows every access the
+// counters count. Bands cut by the window and the screen, windows narrower
+// than the screen, scale 2 and XOR.
+TEST_P(SpanTableTest, traced_and_untraced_span_fills_leave_the_same) {
+    struct Case {
+        const char* what;
+        int scale, left, top, right, bottom;
+        bool xorMode;
+        int x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {"inside the screen", 1, 0, 0, 639, 199, false, 100, 50, 400, 120, 9},
+        {"cut by the screen's edges", 1, 0, 0, 639, 199, false, -40, 150, 700, 230, 15},
+        {"a window narrower than the screen", 1, 100, 40, 300, 150, false, 60, 20, 420, 170, 9},
+        {"XOR, steep", 1, 0, 0, 639, 199, true, 300, 10, 330, 190, 21},
+        {"scale 2", 2, 0, 0, 1279, 399, false, 100, 60, 900, 380, 21},
+        {"scale 2, XOR, a narrow window", 2, 200, 100, 700, 300, true, 150, 50, 800, 390, 11},
+    };
+    std::vector<pc::BusEvent> trace;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Call("SetScale", {uint16_t(c.scale)});
+        Window(int16_t(c.left), int16_t(c.top), int16_t(c.right), int16_t(c.bottom));
+        Call(c.xorMode ? "SetXorMode" : "SetOrMode");
+        struct Result {
+            std::array<std::array<uint8_t, pc::Ega::planeSize>, 4> planes;
+            std::array<uint8_t, 4> latches;
+            std::vector<uint8_t> table;
+            pc::EgaCounters counters;
+        };
+        auto run = [&](bool traced) {
+            ClearScreen();
+            MarkScratch(8192);
+            const pc::EgaCounters before = ega().counters;
+            trace.clear();
+            if (traced) machine().trace = &trace;
+            Op("DrawWideLine", {c.x1, c.y1, c.x2, c.y2, c.width, 1});
+            machine().trace = nullptr;
+            auto r = std::make_unique<Result>();
+            r->planes = ega().planes;
+            r->latches = ega().latches;
+            for (uint32_t i = 0; i < 8192; ++i)
+                r->table.push_back(machine().ReadByte(pc::Linear(ScratchSegment(), 0) + i));
+            r->counters = ega().counters;
+            for (size_t i = 0; i < r->counters.sequencerWrites.size(); ++i)
+                r->counters.sequencerWrites[i] -= before.sequencerWrites[i];
+            for (size_t i = 0; i < r->counters.graphicsWrites.size(); ++i)
+                r->counters.graphicsWrites[i] -= before.graphicsWrites[i];
+            r->counters.videoReads -= before.videoReads;
+            r->counters.videoWrites -= before.videoWrites;
+            return r;
+        };
+        auto untraced = run(false);
+        auto traced = run(true);
+        EXPECT_EQ(untraced->planes, traced->planes);
+        EXPECT_EQ(untraced->latches, traced->latches);
+        EXPECT_EQ(untraced->table, traced->table);
+        EXPECT_EQ(untraced->counters.sequencerWrites, traced->counters.sequencerWrites);
+        EXPECT_EQ(untraced->counters.graphicsWrites, traced->counters.graphicsWrites);
+        EXPECT_EQ(untraced->counters.videoReads, traced->counters.videoReads);
+        EXPECT_EQ(untraced->counters.videoWrites, traced->counters.videoWrites);
+        EXPECT_GT(untraced->counters.videoWrites, 0u);
+        uint64_t outs = 0, reads = 0, writes = 0;
+        for (const pc::BusEvent& e : trace)
+            (e.kind == pc::BusEvent::out ? outs : e.kind == pc::BusEvent::videoRead ? reads : writes) += 1;
+        EXPECT_EQ(outs, 2 * RegisterWrites(traced->counters));
+        EXPECT_EQ(reads, traced->counters.videoReads);
+        EXPECT_EQ(writes, traced->counters.videoWrites);
+    }
 }
 
 EGADRV_TARGETS(SpanTableTest);

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "driver/native/door.h"
+#include "driver/platform.h"
+
 namespace pc {
 namespace {
 
@@ -60,7 +63,8 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         for (uint8_t index = 0; index < graphicsRegCount; ++index) {
             const uint8_t value = random() % 2 == 0 ? 0 : byte();
-            for (Machine* m : {fast.get(), slow.get()}) m->ega.Out(graphicsIndexPort, index), m->ega.Out(graphicsDataPort, value);
+            for (Machine* m : {fast.get(), slow.get()})
+                m->ega.Out(graphicsIndexPort, index), m->ega.Out(graphicsDataPort, value);
         }
         const uint8_t mapMask = byte();
         for (Machine* m : {fast.get(), slow.get()}) {
@@ -74,7 +78,8 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
         block.rows = static_cast<uint16_t>(random() % 40);
         block.stride = 80;
         block.segment = segments[random() % 4];
-        block.at = trial % 5 == 0 ? static_cast<uint16_t>(0xFFFF - random() % 500) : static_cast<uint16_t>(random() % 0x2000);
+        block.at =
+            trial % 5 == 0 ? static_cast<uint16_t>(0xFFFF - random() % 500) : static_cast<uint16_t>(random() % 0x2000);
         const bool toFar = random() % 2 == 0;
         for (Machine* m : {fast.get(), slow.get()}) toFar ? m->VideoToFar(block) : m->FarToVideo(block);
 
@@ -86,6 +91,18 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
         ASSERT_EQ(fast->guard.records, slow->guard.records);
     }
     EXPECT_FALSE(fast->guard.records.empty());
+}
+
+// Memory, planes, latches, video counters, trace and guard records.
+void ExpectMachinesAlike(const Machine& fast, const Machine& slow, const std::vector<BusEvent>& fastTrace,
+                         const std::vector<BusEvent>& slowTrace) {
+    EXPECT_EQ(std::memcmp(fast.memory.data(), slow.memory.data(), Memory::size), 0);
+    EXPECT_EQ(fast.ega.planes, slow.ega.planes);
+    EXPECT_EQ(fast.ega.latches, slow.ega.latches);
+    EXPECT_EQ(fast.ega.counters.videoReads, slow.ega.counters.videoReads);
+    EXPECT_EQ(fast.ega.counters.videoWrites, slow.ega.counters.videoWrites);
+    EXPECT_EQ(fastTrace, slowTrace);
+    EXPECT_EQ(fast.guard.records, slow.guard.records);
 }
 
 // A block of word pairs equals its single far word writes: memory, planes,
@@ -123,15 +140,188 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
             slow->FarWriteWord(c.segment, at, 0x1234);
             slow->FarWriteWord(c.segment, static_cast<uint16_t>(at + 2), 0xFEDC);
         }
-        EXPECT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
+        ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+    }
+}
+// A block of far words through the native door equals its single far word
+// reads and writes: results, memory, planes, latches, counters, trace and
+// guard records. Blocks inside the driver's block, running past it, from
+// below it, past the segment's end (wrapping at 0xFFFF), into the video window
+// and in it, traced and not.
+TEST(Machine, far_word_blocks_equal_their_single_reads_and_writes) {
+    struct Case {
+        const char* what;
+        uint16_t segment, offset, bytes;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"inside the driver's block", 0x9000, 0x0010, 800, false},
+        {"the whole scratch half", 0x9000, 0x0000, 8192, false},
+        {"inside the driver's block, traced", 0x9000, 0x0040, 64, true},
+        {"running past the driver's block", 0x9000, 0xEF00 - 40, 80, false},
+        {"from below the driver's block", 0x7FFF, 0x0000, 32, false},
+        {"past the segment's end", 0x8800, 0xFFF0, 32, false},
+        {"into the video window", 0x9FFF, 0x0000, 48, false},
+        {"in the video window, traced", 0xA000, 0x0002, 24, true},
+    };
+    std::mt19937 random(4242);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+        std::vector<BusEvent> fastTrace, slowTrace;
+        for (Machine* m : {fast.get(), slow.get()}) {
+            m->guard.AddDriverBlock(0x8000, 0x1EF0);
+            for (uint32_t i = 0x7F000; i < 0xA0000; ++i) m->memory.data()[i] = static_cast<uint8_t>(i * 7);
+            for (int plane = 0; plane < 4; ++plane)
+                for (uint32_t i = 0; i < 0x100; ++i) m->ega.planes[plane][i] = static_cast<uint8_t>(i * 13 + plane);
+        }
+        if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+        door::BindMachine(fast.get(), 0);
+        door::FarWords block(c.segment, c.offset, c.bytes);
+        for (int step = 0; step < 200; ++step) {
+            const auto at = static_cast<uint16_t>(2 * (random() % (c.bytes / 2)));
+            const auto at16 = static_cast<uint16_t>(c.offset + at);
+            if (random() % 2 == 0) {
+                ASSERT_EQ(block.Read(at), slow->FarReadWord(c.segment, at16)) << "read at " << at;
+            } else {
+                const auto value = static_cast<uint16_t>(random());
+                block.Write(at, value);
+                slow->FarWriteWord(c.segment, at16, value);
+            }
+        }
+        ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+    }
+}
+
+// A register write in one call equals its two port outputs: registers, the
+// write plan (seen through a mask write after it), counters, trace and guard
+// records, for the registers the driver writes, refused ones, and a port pair
+// the adapter does not decode.
+TEST(Machine, indexed_register_writes_equal_their_two_outputs) {
+    struct Case {
+        const char* what;
+        uint16_t port;
+        uint8_t index, value;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"Map Mask", sequencerIndexPort, 2, 0x0B, false},
+        {"Function Select", graphicsIndexPort, 3, 0x18, false},
+        {"Function Select with a rotate", graphicsIndexPort, 3, 0x0D, false},
+        {"Mode", graphicsIndexPort, 5, 0x02, false},
+        {"Read Map Select", graphicsIndexPort, 4, 0x03, false},
+        {"Map Mask, traced", sequencerIndexPort, 2, 0x05, true},
+        {"Function Select, traced", graphicsIndexPort, 3, 0x08, true},
+        {"Bit Mask, refused", graphicsIndexPort, 8, 0x0F, false},
+        {"Sequencer reset, refused", sequencerIndexPort, 0, 0x01, false},
+        {"an index past the registers", graphicsIndexPort, 0x17, 0x55, false},
+        {"a port pair not the adapter's", 0x3D4, 0x0E, 0x12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+        std::vector<BusEvent> fastTrace, slowTrace;
+        for (Machine* m : {fast.get(), slow.get()})
+            for (int plane = 0; plane < 4; ++plane)
+                m->ega.planes[plane][100] = static_cast<uint8_t>(0x35 * (plane + 1));
+        if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+        for (int twice = 0; twice < 2; ++twice) {
+            fast->OutIndexed(c.port, c.index, c.value);
+            slow->Out(c.port, c.index);
+            slow->Out(static_cast<uint16_t>(c.port + 1), c.value);
+        }
+        for (Machine* m : {fast.get(), slow.get()}) m->VideoMaskWrite(100, 0xA5);
+        EXPECT_EQ(fast->ega.sequencer.index, slow->ega.sequencer.index);
+        EXPECT_EQ(fast->ega.sequencer.mapMask, slow->ega.sequencer.mapMask);
+        EXPECT_EQ(fast->ega.sequencer.reset, slow->ega.sequencer.reset);
+        EXPECT_EQ(fast->ega.graphics, slow->ega.graphics);
         EXPECT_EQ(fast->ega.planes, slow->ega.planes);
-        EXPECT_EQ(fast->ega.latches, slow->ega.latches);
-        EXPECT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
-        EXPECT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
+        EXPECT_EQ(fast->ega.counters.sequencerWrites, slow->ega.counters.sequencerWrites);
+        EXPECT_EQ(fast->ega.counters.graphicsWrites, slow->ega.counters.graphicsWrites);
         EXPECT_EQ(fastTrace, slowTrace);
         EXPECT_EQ(fast->guard.records, slow->guard.records);
     }
 }
+
+// A row of pixels in one go equals a mask write of each byte's pixel bits:
+// planes, latches, counters, trace and guard records. Every width and edge of
+// a row, the registers a drawing mode sets and those the row declines (write
+// mode 2, a rotate, set/reset), a traced machine, and rows at the end of what
+// the guard allows. A declined row must leave everything as it was; the
+// caller then makes the single writes. `inOneGo`: for a row the guard allows.
+TEST(Machine, pixel_rows_equal_their_mask_writes) {
+    struct Case {
+        const char* what;
+        uint8_t mapMask, function, mode, enableSetReset, setReset, bitMask;
+        uint16_t row;
+        bool traced, inOneGo;
+    };
+    const Case cases[] = {
+        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, false, true},
+        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, 4000, false, true},
+        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, 0, false, true},
+        {"replace under a bit mask", 0x0F, 0x00, 0, 0, 0, 0x3C, 15920, false, true},
+        {"set/reset of one colour everywhere", 0x0F, 0x10, 0, 0x0F, 0x0F, 0xFF, 160, false, true},
+        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, 160, false, false},
+        {"write mode 2", 0x0F, 0x00, 2, 0, 0, 0xFF, 160, false, false},
+        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, 160, false, false},
+        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, true, false},
+        {"at the end of what the guard allows", 0x0F, 0x10, 0, 0, 0, 0xFF, videoWritableEnd - 40, false, true},
+        {"near 0xFFFF", 0x0F, 0x18, 0, 0, 0, 0xFF, 0xFFB0, false, false},
+    };
+    std::mt19937 random(31);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    auto planes = std::make_unique<std::array<std::array<uint8_t, Ega::planeSize>, 4>>();
+    for (auto& plane : *planes)
+        for (auto& b : plane) b = static_cast<uint8_t>(random());
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 100; ++trial) {
+            uint16_t x1 = static_cast<uint16_t>(random() % 640), x2 = static_cast<uint16_t>(random() % 640);
+            if (trial < 32)
+                x1 = static_cast<uint16_t>(trial / 8 * 9 + 600 * (trial % 2)),
+                x2 = static_cast<uint16_t>(x1 + trial % 8);
+            if (x1 > x2) std::swap(x1, x2);
+            SCOPED_TRACE(testing::Message() << c.what << ", pixels " << x1 << ".." << x2);
+            std::vector<BusEvent> fastTrace, slowTrace;
+            for (Machine* m : {fast.get(), slow.get()}) {
+                m->ega.planes = *planes;
+                m->ega.latches = {};
+                m->ega.counters = {};
+                m->guard.records.clear();
+                m->trace = nullptr;
+                m->ega.sequencer.mapMask = c.mapMask;
+                m->ega.graphics.rotateCount = c.function & 7;
+                m->ega.graphics.function = static_cast<Function>((c.function >> 3) & 3);
+                m->ega.graphics.writeMode = c.mode;
+                m->ega.graphics.enableSetReset = c.enableSetReset;
+                m->ega.graphics.setReset = c.setReset;
+                m->ega.graphics.bitMask = c.bitMask;
+                m->ega.RegistersChanged();
+            }
+            if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+            auto singles = [&](Machine& m) {
+                for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
+                    uint8_t mask = 0;
+                    for (uint32_t p = x; p < x + 8; ++p)
+                        if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
+                    m.VideoMaskWrite(static_cast<uint16_t>(c.row + x / 8), mask);
+                }
+            };
+            const bool inOneGo = fast->PixelRow(c.row, x1, x2);
+            ASSERT_EQ(inOneGo, c.inOneGo && c.row + x2 / 8 < videoWritableEnd);
+            if (!inOneGo) {
+                ASSERT_EQ(fast->ega.planes, slow->ega.planes);
+                ASSERT_EQ(fast->ega.counters.videoWrites, 0u);
+                ASSERT_TRUE(fastTrace.empty() && fast->guard.records.empty());
+                singles(*fast);
+            }
+            singles(*slow);
+            ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+            if (testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 // The saved areas' case: the registers as the mode set leaves them (writes
 // replace the planes), one plane or all enabled, rows of every width a save
 // can have, so that each way of copying a row meets the byte loop.
@@ -144,13 +334,18 @@ TEST(Machine, saved_area_rows_of_every_width_equal_their_bytes_one_by_one) {
     for (int plane = 0; plane < 4; ++plane)
         for (uint32_t i = 0; i < Ega::planeSize; ++i)
             fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = static_cast<uint8_t>(random());
-    for (uint32_t i = 0x90000; i < 0x94000; ++i) fast->memory.data()[i] = slow->memory.data()[i] = static_cast<uint8_t>(random());
+    for (uint32_t i = 0x90000; i < 0x94000; ++i)
+        fast->memory.data()[i] = slow->memory.data()[i] = static_cast<uint8_t>(random());
 
     for (uint16_t width = 1; width <= 80; ++width) {
         for (uint8_t mapMask : {0x01, 0x04, 0x0F}) {
             SCOPED_TRACE(testing::Message() << "width " << width << ", map mask " << int(mapMask));
             const uint16_t rows = static_cast<uint16_t>(1 + random() % 3);
-            const FarBlock block{static_cast<uint16_t>(random() % (videoWritableEnd - 160 - 3 * 80)), width, rows, 80, 0x9000,
+            const FarBlock block{static_cast<uint16_t>(random() % (videoWritableEnd - 160 - 3 * 80)),
+                                 width,
+                                 rows,
+                                 80,
+                                 0x9000,
                                  static_cast<uint16_t>(random() % 0x3000)};
             for (Machine* m : {fast.get(), slow.get()}) {
                 m->ega.Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
