@@ -106,9 +106,8 @@ bool ClipLine(Segment& s) {
 }
 
 // The line path's tests and points, the columns' part once for all rows. Each
-// row goes to FillDeviceRect as a one-row rectangle: the same preset and span
-// write as RasterLine's horizontal case, without the walk's set-up, and for
-// one pixel the same mask write as PlotPixel's.
+// row is RasterLine's horizontal case without its dispatch; one pixel makes the
+// same mask write as PlotPixel's.
 void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
     int16_t left = x1, right = x2;
     bool visible = ClipRange(left, right, state.clipLeft, state.clipRight) && MappingReady();
@@ -126,8 +125,7 @@ void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
         if (!visible || y < state.clipTop || y > state.clipBottom) continue;
         y = MapAxis(Sub16(y, state.clipTop), state.originY);
         if (!OnScreenY(y)) continue;
-        FillDeviceRect(static_cast<uint16_t>(left), static_cast<uint16_t>(y), static_cast<uint16_t>(right),
-                       static_cast<uint16_t>(y));
+        RasterRow(left, right, y);
     }
 }
 
