@@ -69,14 +69,24 @@ class SpanRecorder {
           seen_(touched) {}
     ~SpanRecorder() { touched = seen_; }
 
-    // The same entry as recording each point of the run: two reads a run
-    // instead of two a point.
-    [[gnu::always_inline]] void Run(int16_t from, int16_t to, int16_t y) {
+    // Marks the table's rows from..to (from <= to) as touched: a digital line
+    // visits every row between its ends, so an edge marks its rows once.
+    void Touch(int16_t from, int16_t to) {
+        if (to < top_) return;
+        const uint16_t first = from < top_ ? 0 : Distance(top_, from);
+        if (first >= rows_) return;
+        uint16_t end = Distance(top_, to);
+        end = end >= rows_ ? rows_ : static_cast<uint16_t>(end + 1);
+        if (first < seen_.first) seen_.first = first;
+        if (end > seen_.end) seen_.end = end;
+    }
+
+    // The same entry as recording each point of the run from..to of a row
+    // already touched: two reads a run instead of two a point.
+    [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int16_t y) {
         if (y < top_) return;
-        uint16_t i = Distance(top_, y);
+        const uint16_t i = Distance(top_, y);
         if (i >= rows_) return;
-        if (i < seen_.first) seen_.first = i;
-        if (i >= seen_.end) seen_.end = static_cast<uint16_t>(i + 1);
         const uint16_t at = static_cast<uint16_t>(i << 2);
         if (from < static_cast<int16_t>(table_.Read(at))) table_.Write(at, static_cast<uint16_t>(from));
         if (to > static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2))))
@@ -92,7 +102,11 @@ class SpanRecorder {
 
 }  // namespace
 
-void RecordSpanRun(int16_t from, int16_t to, int16_t y) { SpanRecorder().Run(from, to, y); }
+void RecordSpanRun(int16_t from, int16_t to, int16_t y) {
+    SpanRecorder table;
+    table.Touch(y, y);
+    table.Widen(from, to, y);
+}
 
 void RecordSpanPoint(int16_t x, int16_t y) { RecordSpanRun(x, x, y); }
 
@@ -108,13 +122,46 @@ SpanEntry ReadSpan(uint16_t i) {
             static_cast<int16_t>(door::FarReadWord(state.scratchHalfA.segment, static_cast<uint16_t>(at + 2)))};
 }
 
+namespace {
+
+// An x-major edge from (xa, ya), x rising by major to xb and y stepping by
+// step minor times, recorded a row's run at a time. Bresenham steps y as it
+// leaves offset k when 2 * minor * (k + 1) > major * (2s + 1), s the rows
+// stepped so far (a decision value of 0 does not step), so run s ends at offset
+// (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
+// from run to run the quotient and remainder of 2 * major / (2 * minor) added.
+[[gnu::always_inline]] inline void WalkRuns(SpanRecorder& table, int16_t xa, int16_t y, int16_t xb, uint16_t major,
+                                            uint16_t minor, int16_t step) {
+    int16_t from = xa;
+    if (minor != 0) {
+        const uint16_t whole = major / minor, part = major % minor;
+        // major / (2 * minor): half of whole, and when whole is odd, a minor
+        // more in the remainder.
+        int16_t to = Add16(xa, static_cast<int16_t>(whole >> 1));
+        uint32_t remainder = (whole & 1) != 0 ? static_cast<uint32_t>(part) + minor : part;
+        const uint32_t twice = 2 * static_cast<uint32_t>(minor);
+        for (uint16_t s = minor; s != 0; --s) {
+            table.Widen(from, to, y);
+            from = Add16(to, 1);
+            y = Add16(y, step);
+            to = Add16(to, static_cast<int16_t>(whole));
+            remainder += 2 * static_cast<uint32_t>(part);
+            if (remainder >= twice) {
+                remainder -= twice;
+                to = Add16(to, 1);
+            }
+        }
+    }
+    table.Widen(from, xb, y);
+}
+
+}  // namespace
+
 // Bresenham in major and minor terms: the major coordinate rises from the start,
 // the minor one steps when the decision value is above 0. A 45-degree edge is
 // walked as y-major, which visits the same points as a walk down its rows.
-// Only the set of points matters to the table, not the order of the visits; and
-// along an x-major edge, where x rises through each row's run, the run is
-// recorded once, when the walk leaves its row. Each walk is a loop of its own,
-// so that its one test a point is the decision value.
+// Only the set of points matters to the table, not the order of the visits, so
+// an x-major edge is recorded a run at a time.
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     const uint16_t dx = Distance(xa, xb), dy = Distance(ya, yb);
     const bool xMajor = dx > dy;
@@ -122,31 +169,22 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
         Swap(xa, xb);
         Swap(ya, yb);
     }
-    const int32_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const int16_t step = (xMajor ? ya <= yb : xa <= xb) ? 1 : -1;
-    const int32_t straight = 2 * minor, back = 2 * (minor - major);
-    int32_t e = straight - major;
-    int16_t x = xa, y = ya;
     SpanRecorder table;
+    if (ya <= yb)
+        table.Touch(ya, yb);
+    else
+        table.Touch(yb, ya);
     if (xMajor) {
-        int16_t from = x;
-        for (int32_t k = 0; k < major; ++k) {
-            if (e > 0) {
-                table.Run(from, x, y);
-                y = Add16(y, step);
-                from = Add16(x, 1);
-                e += back;
-            } else {
-                e += straight;
-            }
-            x = Add16(x, 1);
-        }
-        table.Run(from, x, y);
+        WalkRuns(table, xa, ya, xb, dx, dy, ya <= yb ? 1 : -1);
         return;
     }
-    for (int32_t k = 0;; ++k) {
-        table.Run(x, x, y);
-        if (k == major) break;
+    const int16_t step = xa <= xb ? 1 : -1;
+    const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
+    int32_t e = straight - dy;
+    int16_t x = xa, y = ya;
+    for (uint16_t k = 0;; ++k) {
+        table.Widen(x, x, y);
+        if (k == dy) break;
         y = Add16(y, 1);
         if (e > 0) {
             x = Add16(x, step);

@@ -29,6 +29,25 @@ class SpanTableTest : public ShapesTest {
         for (auto w : counters.graphicsWrites) n += w;
         return n;
     }
+    // The lit pixels of each screen row as one run, or {-1, -1} for a row
+    // whose lit pixels are not one run.
+    std::map<int, std::pair<int, int>> LitRuns() {
+        std::map<int, std::pair<int, int>> runs;
+        for (int y = 0; y < 200; ++y) {
+            int first = -1, last = -1, count = 0;
+            for (int x = 0; x < 640; ++x) {
+                uint8_t bit = uint8_t(0x80 >> (x & 7)), lit = 0;
+                for (const auto& plane : ega().planes) lit |= plane[y * 80 + x / 8];
+                if ((lit & bit) == 0) continue;
+                if (first < 0) first = x;
+                last = x;
+                ++count;
+            }
+            if (first < 0) continue;
+            runs[y] = count == last - first + 1 ? std::make_pair(first, last) : std::make_pair(-1, -1);
+        }
+        return runs;
+    }
     // Every video byte past the screen's 16,000 is still clear.
     bool OffScreenClear() {
         for (const auto& plane : ega().planes)
@@ -304,6 +323,149 @@ TEST_P(SpanTableTest, traced_and_untraced_span_fills_leave_the_same) {
         EXPECT_EQ(outs, 2 * RegisterWrites(traced->counters));
         EXPECT_EQ(reads, traced->counters.videoReads);
         EXPECT_EQ(writes, traced->counters.videoWrites);
+    }
+}
+
+// The table a filled band of general slope must leave, built from the band's
+// definition: the corners half a width across the end points, then each edge's
+// Bresenham points one by one (a decision value of 0 does not step), each
+// recorded when its row lies in the table.
+struct BandReference {
+    int clipLeft, clipTop, clipRight, rows;
+    std::map<int, std::pair<int, int>> extents;  // by table entry
+
+    static uint32_t Rounded(uint32_t p, uint32_t L) { return p / L + (2 * (p % L) >= L ? 1 : 0); }
+    static uint32_t Length(uint32_t m, uint32_t M) {
+        uint32_t S = m * m + M * M, g = M;
+        for (int pass = 0; pass < 8; ++pass) {
+            uint32_t q = S / g + (2 * (S % g) >= g ? 1 : 0), next = (g + q) >> 1;
+            if (next == g) break;
+            g = next;
+        }
+        return g == 0 ? 1 : g;
+    }
+    void Point(int x, int y) {
+        int i = y - clipTop;
+        if (i < 0 || i >= rows) return;
+        // Each entry starts as the empty span, right of the window and left of it.
+        auto& [minimum, maximum] = extents.try_emplace(i, clipRight + 2, clipLeft - 2).first->second;
+        if (x < minimum) minimum = x;
+        if (x > maximum) maximum = x;
+    }
+    void Edge(int xa, int ya, int xb, int yb) {
+        int adx = std::abs(xb - xa), ady = std::abs(yb - ya);
+        bool xMajor = adx > ady;
+        if (xMajor ? xa > xb : ya > yb) std::swap(xa, xb), std::swap(ya, yb);
+        int major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+        int step = (xMajor ? ya <= yb : xa <= xb) ? 1 : -1, e = 2 * minor - major;
+        int a = xMajor ? xa : ya, b = xMajor ? ya : xa;
+        for (int k = 0;; ++k) {
+            Point(xMajor ? a : b, xMajor ? b : a);
+            if (k == major) break;
+            ++a;
+            if (e > 0)
+                b += step, e += 2 * (minor - major);
+            else
+                e += 2 * minor;
+        }
+    }
+    // Each entry's run cut to the window's columns, mapped at scale 1 and cut
+    // to the screen, by device row.
+    std::map<int, std::pair<int, int>> Runs(int originX, int originY) const {
+        std::map<int, std::pair<int, int>> runs;
+        for (auto [i, span] : extents) {
+            int from = std::max(span.first, clipLeft) - clipLeft + originX;
+            int to = std::min(span.second, clipRight) - clipLeft + originX;
+            from = std::max(from, 0), to = std::min(to, 639);
+            if (from <= to && i + originY < 200) runs[i + originY] = {from, to};
+        }
+        return runs;
+    }
+    // False when the band takes another path or is rejected before the table.
+    bool Band(int x1, int y1, int x2, int y2, int width) {
+        width |= 1;
+        int dx = x2 - x1, dy = y2 - y1;
+        if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) return false;
+        uint32_t adx = std::abs(dx), ady = std::abs(dy), L = Length(std::min(adx, ady), std::max(adx, ady));
+        int ox = int(Rounded(width * ady, L) >> 1), oy = int(Rounded(width * adx, L) >> 1);
+        if (dy < 0) ox = -ox;
+        if (dx > 0) oy = -oy;
+        const int c[4][2] = {{x1 + ox, y1 + oy}, {x1 - ox, y1 - oy}, {x2 + ox, y2 + oy}, {x2 - ox, y2 - oy}};
+        int left = c[0][0], right = left, top = c[0][1], bottom = top;
+        for (auto& p : c) {
+            left = std::min(left, p[0]), right = std::max(right, p[0]);
+            top = std::min(top, p[1]), bottom = std::max(bottom, p[1]);
+        }
+        if (left > clipRight || right < clipLeft || top >= clipTop + rows || bottom < clipTop) return false;
+        Edge(c[0][0], c[0][1], c[2][0], c[2][1]);
+        Edge(c[0][0], c[0][1], c[1][0], c[1][1]);
+        Edge(c[1][0], c[1][1], c[3][0], c[3][1]);
+        Edge(c[2][0], c[2][1], c[3][0], c[3][1]);
+        return true;
+    }
+};
+
+// Every entry of the table against the band built point by point, over edges
+// of every octant, slopes near 0 and near 1, lengths up to 700, bands cut by
+// the table's first and last rows, and windows and origins that move the rows.
+// Width 1 puts all four corners on the end points, so the long edges are the
+// centre line itself. At scale 1 each row filled is its entry's run.
+TEST_P(SpanTableTest, entries_are_those_of_the_edges_walked_point_by_point) {
+    struct View {
+        const char* what;
+        int scale, left, top, right, bottom, originX, originY;
+    };
+    const View views[] = {
+        {"the screen", 1, 0, 0, 639, 199, 0, 0},
+        {"scale 4, 800 rows", 4, -300, -100, 2259, 699, 0, 0},
+        {"a window and origin cutting the band's rows", 1, -200, 60, 500, 120, 30, 50},
+    };
+    const int lengths[] = {2, 3, 4, 5, 7, 8, 13, 31, 64, 101, 255, 256, 399, 511, 700};
+    const int widths[] = {1, 3, 9, 21};
+    const uint32_t table = pc::Linear(ScratchSegment(), 0);
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        SetView({v.left, v.top, v.right, v.bottom, v.originX, v.originY, v.scale});
+        BandReference reference = {
+            v.left, v.top, v.right, std::min(v.bottom - v.top + 1, std::min(200 - v.originY, 2048) * v.scale), {}};
+        const int middleX = (v.left + v.right) / 2, middleY = (v.top + v.bottom) / 2;
+        int n = 0;
+        for (int length : lengths) {
+            // Minor lengths near 0, in between and near the major length.
+            for (int minor : {1, 2, length / 3, length / 2 + 1, length - 2, length - 1}) {
+                if (minor < 1 || minor >= length) continue;
+                for (int octant = 0; octant < 8; ++octant, ++n) {
+                    int dx = octant & 1 ? minor : length, dy = octant & 1 ? length : minor;
+                    if (octant & 2) dx = -dx;
+                    if (octant & 4) dy = -dy;
+                    const int width = widths[n % 4];
+                    // Half the bands start at the middle, so that the far end
+                    // passes the table's rows.
+                    const int x1 = n % 3 ? middleX - dx / 2 : middleX, y1 = n % 3 ? middleY - dy / 2 : middleY;
+                    reference.extents.clear();
+                    if (!reference.Band(x1, y1, x1 + dx, y1 + dy, width)) continue;
+                    SCOPED_TRACE(::testing::Message()
+                                 << x1 << "," << y1 << " by " << dx << "," << dy << " width " << width);
+                    ClearScreen();
+                    Op("DrawWideLine", {x1, y1, x1 + dx, y1 + dy, width, 1});
+                    if (v.scale == 1) {
+                        EXPECT_EQ(LitRuns(), reference.Runs(v.originX, v.originY));
+                    }
+                    for (int i = 0; i < reference.rows; ++i) {
+                        auto it = reference.extents.find(i);
+                        const std::pair<int, int> expected =
+                            it == reference.extents.end() ? std::make_pair(v.right + 2, v.left - 2) : it->second;
+                        const std::pair<int, int> got = {int16_t(machine().ReadWord(table + 4 * i)),
+                                                         int16_t(machine().ReadWord(table + 4 * i + 2))};
+                        if (got != expected) {
+                            ADD_FAILURE() << "entry " << i << ": " << got.first << ".." << got.second << ", not "
+                                          << expected.first << ".." << expected.second;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
