@@ -81,12 +81,14 @@ class SpanRecorder {
         if (end > seen_.end) seen_.end = end;
     }
 
+    // Entry i's row, as a walk counts it: rows above the table come out
+    // negative, rows below it at rows or more.
+    [[gnu::always_inline]] int32_t Index(int16_t y) const { return static_cast<int32_t>(y) - top_; }
+
     // The same entry as recording each point of the run from..to of a row
     // already touched: two reads a run instead of two a point.
-    [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int16_t y) {
-        if (y < top_) return;
-        const uint16_t i = Distance(top_, y);
-        if (i >= rows_) return;
+    [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int32_t i) {
+        if (static_cast<uint32_t>(i) >= rows_) return;
         const uint16_t at = static_cast<uint16_t>(i << 2);
         if (from < static_cast<int16_t>(table_.Read(at))) table_.Write(at, static_cast<uint16_t>(from));
         if (to > static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2))))
@@ -105,7 +107,7 @@ class SpanRecorder {
 void RecordSpanRun(int16_t from, int16_t to, int16_t y) {
     SpanRecorder table;
     table.Touch(y, y);
-    table.Widen(from, to, y);
+    table.Widen(from, to, table.Index(y));
 }
 
 void RecordSpanPoint(int16_t x, int16_t y) { RecordSpanRun(x, x, y); }
@@ -130,9 +132,10 @@ namespace {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-[[gnu::always_inline]] inline void WalkRuns(SpanRecorder& table, int16_t xa, int16_t y, int16_t xb, uint16_t major,
+[[gnu::always_inline]] inline void WalkRuns(SpanRecorder& table, int16_t xa, int16_t ya, int16_t xb, uint16_t major,
                                             uint16_t minor, int16_t step) {
     int16_t from = xa;
+    int32_t i = table.Index(ya);
     if (minor != 0) {
         const uint16_t whole = major / minor, part = major % minor;
         // major / (2 * minor): half of whole, and when whole is odd, a minor
@@ -141,9 +144,9 @@ namespace {
         uint32_t remainder = (whole & 1) != 0 ? static_cast<uint32_t>(part) + minor : part;
         const uint32_t twice = 2 * static_cast<uint32_t>(minor);
         for (uint16_t s = minor; s != 0; --s) {
-            table.Widen(from, to, y);
+            table.Widen(from, to, i);
             from = Add16(to, 1);
-            y = Add16(y, step);
+            i += step;
             to = Add16(to, static_cast<int16_t>(whole));
             remainder += 2 * static_cast<uint32_t>(part);
             if (remainder >= twice) {
@@ -152,7 +155,7 @@ namespace {
             }
         }
     }
-    table.Widen(from, xb, y);
+    table.Widen(from, xb, i);
 }
 
 }  // namespace
@@ -181,11 +184,12 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     const int16_t step = xa <= xb ? 1 : -1;
     const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
     int32_t e = straight - dy;
-    int16_t x = xa, y = ya;
+    int16_t x = xa;
+    int32_t i = table.Index(ya);
     for (uint16_t k = 0;; ++k) {
-        table.Widen(x, x, y);
+        table.Widen(x, x, i);
         if (k == dy) break;
-        y = Add16(y, 1);
+        ++i;
         if (e > 0) {
             x = Add16(x, step);
             e += back;
