@@ -194,10 +194,11 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
             if (run.lo > run.hi) continue;
             const int16_t row = Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k)));
             const int16_t lo = Clamp16(int32_t(arc.cx) + run.lo), hi = Clamp16(int32_t(arc.cx) + run.hi);
-            RecordSpanRun(lo, hi, row);
-            // The entry as the table now holds it, never the empty span.
-            const int16_t minimum = Least(lo, empty.minimum), maximum = Greatest(hi, empty.maximum);
-            if (minimum <= state.clipRight && maximum >= state.clipLeft) DrawLine(minimum, row, maximum, row);
+            // The entry as recording its points would leave it, never the empty span.
+            const SpanEntry entry = {Least(lo, empty.minimum), Greatest(hi, empty.maximum)};
+            WriteSpan(static_cast<uint16_t>(Sub16(row, state.clipTop)), entry);
+            if (entry.minimum <= state.clipRight && entry.maximum >= state.clipLeft)
+                DrawRow(entry.minimum, entry.maximum, row);
         }
         if (band.bottom == to) break;
     }

@@ -158,3 +158,13 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
 }
 
 }  // namespace egadrv
+
+namespace egadrv {
+
+void WriteSpan(uint16_t i, SpanEntry entry) {
+    door::FarWords table(state.scratchHalfA.segment, EntryOffset(i), 4);
+    table.Write(0, static_cast<uint16_t>(entry.minimum));
+    table.Write(2, static_cast<uint16_t>(entry.maximum));
+}
+
+}  // namespace egadrv

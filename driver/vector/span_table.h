@@ -66,3 +66,11 @@ class SpanReader {
 };
 
 }  // namespace egadrv
+
+namespace egadrv {
+
+// Writes entry i whole, for a sweep that knows each row's entry before the
+// table holds it; the entry does not count as recorded (TouchedSpanRows).
+void WriteSpan(uint16_t i, SpanEntry entry);
+
+}  // namespace egadrv
