@@ -161,10 +161,12 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
 
 namespace egadrv {
 
-void WriteSpan(uint16_t i, SpanEntry entry) {
-    door::FarWords table(state.scratchHalfA.segment, EntryOffset(i), 4);
-    table.Write(0, static_cast<uint16_t>(entry.minimum));
-    table.Write(2, static_cast<uint16_t>(entry.maximum));
+void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count) {
+    door::FarWords table(state.scratchHalfA.segment, EntryOffset(first), static_cast<uint16_t>(count << 2));
+    for (uint16_t k = 0; k < count; ++k) {
+        table.Write(static_cast<uint16_t>(k << 2), static_cast<uint16_t>(entries[k].minimum));
+        table.Write(static_cast<uint16_t>((k << 2) + 2), static_cast<uint16_t>(entries[k].maximum));
+    }
 }
 
 }  // namespace egadrv

@@ -69,8 +69,9 @@ class SpanReader {
 
 namespace egadrv {
 
-// Writes entry i whole, for a sweep that knows each row's entry before the
-// table holds it; the entry does not count as recorded (TouchedSpanRows).
-void WriteSpan(uint16_t i, SpanEntry entry);
+// Writes entries first..first + count - 1 whole, for a sweep that knows its
+// rows' entries before the table holds them; they do not count as recorded
+// (TouchedSpanRows).
+void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count);
 
 }  // namespace egadrv
