@@ -39,9 +39,11 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
 constexpr uint16_t bandRows = 16;
 
 // Each row's least and greatest x relative to the centre (no point yet while
-// the least is greater), then made its table entry in place.
+// the least is greater), then made its table entry in place. On the left side
+// the x are taken negated, so that the circles' roots go in as they are.
 struct Band {
     int16_t top, bottom;  // rows relative to the centre
+    bool left;
     SpanEntry rows[bandRows];
     void Take(int16_t y, int16_t x) {
         SpanEntry& run = rows[static_cast<uint16_t>(y - top)];
@@ -60,10 +62,9 @@ struct ArcEdgeRows {
     uint16_t rows;  // rows not yet taken
     int32_t d;      // S - root^2
     int16_t root;
-    bool left;
 
     // From the sweep's first row on, if the edge starts above it.
-    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho, bool onLeft) : left(onLeft) {
+    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho) {
         y = p.y < q.y ? p.y : q.y;
         int16_t last = p.y < q.y ? q.y : p.y;
         if (y < from) y = from;
@@ -91,7 +92,7 @@ struct ArcEdgeRows {
     }
     void Walk(Band& band) {
         for (; rows != 0 && y <= band.bottom;) {
-            band.Take(y, left ? Neg16(root) : root);
+            band.Take(y, root);
             if (--rows != 0) Step();
         }
     }
@@ -138,7 +139,7 @@ struct RadialEdgeRows {
     // Points above the band's top lie above the sweep: they are passed over.
     void Walk(Band& band) {
         for (; count != 0 && y <= band.bottom;) {
-            if (y >= band.top) band.Take(y, x);
+            if (y >= band.top) band.Take(y, band.left ? Neg16(x) : x);
             if (--count == 0) break;
             m = Add16(m, step);
             Locate();
@@ -175,9 +176,10 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
     const int16_t from = top > first ? static_cast<int16_t>(top) : first;
     const int16_t to = bottom < last ? static_cast<int16_t>(bottom) : last;
     RadialEdgeRows start(is, os), end(ie, oe);
-    ArcEdgeRows inner(is, ie, from, r, arc.left), outer(os, oe, from, R, arc.left);
+    ArcEdgeRows inner(is, ie, from, r), outer(os, oe, from, R);
     const SpanEntry empty = ReadSpan(0);
     Band band;
+    band.left = arc.left;
     for (band.top = from;; band.top = Add16(band.bottom, 1)) {
         band.bottom = to - band.top < int32_t(bandRows) ? to : static_cast<int16_t>(band.top + bandRows - 1);
         const uint16_t count = static_cast<uint16_t>(band.bottom - band.top + 1);
@@ -191,10 +193,13 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
         // filled, even where it lies in a window that reaches the word range's ends.
         for (uint16_t k = 0; k < count; ++k) {
             SpanEntry& run = band.rows[k];
-            run = run.minimum > run.maximum
-                      ? empty
-                      : SpanEntry{Least(Clamp16(int32_t(arc.cx) + run.minimum), empty.minimum),
-                                  Greatest(Clamp16(int32_t(arc.cx) + run.maximum), empty.maximum)};
+            if (run.minimum > run.maximum) {
+                run = empty;
+                continue;
+            }
+            if (arc.left) run = {Neg16(run.maximum), Neg16(run.minimum)};
+            run = {Least(Clamp16(int32_t(arc.cx) + run.minimum), empty.minimum),
+                   Greatest(Clamp16(int32_t(arc.cx) + run.maximum), empty.maximum)};
         }
         WriteSpans(static_cast<uint16_t>(band.top - top), band.rows, count);
         for (uint16_t k = 0; k < count; ++k) {
