@@ -33,25 +33,23 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
     return {CircleX(arc, y, rho), y};
 }
 
-// The least and greatest x (relative to the centre) of one row's points; no
-// point yet while lo > hi.
-struct RowRun {
-    int16_t lo, hi;
-    void Take(int16_t x) {
-        if (x < lo) lo = x;
-        if (x > hi) hi = x;
-    }
-};
-
-// The rows are gathered a band at a time into runs on the stack, each edge in
-// a loop of its own: with no call inside, an edge's terms stay in registers.
-// Sixteen rows keep the arc's real-mode stack below the oval chain's.
+// The rows are gathered a band at a time on the stack, each edge in a loop of
+// its own: with no call inside, an edge's terms stay in registers. Sixteen
+// rows keep the arc's real-mode stack below the oval chain's.
 constexpr uint16_t bandRows = 16;
 
+// Each row's least and greatest x relative to the centre (no point yet while
+// the least is greater), then made its table entry in place. On the left side
+// the x are taken negated, so that the circles' roots go in as they are.
 struct Band {
     int16_t top, bottom;  // rows relative to the centre
-    RowRun runs[bandRows];
-    void Take(int16_t y, int16_t x) { runs[static_cast<uint16_t>(y - top)].Take(x); }
+    bool left;
+    SpanEntry rows[bandRows];
+    void Take(int16_t y, int16_t x) {
+        SpanEntry& run = rows[static_cast<uint16_t>(y - top)];
+        if (x < run.minimum) run.minimum = x;
+        if (x > run.maximum) run.maximum = x;
+    }
 };
 
 // A circular edge, one point a row between its ends' rows: NearestRoot of
@@ -64,10 +62,9 @@ struct ArcEdgeRows {
     uint16_t rows;  // rows not yet taken
     int32_t d;      // S - root^2
     int16_t root;
-    bool left;
 
     // From the sweep's first row on, if the edge starts above it.
-    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho, bool onLeft) : left(onLeft) {
+    ArcEdgeRows(Point p, Point q, int16_t from, int16_t rho) {
         y = p.y < q.y ? p.y : q.y;
         int16_t last = p.y < q.y ? q.y : p.y;
         if (y < from) y = from;
@@ -95,7 +92,7 @@ struct ArcEdgeRows {
     }
     void Walk(Band& band) {
         for (; rows != 0 && y <= band.bottom;) {
-            band.Take(y, left ? Neg16(root) : root);
+            band.Take(y, root);
             if (--rows != 0) Step();
         }
     }
@@ -142,7 +139,7 @@ struct RadialEdgeRows {
     // Points above the band's top lie above the sweep: they are passed over.
     void Walk(Band& band) {
         for (; count != 0 && y <= band.bottom;) {
-            if (y >= band.top) band.Take(y, x);
+            if (y >= band.top) band.Take(y, band.left ? Neg16(x) : x);
             if (--count == 0) break;
             m = Add16(m, step);
             Locate();
@@ -164,8 +161,8 @@ int16_t Least(int16_t a, int16_t b) { return a < b ? a : b; }
 int16_t Greatest(int16_t a, int16_t b) { return a > b ? a : b; }
 
 // The rows of the table the piece reaches, top to bottom: each row's points of
-// the four edges are gathered first, so its entry is written once and filled
-// at once, with what recording the points one by one and filling the table
+// the four edges are gathered first, so its entry is written once (a band's
+// entries in one block) and filled at once, with what recording the points one by one and filling the table
 // afterwards would leave and draw. Rows the table does not hold are not
 // walked at all.
 void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r, int16_t R) {
@@ -179,25 +176,37 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
     const int16_t from = top > first ? static_cast<int16_t>(top) : first;
     const int16_t to = bottom < last ? static_cast<int16_t>(bottom) : last;
     RadialEdgeRows start(is, os), end(ie, oe);
-    ArcEdgeRows inner(is, ie, from, r, arc.left), outer(os, oe, from, R, arc.left);
+    ArcEdgeRows inner(is, ie, from, r), outer(os, oe, from, R);
     const SpanEntry empty = ReadSpan(0);
     Band band;
+    band.left = arc.left;
     for (band.top = from;; band.top = Add16(band.bottom, 1)) {
         band.bottom = to - band.top < int32_t(bandRows) ? to : static_cast<int16_t>(band.top + bandRows - 1);
-        for (RowRun& run : band.runs) run = {32767, -32768};
+        const uint16_t count = static_cast<uint16_t>(band.bottom - band.top + 1);
+        for (SpanEntry& run : band.rows) run = {32767, -32768};
         start.Walk(band);
         end.Walk(band);
         inner.Walk(band);
         outer.Walk(band);
-        for (uint16_t k = 0; k <= static_cast<uint16_t>(band.bottom - band.top); ++k) {
-            const RowRun run = band.runs[k];
-            if (run.lo > run.hi) continue;
-            const int16_t row = Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k)));
-            const int16_t lo = Clamp16(int32_t(arc.cx) + run.lo), hi = Clamp16(int32_t(arc.cx) + run.hi);
-            RecordSpanRun(lo, hi, row);
-            // The entry as the table now holds it, never the empty span.
-            const int16_t minimum = Least(lo, empty.minimum), maximum = Greatest(hi, empty.maximum);
-            if (minimum <= state.clipRight && maximum >= state.clipLeft) DrawLine(minimum, row, maximum, row);
+        // Each entry as recording its points would leave it, then the band's
+        // entries in one write and its rows filled: the empty span is never
+        // filled, even where it lies in a window that reaches the word range's ends.
+        for (uint16_t k = 0; k < count; ++k) {
+            SpanEntry& run = band.rows[k];
+            if (run.minimum > run.maximum) {
+                run = empty;
+                continue;
+            }
+            if (arc.left) run = {Neg16(run.maximum), Neg16(run.minimum)};
+            run = {Least(Clamp16(int32_t(arc.cx) + run.minimum), empty.minimum),
+                   Greatest(Clamp16(int32_t(arc.cx) + run.maximum), empty.maximum)};
+        }
+        WriteSpans(static_cast<uint16_t>(band.top - top), band.rows, count);
+        for (uint16_t k = 0; k < count; ++k) {
+            const SpanEntry entry = band.rows[k];
+            if (entry.minimum > entry.maximum || entry.minimum > state.clipRight || entry.maximum < state.clipLeft)
+                continue;
+            DrawRow(entry.minimum, entry.maximum, Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k))));
         }
         if (band.bottom == to) break;
     }

@@ -17,10 +17,14 @@ constexpr uint8_t outLeft = 1;
 
 uint8_t Outcode(int16_t x, int16_t y) {
     uint8_t code = 0;
-    if (y > state.clipBottom) code = outBelow;
-    else if (y < state.clipTop) code = outAbove;
-    if (x > state.clipRight) code |= outRight;
-    else if (x < state.clipLeft) code |= outLeft;
+    if (y > state.clipBottom)
+        code = outBelow;
+    else if (y < state.clipTop)
+        code = outAbove;
+    if (x > state.clipRight)
+        code |= outRight;
+    else if (x < state.clipLeft)
+        code |= outLeft;
     return code;
 }
 
@@ -105,36 +109,52 @@ bool ClipLine(Segment& s) {
     return false;
 }
 
-// The line path's tests and points, the columns' part once for all rows. Each
-// row is RasterLine's horizontal case without its dispatch; one pixel makes the
-// same mask write as PlotPixel's.
+namespace {
+
+// The line path's tests and points for a horizontal line's columns: cut to the
+// window and mapped, in order; false when none of them shows.
+[[gnu::always_inline]] inline bool RowColumns(int16_t& left, int16_t& right) {
+    if (!ClipRange(left, right, state.clipLeft, state.clipRight) || !MappingReady()) return false;
+    left = MapAxis(Sub16(left, state.clipLeft), state.originX);
+    right = MapAxis(Sub16(right, state.clipLeft), state.originX);
+    if (left > right) Swap(left, right);
+    return OnScreenX(left) && OnScreenX(right);
+}
+
+// The same for the row: false when it lies outside the window or off the screen.
+[[gnu::always_inline]] inline bool RowY(int16_t& y) {
+    if (y < state.clipTop || y > state.clipBottom) return false;
+    y = MapAxis(Sub16(y, state.clipTop), state.originY);
+    return OnScreenY(y);
+}
+
+}  // namespace
+
+// The columns' part once for all rows. Each row is RasterLine's horizontal
+// case without its dispatch; one pixel makes the same mask write as
+// PlotPixel's.
 void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
     int16_t left = x1, right = x2;
-    bool visible = ClipRange(left, right, state.clipLeft, state.clipRight) && MappingReady();
-    if (visible) {
-        left = MapAxis(Sub16(left, state.clipLeft), state.originX);
-        right = MapAxis(Sub16(right, state.clipLeft), state.originX);
-        visible = OnScreenX(left) && OnScreenX(right);
-        if (left > right) Swap(left, right);
-    }
+    const bool visible = RowColumns(left, right);
     for (uint8_t i = 0; i < count; ++i) {
         int32_t row = rows[i];
         if (row < -32768 || row > 32767) continue;
         int16_t y = static_cast<int16_t>(row);
         MoveTo(x2, y);
-        if (!visible || y < state.clipTop || y > state.clipBottom) continue;
-        y = MapAxis(Sub16(y, state.clipTop), state.originY);
-        if (!OnScreenY(y)) continue;
-        RasterRow(left, right, y);
+        if (visible && RowY(y)) RasterRow(left, right, y);
     }
+}
+
+void DrawRow(int16_t x1, int16_t x2, int16_t y) {
+    MoveTo(x2, y);
+    if (RowColumns(x1, x2) && RowY(y)) RasterRow(x1, x2, y);
 }
 
 // A horizontal line goes to the row path; a point (dx = dy = 0) is the
 // vertical case's.
 void DrawLineRel(int16_t dx, int16_t dy) {
     if (dy == 0 && dx != 0) {
-        int32_t row = state.penY;
-        DrawRows(state.penX, Add16(state.penX, dx), &row, 1);
+        DrawRow(state.penX, Add16(state.penX, dx), state.penY);
         return;
     }
     PenLine(dx, dy, false);
@@ -145,9 +165,7 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     DrawLineRel(Sub16(x2, x1), Sub16(y2, y1));
 }
 
-void DrawDashedLineRel(int16_t dx, int16_t dy) {
-    PenLine(dx, dy, true);
-}
+void DrawDashedLineRel(int16_t dx, int16_t dy) { PenLine(dx, dy, true); }
 
 void DrawDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     MoveTo(x1, y1);

@@ -31,5 +31,8 @@ bool ClipLine(Segment& s);
 // and mapped once for all of them (a disc draws its rows in pairs). A row
 // outside the word range is no line of the host's and is skipped.
 void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count);
+// One such row, DrawLine(x1, y, x2, y) for any ends: a span fill's rows take it
+// without the general line's entry.
+void DrawRow(int16_t x1, int16_t x2, int16_t y);
 
 }  // namespace egadrv

@@ -200,3 +200,15 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
 }
 
 }  // namespace egadrv
+
+namespace egadrv {
+
+void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count) {
+    door::FarWords table(state.scratchHalfA.segment, EntryOffset(first), static_cast<uint16_t>(count << 2));
+    for (uint16_t k = 0; k < count; ++k) {
+        table.Write(static_cast<uint16_t>(k << 2), static_cast<uint16_t>(entries[k].minimum));
+        table.Write(static_cast<uint16_t>((k << 2) + 2), static_cast<uint16_t>(entries[k].maximum));
+    }
+}
+
+}  // namespace egadrv

@@ -66,3 +66,12 @@ class SpanReader {
 };
 
 }  // namespace egadrv
+
+namespace egadrv {
+
+// Writes entries first..first + count - 1 whole, for a sweep that knows its
+// rows' entries before the table holds them; they do not count as recorded
+// (TouchedSpanRows).
+void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count);
+
+}  // namespace egadrv
