@@ -104,14 +104,6 @@ class SpanRecorder {
 
 }  // namespace
 
-void RecordSpanRun(int16_t from, int16_t to, int16_t y) {
-    SpanRecorder table;
-    table.Touch(y, y);
-    table.Widen(from, to, table.Index(y));
-}
-
-void RecordSpanPoint(int16_t x, int16_t y) { RecordSpanRun(x, x, y); }
-
 SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }
 
 SpanReader::SpanReader(SpanRange rows)

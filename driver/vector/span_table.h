@@ -40,9 +40,6 @@ uint16_t SpanRows();
 bool BelowSpanRows(int16_t y);
 
 void InitSpanTable();
-void RecordSpanPoint(int16_t x, int16_t y);
-// Records the points from..to (from <= to) of row y.
-void RecordSpanRun(int16_t from, int16_t to, int16_t y);
 // Records every point of the digital line from (xa, ya) to (xb, yb).
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
 // The entries points were recorded in since InitSpanTable.
