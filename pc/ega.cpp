@@ -292,11 +292,16 @@ void Ega::RegistersChanged() {
         plan.both |= (f00 ^ f01 ^ f10 ^ f11) << shift;
     }
     plan.rotateCount = graphics.writeMode == 2 ? 0 : graphics.rotateCount;
+    // None for fields assigned out of range, so that the next write sets them.
+    const uint8_t function = static_cast<uint8_t>(graphics.function);
+    const bool inRange = graphics.rotateCount < 8 && function < 4;
+    plan.dataRotate = inRange ? static_cast<uint8_t>(graphics.rotateCount | function << 3) : uint8_t{0xFF};
     plan.colourSource = graphics.writeMode == 2;
     plan.plainSource = !plan.colourSource && plan.rotateCount == 0;
     auto alike = [](uint32_t fourPlanes) { return fourPlanes == (fourPlanes & 0xFF) * uint32_t{0x01010101}; };
     plan.planesAlike =
         !plan.colourSource && alike(plan.d) && alike(plan.sOnly) && alike(plan.lOnly) && alike(plan.both);
+    plan.wordRows = plan.planesAlike && plan.plainSource;
     plan.rowD = Broadcast(Low(plan.d));
     plan.rowSOnly = Broadcast(Low(plan.sOnly));
     plan.rowLOnly = Broadcast(Low(plan.lOnly));
@@ -337,10 +342,21 @@ void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     counters.videoWrites += width;
 }
 
+// Out of line: the driver's inline row pays only for the call.
+void Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to) {
+    MaskSpan span;
+    span.first = static_cast<uint8_t>(0xFF >> from);
+    span.run = 0xFF;
+    span.last = static_cast<uint8_t>(0xFF << (7 - (to & 7)));
+    span.hasFirst = span.hasLast = true;
+    span.runLength = static_cast<uint16_t>((to >> 3) - 1);
+    WideRow(offset, span);
+}
+
 void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;
-    if (rows == 1 && width > 8 && offset <= planeSize - width && plan_.planesAlike && plan_.plainSource)
+    if (rows == 1 && width > 8 && offset <= planeSize - width && plan_.wordRows)
         return WideRow(offset, span);
     const uint32_t bytes = uint32_t{width} * rows;
     counters.videoReads += bytes;

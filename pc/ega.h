@@ -135,7 +135,7 @@ public:
     // byte (none past 0xFFFF), when the plan treats every plane alike and
     // takes the CPU byte as it is. Returns whether it made them; if not,
     // nothing has happened.
-    inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to);
+    [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
@@ -176,9 +176,11 @@ private:
         uint32_t lOnly = 0;
         uint32_t both = 0;
         uint8_t rotateCount = 0;
+        uint8_t dataRotate = 0;     // the rotate count and function as Data Rotate holds them
         bool colourSource = false;  // write mode 2
         bool plainSource = true;    // neither: the CPU byte as it is
         bool planesAlike = true;    // the same terms for every plane: mask runs make their masks once
+        bool wordRows = true;       // planesAlike and plainSource: a row's masks are linear in its mask bytes
         // When planesAlike, plane 0's terms in every byte of a word, for the rows.
         uint64_t rowD = 0, rowSOnly = 0, rowLOnly = 0, rowBoth = 0;
     };
@@ -195,6 +197,7 @@ private:
     inline void NarrowRow(uint16_t offset, const MaskSpan& span);
     inline void NarrowWords(uint16_t offset, uint32_t width, uint64_t masks);
     void WideRow(uint16_t offset, const MaskSpan& span);
+    void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
     void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint32_t Source(uint8_t cpu) const;
 
@@ -252,6 +255,9 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
             break;
         case GraphicsReg::colorCompare: graphics.colorCompare = value & 0x0F; break;
         case GraphicsReg::dataRotate:
+            // One compare for the value the plan was made for, which the
+            // driver writes again for every row.
+            if ((value & 0x1F) == plan_.dataRotate) break;
             SetPlanField(graphics.rotateCount, static_cast<uint8_t>(value & 0x07));
             SetPlanField(graphics.function, static_cast<Function>((value >> 3) & 0x03));
             break;
@@ -304,8 +310,7 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 // The one-row span of up to eight bytes (discs, wide lines, arcs) is inline:
 // a call and the general path's setup cost more than its four words.
 inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
-    if (rows == 1 && span.width() - 1u < 8u && offset <= planeSize - 8 && plan_.planesAlike && plan_.plainSource)
-        [[likely]]
+    if (rows == 1 && span.width() - 1u < 8u && offset <= planeSize - 8 && plan_.wordRows) [[likely]]
         return NarrowRow(offset, span);
     MaskRowsByWords(offset, span, rows, stride);
 }
@@ -324,22 +329,26 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 }
 
 // The mask bytes of `width` (1..8) bytes from offset, byte j at bits 8j.
+// Each enabled plane is one load, AND, XOR and store of a word; the latches
+// are the last byte's four planes, read before any store.
 [[gnu::always_inline]] inline void Ega::NarrowWords(uint16_t offset, uint32_t width, uint64_t masks) {
     counters.videoReads += width;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
     const uint64_t keep = ~inside | ((plan_.rowLOnly ^ (masks & plan_.rowBoth)) & inside);
     const uint64_t invert = (plan_.rowD ^ (masks & plan_.rowSOnly)) & inside;
+    // The four planes lie end to end, so that one address and a plane's
+    // constant distance reach each word.
+    uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
+    const uint8_t* const last = row + width - 1;
+    const uint32_t l = last[0] | last[planeSize] << 8 | last[2 * planeSize] << 16 | uint32_t{last[3 * planeSize]} << 24;
     const uint8_t enabled = sequencer.mapMask;
-    const uint16_t last = static_cast<uint16_t>(offset + width - 1);
-    const uint32_t l = planes[0][last] | planes[1][last] << 8 | planes[2][last] << 16 | uint32_t{planes[3][last]} << 24;
     // Spelled out plane by plane, as in Write.
-    auto plane = [&](int p) {
+    auto plane = [&](uint32_t p) {
         if (((enabled >> p) & 1) == 0) return;
-        uint8_t* row = planes[p].data() + offset;
         uint64_t word;
-        std::memcpy(&word, row, 8);
+        std::memcpy(&word, row + p * planeSize, 8);
         word = (word & keep) ^ invert;
-        std::memcpy(row, &word, 8);
+        std::memcpy(row + p * planeSize, &word, 8);
     };
     plane(0);
     plane(1);
@@ -350,23 +359,17 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 }
 
 // The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
-// planes hold them once the word's bytes are reversed.
-inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
-    if (!plan_.planesAlike || !plan_.plainSource) [[unlikely]]
+// planes hold them once the word's bytes are reversed. Inline to the driver's
+// row, so that a row of up to eight bytes is its presets and these few words.
+[[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
+    if (!plan_.wordRows) [[unlikely]]
         return false;
-    const uint32_t width = (to >> 3) + 1;
-    if (width > 8) [[unlikely]] {
-        MaskSpan span;
-        span.first = static_cast<uint8_t>(0xFF >> from);
-        span.run = 0xFF;
-        span.last = static_cast<uint8_t>(0xFF << (7 - (to & 7)));
-        span.hasFirst = span.hasLast = true;
-        span.runLength = static_cast<uint16_t>(width - 2);
-        WideRow(offset, span);
+    if (to >= 64) [[unlikely]] {
+        WidePixelRow(offset, from, to);
         return true;
     }
     const uint64_t pixels = (~uint64_t{0} >> from) & (~uint64_t{0} << (63 - to));
-    NarrowWords(offset, width, __builtin_bswap64(pixels));
+    NarrowWords(offset, (to >> 3) + 1, __builtin_bswap64(pixels));
     return true;
 }
 
@@ -406,5 +409,7 @@ inline const Ega::Transform* Ega::MaskTable() {
     const uint8_t rotated = count == 0 ? cpu : static_cast<uint8_t>((cpu >> count) | (cpu << (8 - count)));
     return rotated * uint32_t{0x01010101};
 }
+
+static_assert(sizeof(Ega::planes) == 4 * Ega::planeSize, "the planes lie end to end");
 
 }  // namespace pc

@@ -4,6 +4,11 @@ namespace pc {
 
 Machine::Machine() = default;
 
+void Machine::OutPair(uint16_t indexPort, uint8_t index, uint8_t value) {
+    Out(indexPort, index);
+    Out(static_cast<uint16_t>(indexPort + 1), value);
+}
+
 void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         VideoRead(static_cast<uint16_t>(offset + i));

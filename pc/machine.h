@@ -67,7 +67,7 @@ class Machine {
     // the byte of x1 on, a mask write of each byte's pixel bits, in one go
     // when neither the trace nor the guard would tell (Ega::PixelRow). Returns
     // whether it made them; if not, nothing has happened.
-    inline bool PixelRow(uint16_t row, uint16_t x1, uint16_t x2);
+    [[gnu::always_inline]] inline bool PixelRow(uint16_t row, uint16_t x1, uint16_t x2);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -117,6 +117,9 @@ class Machine {
 private:
     void Trace(BusEvent event) { trace->push_back(event); }
     void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // OutIndexed as its two port outputs, out of line: the loops that write
+    // registers inline then keep no registers for the trace.
+    [[gnu::noinline, gnu::cold]] void OutPair(uint16_t indexPort, uint8_t index, uint8_t value);
     // A span's mask writes and runs one by one, for the trace and the guard.
     void MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // The block's bytes as single calls, for the trace and the guard.
@@ -140,11 +143,8 @@ constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && l
 
 [[gnu::always_inline]] inline void Machine::OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value) {
     const uint16_t dataPort = static_cast<uint16_t>(indexPort + 1);
-    if (trace || (indexPort != sequencerIndexPort && indexPort != graphicsIndexPort)) [[unlikely]] {
-        Out(indexPort, index);
-        Out(dataPort, value);
-        return;
-    }
+    if (trace || (indexPort != sequencerIndexPort && indexPort != graphicsIndexPort)) [[unlikely]]
+        return OutPair(indexPort, index, value);
     ega.Out(indexPort, index);
     if (guard.CheckRegisterWrite(dataPort, index)) ega.WriteIndexed(dataPort, index, value);
 }
@@ -199,11 +199,11 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
     MaskRowsByCalls(offset, span, rows, stride);
 }
 
-inline bool Machine::PixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
-    const uint32_t offset = uint32_t{row} + (x1 >> 3), to = uint32_t{x2} - (x1 & ~7u);
-    if (trace || offset + (to >> 3) >= videoWritableEnd) [[unlikely]]
+[[gnu::always_inline]] inline bool Machine::PixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
+    const uint32_t last = uint32_t{row} + (x2 >> 3);
+    if (trace || last >= videoWritableEnd) [[unlikely]]
         return false;
-    return ega.PixelRow(static_cast<uint16_t>(offset), x1 & 7u, to);
+    return ega.PixelRow(static_cast<uint16_t>(row + (x1 >> 3)), x1 & 7u, uint32_t{x2} - (x1 & ~7u));
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

@@ -417,6 +417,21 @@ TEST(EgaWritePlan, follows_fields_assigned_directly_after_registers_changed) {
     ega->Read(5);
     ega->Write(5, 0xFF);
     EXPECT_EQ(ega->planes[0][5], 0x0F);
+
+    // A Data Rotate write compares with the fields the plan was last made
+    // from: writing the power-on value back takes effect, and so does a
+    // write over fields assigned out of range.
+    ega->Out(graphicsIndexPort, static_cast<uint8_t>(GraphicsReg::dataRotate));
+    ega->Out(graphicsDataPort, 0x00);
+    EXPECT_EQ(ega->graphics.function, Function::replace);
+    ega->Read(5);
+    ega->Write(5, 0xFF);
+    EXPECT_EQ(ega->planes[0][5], 0xFF);
+    ega->graphics.rotateCount = 9;
+    ega->RegistersChanged();
+    ega->Out(graphicsDataPort, 0x01);
+    EXPECT_EQ(ega->graphics.rotateCount, 1);
+    EXPECT_EQ(ega->counters.graphicsWrites[static_cast<int>(GraphicsReg::dataRotate)], 2u);
 }
 
 }  // namespace
