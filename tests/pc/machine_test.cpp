@@ -105,6 +105,17 @@ void ExpectMachinesAlike(const Machine& fast, const Machine& slow, const std::ve
     EXPECT_EQ(fast.guard.records, slow.guard.records);
 }
 
+// A machine for the far-access tests: the driver's block at 0x8000, memory
+// from below it to the video window and the first bytes of each plane patterned.
+std::unique_ptr<Machine> FarAccessMachine() {
+    auto m = std::make_unique<Machine>();
+    m->guard.AddDriverBlock(0x8000, 0x1EF0);
+    for (uint32_t i = 0x7F000; i < 0xA0000; ++i) m->memory.data()[i] = static_cast<uint8_t>(i * 7);
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < 0x100; ++i) m->ega.planes[plane][i] = static_cast<uint8_t>(i * 13 + plane);
+    return m;
+}
+
 // A block of word pairs equals its single far word writes: memory, planes,
 // latches, counters, trace and guard records. Blocks inside the driver's
 // block, running past it, past the segment's end and into the video window.
@@ -128,12 +139,8 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+        auto fast = FarAccessMachine(), slow = FarAccessMachine();
         std::vector<BusEvent> fastTrace, slowTrace;
-        for (Machine* m : {fast.get(), slow.get()}) {
-            m->guard.AddDriverBlock(0x8000, 0x1EF0);
-            for (uint32_t i = 0x7F000; i < 0xA0000; ++i) m->memory.data()[i] = static_cast<uint8_t>(i * 7);
-        }
         if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
         fast->FarFillPairs(c.segment, c.offset, 0x1234, 0xFEDC, c.count);
         for (uint16_t i = 0, at = c.offset; i < c.count; ++i, at = static_cast<uint16_t>(at + 4)) {
@@ -167,14 +174,8 @@ TEST(Machine, far_word_blocks_equal_their_single_reads_and_writes) {
     std::mt19937 random(4242);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+        auto fast = FarAccessMachine(), slow = FarAccessMachine();
         std::vector<BusEvent> fastTrace, slowTrace;
-        for (Machine* m : {fast.get(), slow.get()}) {
-            m->guard.AddDriverBlock(0x8000, 0x1EF0);
-            for (uint32_t i = 0x7F000; i < 0xA0000; ++i) m->memory.data()[i] = static_cast<uint8_t>(i * 7);
-            for (int plane = 0; plane < 4; ++plane)
-                for (uint32_t i = 0; i < 0x100; ++i) m->ega.planes[plane][i] = static_cast<uint8_t>(i * 13 + plane);
-        }
         if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
         door::BindMachine(fast.get(), 0);
         door::FarWords block(c.segment, c.offset, c.bytes);
