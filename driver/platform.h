@@ -96,7 +96,9 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
 //     };
 //
 // On a real PC it is the single calls; a binding that can do better defines
-// its own and DOOR_OWN_FAR_WORDS.
+// its own and DOOR_OWN_FAR_WORDS. A binding whose Read and Write check each
+// word may add Direct(): a view of the same block with Read and Write
+// unchecked, which tests true when the whole block may be reached that way.
 
 // A stretch of mask writes with no port output between them, as a drawing loop
 // makes them: declared on the loop's stack, it makes the loop's mask writes and

@@ -85,6 +85,25 @@ class FarWords {
         std::memcpy(direct_ + at, &value, 2);
     }
 
+    // The block's words without the check, for a loop to take when the whole
+    // block is direct (the view tests true): a loop with no call in it keeps
+    // its state in registers.
+    class Unchecked {
+      public:
+        explicit Unchecked(uint8_t* direct) : direct_(direct) {}
+        explicit operator bool() const { return direct_ != nullptr; }
+        [[gnu::always_inline]] uint16_t Read(uint16_t at) const {
+            uint16_t value;
+            std::memcpy(&value, direct_ + at, 2);
+            return value;
+        }
+        [[gnu::always_inline]] void Write(uint16_t at, uint16_t value) { std::memcpy(direct_ + at, &value, 2); }
+
+      private:
+        uint8_t* direct_;
+    };
+    Unchecked Direct() const { return Unchecked(direct_); }
+
   private:
     // Out of line, so that the loop around the direct accesses stays small.
     [[gnu::noinline, gnu::cold]] static uint16_t SingleRead(uint16_t segment, uint16_t offset) {

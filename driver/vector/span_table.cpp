@@ -60,13 +60,10 @@ namespace {
 // The table while an edge records into it: its bounds and the rows touched in
 // locals and its words through one door block, so that a walk's loop keeps
 // them in registers instead of reading the driver's state after every store.
+template <typename Words>
 class SpanRecorder {
   public:
-    SpanRecorder()
-        : table_(state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(SpanRows() << 2)),
-          top_(state.clipTop),
-          rows_(SpanRows()),
-          seen_(touched) {}
+    explicit SpanRecorder(Words table) : table_(table), top_(state.clipTop), rows_(SpanRows()), seen_(touched) {}
     ~SpanRecorder() { touched = seen_; }
 
     // Marks the table's rows from..to (from <= to) as touched: a digital line
@@ -96,11 +93,27 @@ class SpanRecorder {
     }
 
   private:
-    door::FarWords table_;
+    Words table_;
     const int16_t top_;
     const uint16_t rows_;
     SpanRange seen_;
 };
+
+// Runs walk(recorder) over the table's words: unchecked when the binding can
+// reach the whole table so, so that the walk's loop carries no call.
+template <typename Walk, typename Words = door::FarWords>
+void Record(Walk walk) {
+    const Words words(state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(SpanRows() << 2));
+    if constexpr (requires { words.Direct(); }) {
+        if (auto direct = words.Direct()) {
+            SpanRecorder<decltype(direct)> table(direct);
+            walk(table);
+            return;
+        }
+    }
+    SpanRecorder<Words> table(words);
+    walk(table);
+}
 
 }  // namespace
 
@@ -124,7 +137,8 @@ namespace {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-[[gnu::always_inline]] inline void WalkRuns(SpanRecorder& table, int16_t xa, int16_t ya, int16_t xb, uint16_t major,
+template <typename Recorder>
+[[gnu::always_inline]] inline void WalkRuns(Recorder& table, int16_t xa, int16_t ya, int16_t xb, uint16_t major,
                                             uint16_t minor, int16_t step) {
     int16_t from = xa;
     int32_t i = table.Index(ya);
@@ -164,31 +178,32 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
         Swap(xa, xb);
         Swap(ya, yb);
     }
-    SpanRecorder table;
-    if (ya <= yb)
-        table.Touch(ya, yb);
-    else
-        table.Touch(yb, ya);
-    if (xMajor) {
-        WalkRuns(table, xa, ya, xb, dx, dy, ya <= yb ? 1 : -1);
-        return;
-    }
-    const int16_t step = xa <= xb ? 1 : -1;
-    const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
-    int32_t e = straight - dy;
-    int16_t x = xa;
-    int32_t i = table.Index(ya);
-    for (uint16_t k = 0;; ++k) {
-        table.Widen(x, x, i);
-        if (k == dy) break;
-        ++i;
-        if (e > 0) {
-            x = Add16(x, step);
-            e += back;
-        } else {
-            e += straight;
+    Record([&](auto& table) {
+        if (ya <= yb)
+            table.Touch(ya, yb);
+        else
+            table.Touch(yb, ya);
+        if (xMajor) {
+            WalkRuns(table, xa, ya, xb, dx, dy, ya <= yb ? 1 : -1);
+            return;
         }
-    }
+        const int16_t step = xa <= xb ? 1 : -1;
+        const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
+        int32_t e = straight - dy;
+        int16_t x = xa;
+        int32_t i = table.Index(ya);
+        for (uint16_t k = 0;; ++k) {
+            table.Widen(x, x, i);
+            if (k == dy) break;
+            ++i;
+            if (e > 0) {
+                x = Add16(x, step);
+                e += back;
+            } else {
+                e += straight;
+            }
+        }
+    });
 }
 
 }  // namespace egadrv
