@@ -99,9 +99,27 @@ void DrawRun(DevicePoint a, DevicePoint b) {
 // at scales above 1 the logical rows that land on one device row are joined
 // into one run, so that each device row is written once. Row -1 stands for no
 // run (a run there would not be drawn anyway).
+//
+// At scale 1 each logical row is one device row: the loop keeps the window
+// and the offset to device columns in locals, which the row calls would
+// otherwise make it reload from the driver's state.
+void FillSpanRowsOneToOne(SpanRange rows, const SpanReader& table) {
+    const int16_t left = state.clipLeft, right = state.clipRight;
+    const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
+    for (uint16_t i = rows.first; i < rows.end; ++i) {
+        SpanEntry s = table.Read(i);
+        if (s.minimum < left) s.minimum = left;
+        if (s.maximum > right) s.maximum = right;
+        const int16_t y = Add16(top, static_cast<int16_t>(i));
+        if (s.minimum > s.maximum || y < 0 || y > static_cast<int16_t>(maxY)) continue;
+        DrawRun({Add16(s.minimum, toDevice), y}, {Add16(s.maximum, toDevice), y});
+    }
+}
+
 void FillSpanRows() {
     SpanRange rows = TouchedSpanRows();
     const SpanReader table(rows);
+    if (state.scale == 1) return FillSpanRowsOneToOne(rows, table);
     DevicePoint a = {0, -1}, b = {0, -1};
     for (uint16_t i = rows.first;; ++i) {
         DevicePoint left = {0, -1}, right = {0, -1};
