@@ -185,23 +185,15 @@ void BeginPixelRun() { PresetDraw(); }
 
 void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 
-namespace {
-
-[[gnu::always_inline]] inline void Row(int16_t x1, int16_t x2, int16_t y) {
-    PresetDrawInline(state.planeMask, state.drawFunction);
-    const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
-    if (!door::VideoPixelRow(rowTable.offset[row], from, to)) SpanWrite(from, to, row, 0);
-}
-
-}  // namespace
+void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y) { SpanWrite(x1, x2, y, 0); }
 
 // A function of its own, so that the rows of a span fill do not pay for the
 // slanted lines' registers.
-void RasterRow(int16_t x1, int16_t x2, int16_t y) { Row(x1, x2, y); }
+void RasterRow(int16_t x1, int16_t x2, int16_t y) { RasterRowInline(x1, x2, y); }
 
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (y1 == y2) {
-        Row(x1, x2, y1);
+        RasterRowInline(x1, x2, y1);
         return;
     }
     PresetDraw();

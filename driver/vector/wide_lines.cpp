@@ -112,7 +112,10 @@ void FillSpanRowsOneToOne(SpanRange rows, const SpanReader& table) {
         if (s.maximum > right) s.maximum = right;
         const int16_t y = Add16(top, static_cast<int16_t>(i));
         if (s.minimum > s.maximum || y < 0 || y > static_cast<int16_t>(maxY)) continue;
-        DrawRun({Add16(s.minimum, toDevice), y}, {Add16(s.maximum, toDevice), y});
+        int16_t from = Add16(s.minimum, toDevice), to = Add16(s.maximum, toDevice);
+        if (from < 0) from = 0;
+        if (to > static_cast<int16_t>(maxX)) to = static_cast<int16_t>(maxX);
+        if (from <= to) RasterRowInline(from, to, y);
     }
 }
 
