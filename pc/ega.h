@@ -196,6 +196,7 @@ private:
     Transform MaskTransform(uint8_t mask) const;
     inline void NarrowRow(uint16_t offset, const MaskSpan& span);
     inline void NarrowWords(uint16_t offset, uint32_t width, uint64_t masks);
+    inline void TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail);
     void WideRow(uint16_t offset, const MaskSpan& span);
     void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
     void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
@@ -360,17 +361,56 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 
 // The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
 // planes hold them once the word's bytes are reversed. Inline to the driver's
-// row, so that a row of up to eight bytes is its presets and these few words.
+// row, so that a row of up to sixteen bytes is its presets and a few words.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
     if (!plan_.wordRows) [[unlikely]]
         return false;
-    if (to >= 64) [[unlikely]] {
+    if (to < 64) {
+        const uint64_t pixels = (~uint64_t{0} >> from) & (~uint64_t{0} << (63 - to));
+        NarrowWords(offset, (to >> 3) + 1, __builtin_bswap64(pixels));
+    } else if (to < 128) {
+        // The tail word's pixels start at a whole byte past from.
+        TwoWords(offset, (to >> 3) + 1, __builtin_bswap64(~uint64_t{0} >> from),
+                 __builtin_bswap64(~uint64_t{0} << (7 - (to & 7))));
+    } else {
         WidePixelRow(offset, from, to);
-        return true;
     }
-    const uint64_t pixels = (~uint64_t{0} >> from) & (~uint64_t{0} << (63 - to));
-    NarrowWords(offset, (to >> 3) + 1, __builtin_bswap64(pixels));
     return true;
+}
+
+// Mask bytes of `width` (9..16) bytes from offset as two words, the first
+// eight bytes and the last eight, byte j of a word at bits 8j: WideRow's head
+// and tail with no word between. Where the two overlap their masks are whole
+// bytes, so the tail, made from the old bytes before the head is stored,
+// stores what the head did there.
+[[gnu::always_inline]] inline void Ega::TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail) {
+    counters.videoReads += width;
+    const uint64_t headKeep = plan_.rowLOnly ^ (head & plan_.rowBoth),
+                   headInvert = plan_.rowD ^ (head & plan_.rowSOnly);
+    const uint64_t tailKeep = plan_.rowLOnly ^ (tail & plan_.rowBoth),
+                   tailInvert = plan_.rowD ^ (tail & plan_.rowSOnly);
+    uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
+    const uint32_t tailAt = width - 8;
+    const uint8_t enabled = sequencer.mapMask;
+    uint32_t l = 0;
+    auto plane = [&](uint32_t p) {
+        uint8_t* const at = row + p * planeSize;
+        uint64_t old, word;
+        std::memcpy(&old, at + tailAt, 8);
+        l |= static_cast<uint32_t>(old >> 56) << (8 * p);
+        if (((enabled >> p) & 1) == 0) return;
+        std::memcpy(&word, at, 8);
+        word = (word & headKeep) ^ headInvert;
+        std::memcpy(at, &word, 8);
+        old = (old & tailKeep) ^ tailInvert;
+        std::memcpy(at + tailAt, &old, 8);
+    };
+    plane(0);
+    plane(1);
+    plane(2);
+    plane(3);
+    std::memcpy(latches.data(), &l, 4);
+    counters.videoWrites += width;
 }
 
 // A mask write at the byte just read makes each new bit a function of the same

@@ -281,6 +281,9 @@ TEST(Machine, pixel_rows_equal_their_mask_writes) {
             if (trial < 32)
                 x1 = static_cast<uint16_t>(trial / 8 * 9 + 600 * (trial % 2)),
                 x2 = static_cast<uint16_t>(x1 + trial % 8);
+            else if (trial < 64)  // rows of nine to sixteen bytes: two words
+                x1 = static_cast<uint16_t>(random() % 500),
+                x2 = static_cast<uint16_t>((x1 & ~7u) + 64 + (trial - 32) * 2);
             if (x1 > x2) std::swap(x1, x2);
             SCOPED_TRACE(testing::Message() << c.what << ", pixels " << x1 << ".." << x2);
             std::vector<BusEvent> fastTrace, slowTrace;
