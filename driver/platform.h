@@ -93,6 +93,10 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
 //         FarWords(uint16_t segment, uint16_t offset, uint16_t bytes);
 //         uint16_t Read(uint16_t at);
 //         void Write(uint16_t at, uint16_t value);
+//         // The word lowered or raised to value, as signed words: written
+//         // only where that changes it.
+//         void Lower(uint16_t at, int16_t value);
+//         void Raise(uint16_t at, int16_t value);
 //     };
 //
 // On a real PC it is the single calls; a binding that can do better defines
@@ -126,8 +130,8 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
 // the video bytes from offset on: `width` mask writes, and one more for the last
 // byte's low bits when the shift is not 0.
 template <typename Writes>
-[[gnu::always_inline]] inline void BitmapRowByBytes(Writes& writes, uint16_t offset, uint16_t segment,
-                                                    uint16_t& from, uint16_t width, uint8_t shift) {
+[[gnu::always_inline]] inline void BitmapRowByBytes(Writes& writes, uint16_t offset, uint16_t segment, uint16_t& from,
+                                                    uint16_t width, uint8_t shift) {
     if (shift == 0) {
         for (uint16_t j = 0; j < width; ++j, ++from)
             writes.Write(static_cast<uint16_t>(offset + j), writes.FarReadByte(segment, from));
@@ -182,6 +186,12 @@ class FarWords {
     FarWords(uint16_t segment, uint16_t offset, uint16_t) : segment_(segment), offset_(offset) {}
     uint16_t Read(uint16_t at) const { return FarReadWord(segment_, static_cast<uint16_t>(offset_ + at)); }
     void Write(uint16_t at, uint16_t value) { FarWriteWord(segment_, static_cast<uint16_t>(offset_ + at), value); }
+    void Lower(uint16_t at, int16_t value) {
+        if (value < static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
+    }
+    void Raise(uint16_t at, int16_t value) {
+        if (value > static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
+    }
 
   private:
     uint16_t segment_, offset_;

@@ -98,11 +98,28 @@ class FarWords {
             return value;
         }
         [[gnu::always_inline]] void Write(uint16_t at, uint16_t value) { std::memcpy(direct_ + at, &value, 2); }
+        // Stored whether or not it changes: memory reached directly cannot
+        // tell, and a store costs less than the branch a walk mispredicts.
+        [[gnu::always_inline]] void Lower(uint16_t at, int16_t value) {
+            const int16_t old = static_cast<int16_t>(Read(at));
+            Write(at, static_cast<uint16_t>(value < old ? value : old));
+        }
+        [[gnu::always_inline]] void Raise(uint16_t at, int16_t value) {
+            const int16_t old = static_cast<int16_t>(Read(at));
+            Write(at, static_cast<uint16_t>(value > old ? value : old));
+        }
 
       private:
         uint8_t* direct_;
     };
     Unchecked Direct() const { return Unchecked(direct_); }
+
+    void Lower(uint16_t at, int16_t value) {
+        if (value < static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
+    }
+    void Raise(uint16_t at, int16_t value) {
+        if (value > static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
+    }
 
   private:
     // Out of line, so that the loop around the direct accesses stays small.

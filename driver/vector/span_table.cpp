@@ -87,9 +87,8 @@ class SpanRecorder {
     [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int32_t i) {
         if (static_cast<uint32_t>(i) >= rows_) return;
         const uint16_t at = static_cast<uint16_t>(i << 2);
-        if (from < static_cast<int16_t>(table_.Read(at))) table_.Write(at, static_cast<uint16_t>(from));
-        if (to > static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2))))
-            table_.Write(static_cast<uint16_t>(at + 2), static_cast<uint16_t>(to));
+        table_.Lower(at, from);
+        table_.Raise(static_cast<uint16_t>(at + 2), to);
     }
 
   private:
