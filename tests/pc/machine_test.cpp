@@ -127,6 +127,9 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
     };
     const Case cases[] = {
         {"inside the driver's block", 0x9000, 0x0010, 200, false},
+        {"inside the driver's block, a pair past the last four", 0x9000, 0x0010, 201, false},
+        {"inside the driver's block, two pairs past the last four", 0x9000, 0x0010, 6, false},
+        {"inside the driver's block, three pairs past the last four", 0x9000, 0x0010, 7, false},
         {"the whole scratch half", 0x9000, 0x0000, 2048, false},
         {"none", 0x9000, 0x0100, 0, false},
         {"running past the driver's block", 0x9000, 0xEF00 - 40, 20, false},
