@@ -65,7 +65,7 @@ struct Band {
 // cover every S, so moving r until d = S - r^2 lies in its interval again
 // gives the same root without a division.
 struct ArcEdgeRows {
-    int16_t y;      // the next row, whose root this is
+    int32_t y;      // the next row, whose root this is
     uint16_t rows;  // rows not yet taken
     int32_t d;      // S - root^2
     int32_t root;
@@ -85,12 +85,13 @@ struct ArcEdgeRows {
     // Row y + 1, where S is less by 2y + 1: above the centre S grows and the
     // root can only rise, from the centre down it can only fall. Where the
     // circle is steeper than 45 degrees the root moves one at most, so that
-    // step is taken without a branch (a mask of all ones when it moves); only
-    // the flat rows near the top and the foot loop.
+    // step is taken without a branch, under a mask of all ones made from a
+    // sign bit (the terms are far below 2^31); only the flat rows near the
+    // top and the foot loop.
     void Step() {
-        d -= 2 * int32_t(y) + 1;
+        d -= 2 * y + 1;
         if (y < 0) {
-            const int32_t rise = -int32_t(d >= root);
+            const int32_t rise = (root - d - 1) >> 31;  // d >= root
             d -= (2 * root + 1) & rise;
             root -= rise;
             while (d >= root) {
@@ -98,7 +99,7 @@ struct ArcEdgeRows {
                 ++root;
             }
         } else {
-            const int32_t fall = -int32_t(d < -root);
+            const int32_t fall = (d + root) >> 31;  // d < -root
             root += fall;
             d += (2 * root + 1) & fall;
             while (d < -root) {
@@ -108,15 +109,24 @@ struct ArcEdgeRows {
         }
         ++y;
     }
-    // The band's rows of the edge; the edge's last row takes no step.
+    // The band's rows of the edge; the edge's last row takes no step. The
+    // circles go first into a fresh band, inner then outer: the inner root
+    // is a row's first point, and the outer root, of the greater S, is never
+    // less than the inner one (NearestRoot rises with S), so it is the row's
+    // greatest so far.
+    template <bool outer>
     void Walk(Band& band) {
         if (rows == 0 || y > band.bottom) return;
         SpanEntry* run = band.rows + static_cast<uint16_t>(y - band.top);
         uint16_t n = static_cast<uint16_t>(band.bottom - y + 1);
         if (n > rows) n = rows;
         rows = static_cast<uint16_t>(rows - n);
-        for (;;) {
-            Band::Take(*run++, static_cast<int16_t>(root));
+        for (;; ++run) {
+            const int16_t x = static_cast<int16_t>(root);
+            if (outer)
+                *run = {Least(run->minimum, x), x};
+            else
+                *run = {x, x};
             if (--n == 0) break;
             Step();
         }
@@ -228,10 +238,10 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
         band.bottom = to - band.top < int32_t(bandRows) ? to : static_cast<int16_t>(band.top + bandRows - 1);
         const uint16_t count = static_cast<uint16_t>(band.bottom - band.top + 1);
         for (SpanEntry& run : band.rows) run = {32767, -32768};
+        inner.Walk<false>(band);
+        outer.Walk<true>(band);
         start.Walk(band);
         end.Walk(band);
-        inner.Walk(band);
-        outer.Walk(band);
         // Each entry as recording its points would leave it. The empty span's
         // bounds lie in the word range, so each bound is clamped at one end
         // only: Least(Clamp16(v), e) is Clamp16 of Least(v, e), which cannot
