@@ -100,8 +100,8 @@ struct ArcEdgeRows {
             }
         } else {
             const int32_t fall = (d + root) >> 31;  // d < -root
+            d += (2 * root - 1) & fall;
             root += fall;
-            d += (2 * root + 1) & fall;
             while (d < -root) {
                 --root;
                 d += 2 * root + 1;
