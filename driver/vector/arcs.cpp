@@ -273,22 +273,22 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
 
 }  // namespace
 
+// The root is the fixed point of Newton's step (S / g + g + 1) / 2, and the
+// step from a first guess within 3.2 per cent (the chord 11 (t + 2) / 32 of
+// the root of t = S / 4^k in [1, 4), k from the highest bit) twice lands
+// within one of it; the products then settle it without a division. Checked
+// once for every S below the limit, where the loop of steps it replaces gave
+// the same value with some four divisions.
 uint16_t NearestRoot(uint32_t S) {
-    uint32_t g;
-    if (S >= 65536) {
-        g = 32768;
-    } else {
-        int16_t low = static_cast<int16_t>(S);
-        g = low >= 16384 ? 128 : (low >= 1024 ? 32 : (low >= 64 ? 8 : 2));
-    }
-    uint32_t next = g;
-    for (int pass = 0; pass < 14; ++pass) {
-        next = (S / g + g + 1) >> 1;
-        if (next == 0 || next >= 32768) next = 1;
-        if (next == g) break;
-        g = next;
-    }
-    return static_cast<uint16_t>(next);
+    if (S == 0) return 1;
+    if (S >= rootLimit) S = rootLimit - 1;
+    const uint16_t k = static_cast<uint16_t>((31 - __builtin_clz(S)) >> 1);
+    uint32_t r = (11 * ((S >> k) + (uint32_t{2} << k))) >> 5;
+    r = (S / r + r + 1) >> 1;
+    r = (S / r + r + 1) >> 1;
+    while (r * (r - 1) > S) --r;
+    while (r * (r + 1) <= S) ++r;
+    return static_cast<uint16_t>(r);
 }
 
 int16_t ScaleToRadius(int16_t v, int16_t rho, uint16_t L) {
