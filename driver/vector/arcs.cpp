@@ -182,16 +182,15 @@ struct RadialEdgeRows {
         x = xMajor ? m : n;
         y = xMajor ? n : m;
     }
+    // The correction under masks from sign bits (|a| <= b, so at most one
+    // applies): on an x-major edge it comes every few points, too irregularly
+    // for a branch.
     void Advance() {
         m = Add16(m, step);
         rest += a;
-        if (rest >= b) {
-            rest -= b;
-            ++q;
-        } else if (rest < 0) {
-            rest += b;
-            --q;
-        }
+        const int32_t over = (b - 1 - rest) >> 31, under = rest >> 31;  // rest >= b, rest < 0
+        rest += (b & under) - (b & over);
+        q += under - over;
         Locate();
     }
     // Points above the band's top lie above the sweep: they are passed over.
