@@ -67,8 +67,8 @@ struct Band {
 struct ArcEdgeRows {
     int32_t y;      // the next row, whose root this is
     uint16_t rows;  // rows not yet taken
-    int32_t d;      // S - root^2
-    int32_t root;
+    int32_t d = 0;  // S - root^2
+    int32_t root = 0;
 
     // From the sweep's first row on, if the edge starts above it. At its upper
     // end the root is its corner's x, on the arc's side.
