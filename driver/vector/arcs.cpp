@@ -147,7 +147,7 @@ struct ArcEdgeRows {
 struct RadialEdgeRows {
     bool xMajor;
     int16_t pn;       // the point at m is (m, n) or (n, m): n = pn + ((m - pm) a + b / 2) / b
-    int32_t b, a;     // a: what the numerator gains a step
+    int32_t b, gain;  // what the numerator gains a step: a, or -a walking down
     int32_t q, rest;  // the numerator is q b + rest, 0 <= rest < b
     int16_t m, step;  // the next point's m and the walk's direction
     uint16_t count;   // the points not yet handed out
@@ -171,7 +171,7 @@ struct RadialEdgeRows {
         bool down = xMajor && slope < 0;
         m = down ? q.y : p.y;
         step = down ? -1 : 1;
-        a = down ? -slope : slope;
+        gain = down ? -slope : slope;
         this->q = down ? slope : 0;
         rest = b / 2;
         Locate();
@@ -187,7 +187,7 @@ struct RadialEdgeRows {
     // for a branch.
     void Advance() {
         m = Add16(m, step);
-        rest += a;
+        rest += gain;
         const int32_t over = (b - 1 - rest) >> 31, under = rest >> 31;  // rest >= b, rest < 0
         rest += (b & under) - (b & over);
         q += under - over;
@@ -277,7 +277,7 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
 // the root of t = S / 4^k in [1, 4), k from the highest bit) twice lands
 // within one of it; the products then settle it without a division. Checked
 // once for every S below the limit, where the loop of steps it replaces gave
-// the same value with some four divisions.
+// the same value with some four divisions. A larger S is held to the limit.
 uint16_t NearestRoot(uint32_t S) {
     if (S == 0) return 1;
     if (S >= rootLimit) S = rootLimit - 1;

@@ -1,10 +1,11 @@
 // Thick arcs: the corners, the circular edges' roots, the row fill, the sides
 // and every case that draws nothing.
+#include "driver/vector/arcs.h"
+
 #include <cmath>
 #include <map>
 #include <random>
 
-#include "driver/vector/arcs.h"
 #include "tests/driver/shapes_fixture.h"
 
 namespace testing_egadrv {
