@@ -1,5 +1,7 @@
 // Thick arcs: the corners, the circular edges' roots, the row fill, the sides
 // and every case that draws nothing.
+#include "driver/vector/arcs.h"
+
 #include <cmath>
 #include <map>
 #include <random>
@@ -377,6 +379,22 @@ TEST_P(ArcsTest, a_sweep_of_the_rows_leaves_what_the_points_one_by_one_leave) {
         EXPECT_TRUE(arcPen == ega().planes) << "the pen";
         if (HasFailure()) break;
     }
+}
+
+// NearestRoot settles its value by products after two Newton steps: every
+// root's interval r(r - 1) <= S < r(r + 1) at both ends, up to the last S the
+// range holds, and a first guess at each power of four.
+TEST(NearestRoot, gives_each_root_at_both_ends_of_its_interval) {
+    int wrong = 0;
+    auto expect = [&](uint32_t S, uint32_t r) {
+        if (egadrv::NearestRoot(S) != r && ++wrong <= 3) ADD_FAILURE() << "S " << S << ": " << egadrv::NearestRoot(S);
+    };
+    for (uint32_t r = 1; r <= 32767; ++r) {
+        const uint32_t low = r * (r - 1), high = r * (r + 1) - 1;
+        for (uint32_t S : {low, low + 1, high - 1, high}) expect(S, r);
+    }
+    for (uint32_t S = 1; S < 32767u * 32768u; S <<= 2)
+        for (uint32_t near : {S - 1, S, S + 1}) expect(near, uint32_t(NearestRootOf(near)));
 }
 
 EGADRV_TARGETS(ArcsTest);
