@@ -8,7 +8,7 @@ namespace pc {
 namespace {
 
 // The word helpers take and return words of up to 32 bytes. A 32-byte word is
-// made only inside TransformAlignedAvx2, where every helper is inline, so no
+// made only inside TransformAligned32, where every helper is inline, so no
 // call passes one and the ABI the compiler warns of never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -378,13 +378,12 @@ template <typename Word, bool fill>
         return TransformAlignedPass<Word, fill>(planes, mapMask, offset, span, rows, stride, t, alike);
     const uint32_t twice = 2 * uint32_t{stride};
     TransformAlignedPass<Word, fill>(planes, mapMask, offset, span, (rows + 1) / 2, twice, t, alike);
-    if (rows > 1)
-        TransformAlignedPass<Word, fill>(planes, mapMask, offset + stride, span, rows / 2, twice, t, alike);
+    if (rows > 1) TransformAlignedPass<Word, fill>(planes, mapMask, offset + stride, span, rows / 2, twice, t, alike);
 }
 
-void TransformAligned16(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask,
-                        uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t,
-                        bool alike, bool fill) {
+void TransformAligned16(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask, uint16_t offset,
+                        const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t, bool alike,
+                        bool fill) {
     if (fill)
         TransformAligned<Bytes16, true>(planes, mapMask, offset, span, rows, stride, t, alike);
     else
@@ -518,13 +517,12 @@ void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, 
                              first.invert ^ run.invert, end.keep ^ run.keep, end.invert ^ run.invert};
     const uint8_t m = sequencer.mapMask;
     const bool alike = plan_.planesAlike;
-    // Aligned words reach up to 31 bytes beside the block, which must stay in the planes.
-    if (stride % 16 == 0 && offset >= 32 && uint32_t{last} + 32 <= planeSize) {
-        if (wideWords)
-            TransformAligned32(planes, m, offset, span, rows, stride, t, alike, run.keep == 0);
-        else
-            TransformAligned16(planes, m, offset, span, rows, stride, t, alike, run.keep == 0);
-    } else if (width > 32 && run.keep == 0)  // else the widest word no wider than the row
+    const bool fill = run.keep == 0;
+    // Aligned words reach up to 31 bytes beside the block, which must stay in
+    // the planes; else the widest overlapping word no wider than the row.
+    if (stride % 16 == 0 && offset >= 32 && uint32_t{last} + 32 <= planeSize)
+        (wideWords ? TransformAligned32 : TransformAligned16)(planes, m, offset, span, rows, stride, t, alike, fill);
+    else if (width > 32 && fill)
         TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t, alike);
     else if (width >= 16)
         TransformPlanes<Bytes16, false>(planes, m, offset, span, rows, stride, t, alike);
