@@ -366,7 +366,7 @@ template <typename Word, bool fill>
 }
 
 // The span's rows in aligned words, for a stride that is a multiple of 16 and
-// a block at least 32 bytes from either end of the planes. The rows of a
+// a block whose words lie in the planes. The rows of a
 // stride that is an odd multiple of 16 (the screen's 80) alternate between two
 // places in 32-byte words: the even rows go first, then the odd ones.
 template <typename Word, bool fill>
@@ -518,9 +518,11 @@ void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     const uint8_t m = sequencer.mapMask;
     const bool alike = plan_.planesAlike;
     const bool fill = run.keep == 0;
-    // Aligned words reach up to 31 bytes beside the block, which must stay in
-    // the planes; else the widest overlapping word no wider than the row.
-    if (stride % 16 == 0 && offset >= 32 && uint32_t{last} + 32 <= planeSize)
+    // Aligned words start at most `lead` bytes before the block and end at most
+    // 31 after it, which must stay in the planes; else the widest overlapping
+    // word no wider than the row.
+    const uint32_t lead = reinterpret_cast<uintptr_t>(planes[0].data() + offset) & 31;
+    if (stride % 16 == 0 && offset >= lead && uint32_t{last} + 32 <= planeSize)
         (wideWords ? TransformAligned32 : TransformAligned16)(planes, m, offset, span, rows, stride, t, alike, fill);
     else if (width > 32 && fill)
         TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t, alike);

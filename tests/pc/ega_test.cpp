@@ -407,7 +407,7 @@ TEST(EgaMaskRows, in_aligned_words_equal_their_mask_writes) {
         {160,     3,    4000, 2},
         {81,      3,    4000, 2},    // not a multiple of 16: overlapping words
         {80,      3,    -33,  3},    // the last byte 33, 32 and 31 bytes before the planes' end
-        {80,      3,    29,   4},    // the first byte at 29 .. 32
+        {80,      3,    0,    33},   // the first byte at 0 .. 32, the head word before the planes or not
     };
     // clang-format on
     std::mt19937 random(2468);
