@@ -366,9 +366,9 @@ template <typename Word, bool fill>
 }
 
 // The span's rows in aligned words, for a stride that is a multiple of 16 and
-// a block whose words lie in the planes. The rows of a
-// stride that is an odd multiple of 16 (the screen's 80) alternate between two
-// places in 32-byte words: the even rows go first, then the odd ones.
+// a block whose words lie in the planes. The rows of a stride that is an odd
+// multiple of 16 (the screen's 80) alternate between two places in 32-byte
+// words: the even rows go first, then the odd ones.
 template <typename Word, bool fill>
 [[gnu::always_inline]] inline void TransformAligned(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes,
                                                     uint8_t mapMask, uint16_t offset, const MaskSpan& span,
