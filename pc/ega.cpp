@@ -7,6 +7,11 @@
 namespace pc {
 namespace {
 
+// The word helpers take and return words of up to 32 bytes. A 32-byte word is
+// made only inside TransformAligned32, where every helper is inline, so no
+// call passes one and the ABI the compiler warns of never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 bool Bit(uint8_t value, int k) { return ((value >> k) & 1) != 0; }
 
 uint8_t Spread(bool bit) { return bit ? 0xFF : 0x00; }
@@ -51,14 +56,14 @@ uint8_t PlaneOf(uint32_t fourPlanes, int plane) { return static_cast<uint8_t>(fo
 uint64_t Broadcast(uint8_t value) { return value * uint64_t{0x0101010101010101}; }
 
 template <typename Word>
-Word Load(const uint8_t* at) {
+[[gnu::always_inline]] inline Word Load(const uint8_t* at) {
     Word word;
     std::memcpy(&word, at, sizeof word);
     return word;
 }
 
 template <typename Word>
-void Store(uint8_t* at, Word word) {
+[[gnu::always_inline]] inline void Store(uint8_t* at, Word word) {
     std::memcpy(at, &word, sizeof word);
 }
 
@@ -147,7 +152,7 @@ SpanTransform OfPlane(const SpanTransform& t, int plane) {
 
 
 template <typename Word>
-Word Spread(uint8_t value) {
+[[gnu::always_inline]] inline Word Spread(uint8_t value) {
     if constexpr (std::is_integral_v<Word>)
         return static_cast<Word>(Broadcast(value));
     else
@@ -156,7 +161,7 @@ Word Spread(uint8_t value) {
 
 // `value` in byte i of the word, the others clear.
 template <typename Word>
-Word ByteAt(uint8_t value, uint32_t i) {
+[[gnu::always_inline]] inline Word ByteAt(uint8_t value, uint32_t i) {
     if constexpr (std::is_integral_v<Word>) {
         return static_cast<Word>(uint64_t{value} << (8 * i));
     } else {
@@ -166,35 +171,51 @@ Word ByteAt(uint8_t value, uint32_t i) {
     }
 }
 
-// Whether a row's first word (head) and last word (tail, which may be the
-// head) hold the span's first and last byte, as all ones or none.
+// Which lanes of a row's first word (head) and last word (tail, which may be
+// the head) hold the span's bytes, and which its first and last byte when it
+// has them: each lane all ones or none.
 template <typename Word>
 struct EdgeLanes {
+    Word headIn, tailIn;
     Word headFirst, headLast, tailFirst, tailLast;
-    explicit EdgeLanes(const MaskSpan& span) {
-        const Word none{}, all = static_cast<Word>(~none);
-        const bool oneWord = span.width() == sizeof(Word);
-        headFirst = span.hasFirst ? all : none, headLast = span.hasLast && oneWord ? all : none;
-        tailFirst = span.hasFirst && oneWord ? all : none, tailLast = span.hasLast ? all : none;
-    }
 };
 
+// Words that start and end with the row, overlapping: every lane is the span's.
+template <typename Word>
+[[gnu::always_inline]] inline EdgeLanes<Word> OverlappingLanes(const MaskSpan& span) {
+    const Word none{}, all = static_cast<Word>(~none);
+    const Word firstLane = ByteAt<Word>(0xFF, 0), lastLane = ByteAt<Word>(0xFF, sizeof(Word) - 1);
+    const bool oneWord = span.width() == sizeof(Word);
+    return {all,
+            all,
+            span.hasFirst ? firstLane : none,
+            span.hasLast && oneWord ? lastLane : none,
+            span.hasFirst && oneWord ? firstLane : none,
+            span.hasLast ? lastLane : none};
+}
+
 // Keep and invert for the head, the tail and the words between, on the plane
-// whose bytes are the low bytes of t. Made in registers: words loaded from
-// bytes just stored would wait for the stores.
+// whose bytes are the low bytes of t; lanes beside the span keep their byte.
+// Made in registers: words loaded from bytes just stored would wait for the
+// stores.
 template <typename Word>
 struct RowMasks {
     Word headKeep, headInvert, tailKeep, tailInvert, keep, invert;
-    RowMasks(const SpanTransform& t, const EdgeLanes<Word>& lanes) {
-        constexpr uint32_t end = sizeof(Word) - 1;
+    [[gnu::always_inline]] RowMasks(const SpanTransform& t, const EdgeLanes<Word>& lanes) {
         keep = Spread<Word>(Low(t.keep)), invert = Spread<Word>(Low(t.invert));
-        const Word firstKeep = ByteAt<Word>(Low(t.firstKeep), 0), firstInvert = ByteAt<Word>(Low(t.firstInvert), 0);
-        const Word lastKeep = ByteAt<Word>(Low(t.lastKeep), end), lastInvert = ByteAt<Word>(Low(t.lastInvert), end);
+        const Word firstKeep = Spread<Word>(Low(t.firstKeep)), firstInvert = Spread<Word>(Low(t.firstInvert));
+        const Word lastKeep = Spread<Word>(Low(t.lastKeep)), lastInvert = Spread<Word>(Low(t.lastInvert));
         // Operations on a narrow Word are done in int: each result is cast back.
-        headKeep = static_cast<Word>(keep ^ (firstKeep & lanes.headFirst) ^ (lastKeep & lanes.headLast));
-        headInvert = static_cast<Word>(invert ^ (firstInvert & lanes.headFirst) ^ (lastInvert & lanes.headLast));
-        tailKeep = static_cast<Word>(keep ^ (firstKeep & lanes.tailFirst) ^ (lastKeep & lanes.tailLast));
-        tailInvert = static_cast<Word>(invert ^ (firstInvert & lanes.tailFirst) ^ (lastInvert & lanes.tailLast));
+        auto keepOf = [&](Word in, Word first, Word last) {
+            return static_cast<Word>(((keep & in) | ~in) ^ (firstKeep & first) ^ (lastKeep & last));
+        };
+        auto invertOf = [&](Word in, Word first, Word last) {
+            return static_cast<Word>((invert & in) ^ (firstInvert & first) ^ (lastInvert & last));
+        };
+        headKeep = keepOf(lanes.headIn, lanes.headFirst, lanes.headLast);
+        headInvert = invertOf(lanes.headIn, lanes.headFirst, lanes.headLast);
+        tailKeep = keepOf(lanes.tailIn, lanes.tailFirst, lanes.tailLast);
+        tailInvert = invertOf(lanes.tailIn, lanes.tailFirst, lanes.tailLast);
     }
 };
 
@@ -221,7 +242,7 @@ void TransformRows(uint8_t* row, uint32_t width, uint16_t rows, uint16_t stride,
 template <typename Word, bool fill>
 void TransformPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask, uint16_t offset,
                      const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t, bool alike) {
-    const EdgeLanes<Word> lanes(span);
+    const EdgeLanes<Word> lanes = OverlappingLanes<Word>(span);
     RowMasks<Word> masks(t, lanes);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(mapMask, plane)) continue;
@@ -263,7 +284,134 @@ void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& p
     }
 }
 
+// Rows in words aligned in memory. An unaligned word costs about two
+// accesses where it crosses an aligned one, which the overlapping words above
+// mostly do; rows whose stride is a multiple of the word lie at the same place
+// in their words, so that one set of masks serves them all. A row is then the
+// aligned words from the one holding its first byte to the one holding its
+// last, and the bytes of those two beside the span are kept.
+constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+// All ones in the lanes where a comparison holds.
+template <typename Word, typename Comparison>
+[[gnu::always_inline]] inline Word Where(Comparison holds) {
+    return reinterpret_cast<Word>(holds);
+}
+
+// `lead`: the lane of the span's first byte in the head; `count` words a row.
+template <typename Word>
+[[gnu::always_inline]] inline EdgeLanes<Word> AlignedLanes(const MaskSpan& span, uint32_t lead, uint32_t count) {
+    const Word lanes = Load<Word>(laneNumbers), none{};
+    const uint8_t first = static_cast<uint8_t>(lead);
+    const uint8_t last = static_cast<uint8_t>((lead + span.width() - 1) & (sizeof(Word) - 1));
+    const Word firstLane = span.hasFirst ? Where<Word>(lanes == first) : none;
+    const Word lastLane = span.hasLast ? Where<Word>(lanes == last) : none;
+    Word headIn = Where<Word>(lanes >= first), tailIn = Where<Word>(lanes <= last);
+    if (count > 1) return {headIn, tailIn, firstLane, none, none, lastLane};
+    headIn &= tailIn;
+    return {headIn, headIn, firstLane, lastLane, firstLane, lastLane};
+}
+
+// (old & keep) ^ invert over `count` aligned words of each row: the head, the
+// words between (plain stores for a fill) and the tail. The words are apart,
+// so the order of the stores does not matter. Up to three words a row are
+// spelled out: the inner loop's test and step cost as much as a word.
+template <typename Word, bool fill>
+[[gnu::always_inline]] inline void TransformAlignedRows(uint8_t* row, uint32_t count, uint16_t rows, uint32_t stride,
+                                                        const RowMasks<Word>& m) {
+    constexpr uint32_t size = sizeof(Word);
+    auto apply = [](uint8_t* at, Word keep, Word invert) { Store<Word>(at, (Load<Word>(at) & keep) ^ invert); };
+    auto head = [&](uint8_t* at) { apply(at, m.headKeep, m.headInvert); };
+    auto tail = [&](uint8_t* at) { apply(at, m.tailKeep, m.tailInvert); };
+    auto between = [&](uint8_t* at) {
+        if (fill)
+            Store<Word>(at, m.invert);
+        else
+            apply(at, m.keep, m.invert);
+    };
+    const uint32_t tailAt = size * (count - 1);
+    if (count == 1) {
+        for (uint16_t r = 0; r < rows; ++r, row += stride) head(row);
+    } else if (count == 2) {
+        for (uint16_t r = 0; r < rows; ++r, row += stride) head(row), tail(row + size);
+    } else if (count == 3) {
+        for (uint16_t r = 0; r < rows; ++r, row += stride) head(row), between(row + size), tail(row + 2 * size);
+    } else {
+        for (uint16_t r = 0; r < rows; ++r, row += stride) {
+            head(row);
+            for (uint32_t c = size; c < tailAt; c += size) between(row + c);
+            tail(row + tailAt);
+        }
+    }
+}
+
+// Rows `stride` apart, a multiple of the word, on each plane the Map Mask
+// enables; the masks made once when every plane's are the same.
+template <typename Word, bool fill>
+[[gnu::always_inline]] inline void TransformAlignedPass(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes,
+                                                        uint8_t mapMask, uint32_t offset, const MaskSpan& span,
+                                                        uint16_t rows, uint32_t stride, const SpanTransform& t,
+                                                        bool alike) {
+    // The planes lie 64 KiB apart, so a byte's lane is the same on each.
+    const uint32_t lead = reinterpret_cast<uintptr_t>(planes[0].data() + offset) & (sizeof(Word) - 1);
+    const uint32_t count = (lead + span.width() + sizeof(Word) - 1) / sizeof(Word);
+    const EdgeLanes<Word> lanes = AlignedLanes<Word>(span, lead, count);
+    RowMasks<Word> masks(t, lanes);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!Bit(mapMask, plane)) continue;
+        if (!alike) masks = RowMasks<Word>(OfPlane(t, plane), lanes);
+        TransformAlignedRows<Word, fill>(planes[plane].data() + offset - lead, count, rows, stride, masks);
+    }
+}
+
+// The span's rows in aligned words, for a stride that is a multiple of 16 and
+// a block whose words lie in the planes. The rows of a stride that is an odd
+// multiple of 16 (the screen's 80) alternate between two places in 32-byte
+// words: the even rows go first, then the odd ones.
+template <typename Word, bool fill>
+[[gnu::always_inline]] inline void TransformAligned(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes,
+                                                    uint8_t mapMask, uint16_t offset, const MaskSpan& span,
+                                                    uint16_t rows, uint16_t stride, const SpanTransform& t,
+                                                    bool alike) {
+    if (stride % sizeof(Word) == 0)
+        return TransformAlignedPass<Word, fill>(planes, mapMask, offset, span, rows, stride, t, alike);
+    const uint32_t twice = 2 * uint32_t{stride};
+    TransformAlignedPass<Word, fill>(planes, mapMask, offset, span, (rows + 1) / 2, twice, t, alike);
+    if (rows > 1) TransformAlignedPass<Word, fill>(planes, mapMask, offset + stride, span, rows / 2, twice, t, alike);
+}
+
+void TransformAligned16(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes, uint8_t mapMask, uint16_t offset,
+                        const MaskSpan& span, uint16_t rows, uint16_t stride, const SpanTransform& t, bool alike,
+                        bool fill) {
+    if (fill)
+        TransformAligned<Bytes16, true>(planes, mapMask, offset, span, rows, stride, t, alike);
+    else
+        TransformAligned<Bytes16, false>(planes, mapMask, offset, span, rows, stride, t, alike);
+}
+
+// Thirty-two bytes as one value, on a processor with AVX2 (Ega::wideWords):
+// a row of the screen's width is three or four words a plane, where 16-byte
+// words take five or six. Compiled for AVX2, with everything it calls inline.
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+
+[[gnu::target("avx2")]] void TransformAligned32(std::array<std::array<uint8_t, Ega::planeSize>, 4>& planes,
+                                                uint8_t mapMask, uint16_t offset, const MaskSpan& span, uint16_t rows,
+                                                uint16_t stride, const SpanTransform& t, bool alike, bool fill) {
+    if (fill)
+        TransformAligned<Bytes32, true>(planes, mapMask, offset, span, rows, stride, t, alike);
+    else
+        TransformAligned<Bytes32, false>(planes, mapMask, offset, span, rows, stride, t, alike);
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
 }  // namespace
+
+bool Ega::wideWords = HasAvx2();
 
 // Write mode 3 does not exist on the EGA; it behaves as write mode 0 here.
 uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
@@ -367,10 +515,16 @@ void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
     const SpanTransform t = {run.keep,          run.invert,         first.keep ^ run.keep,
                              first.invert ^ run.invert, end.keep ^ run.keep, end.invert ^ run.invert};
-    // The widest word no wider than the row.
     const uint8_t m = sequencer.mapMask;
     const bool alike = plan_.planesAlike;
-    if (width > 32 && run.keep == 0)
+    const bool fill = run.keep == 0;
+    // Aligned words start at most `lead` bytes before the block and end at most
+    // 31 after it, which must stay in the planes; else the widest overlapping
+    // word no wider than the row.
+    const uint32_t lead = reinterpret_cast<uintptr_t>(planes[0].data() + offset) & 31;
+    if (stride % 16 == 0 && offset >= lead && uint32_t{last} + 32 <= planeSize)
+        (wideWords ? TransformAligned32 : TransformAligned16)(planes, m, offset, span, rows, stride, t, alike, fill);
+    else if (width > 32 && fill)
         TransformPlanes<Bytes16, true>(planes, m, offset, span, rows, stride, t, alike);
     else if (width >= 16)
         TransformPlanes<Bytes16, false>(planes, m, offset, span, rows, stride, t, alike);

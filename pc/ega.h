@@ -156,6 +156,10 @@ public:
     // plan or the Map Mask is not the one it was made for.
     inline const Transform* MaskTable();
 
+    // Whether mask rows take 32-byte words (AVX2, found at start) rather than
+    // 16-byte ones; the tests clear it to check the 16-byte words too.
+    static bool wideWords;
+
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
 

@@ -309,6 +309,41 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
     }
 }
 
+// Register states for the mask-row tables: each function and write mode,
+// planes alike and not.
+struct Registers {
+    const char* name;
+    uint8_t dataRotate, mode, setReset, enableSetReset, bitMask, mapMask;
+};
+// clang-format off
+constexpr Registers maskRowRegisters[] = {
+    // name              rotate mode  s/r   enable mask  map
+    {"replace",          0x00,  0,    0x0,  0x0,   0xFF, 0xF},
+    {"and",              0x08,  0,    0x0,  0x0,   0xFF, 0xF},
+    {"or, some planes",  0x10,  0,    0x0,  0x0,   0xFF, 0x5},
+    {"xor",              0x18,  0,    0x0,  0x0,   0xFF, 0xF},
+    {"xor, bit mask",    0x18,  0,    0x0,  0x0,   0x5A, 0x7},
+    {"set/reset",        0x10,  0,    0x9,  0xC,   0xFF, 0xE},
+    {"rotated, masked",  0x1B,  0,    0x0,  0x0,   0x3C, 0xF},
+    {"write mode 1",     0x00,  1,    0x0,  0x0,   0xFF, 0xF},
+    {"write mode 2",     0x08,  2,    0x0,  0x0,   0xA5, 0xB},
+};
+// clang-format on
+
+void SetRegisters(Ega& ega, const Registers& c) {
+    auto set = [&](GraphicsReg index, uint8_t value) {
+        ega.Out(graphicsIndexPort, static_cast<uint8_t>(index));
+        ega.Out(graphicsDataPort, value);
+    };
+    set(GraphicsReg::dataRotate, c.dataRotate);
+    set(GraphicsReg::mode, c.mode);
+    set(GraphicsReg::setReset, c.setReset);
+    set(GraphicsReg::enableSetReset, c.enableSetReset);
+    set(GraphicsReg::bitMask, c.bitMask);
+    ega.Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
+    ega.Out(sequencerDataPort, c.mapMask);
+}
+
 // Mask rows take whole words of the row, the first and the last overlapping,
 // and a narrow row a word reaching past it: every width from 1 to 80 bytes,
 // with and without edge bytes, on one row (a word for all planes) and on rows
@@ -316,40 +351,12 @@ TEST(EgaMaskRows, equal_their_mask_writes_row_by_row) {
 // function and write mode, must
 // change the same bytes as the single calls and nothing beside them.
 TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
-    struct Registers {
-        const char* name;
-        uint8_t dataRotate, mode, setReset, enableSetReset, bitMask, mapMask;
-    };
-    // clang-format off
-    constexpr Registers cases[] = {
-        // name              rotate mode  s/r   enable mask  map
-        {"replace",          0x00,  0,    0x0,  0x0,   0xFF, 0xF},
-        {"and",              0x08,  0,    0x0,  0x0,   0xFF, 0xF},
-        {"or, some planes",  0x10,  0,    0x0,  0x0,   0xFF, 0x5},
-        {"xor",              0x18,  0,    0x0,  0x0,   0xFF, 0xF},
-        {"xor, bit mask",    0x18,  0,    0x0,  0x0,   0x5A, 0x7},
-        {"set/reset",        0x10,  0,    0x9,  0xC,   0xFF, 0xE},
-        {"rotated, masked",  0x1B,  0,    0x0,  0x0,   0x3C, 0xF},
-        {"write mode 1",     0x00,  1,    0x0,  0x0,   0xFF, 0xF},
-        {"write mode 2",     0x08,  2,    0x0,  0x0,   0xA5, 0xB},
-    };
-    // clang-format on
     std::mt19937 random(77);
     auto fast = std::make_unique<Ega>();
     auto slow = std::make_unique<Ega>();
     RandomPlanes(*fast, random);
-    auto set = [&](GraphicsReg index, uint8_t value) {
-        fast->Out(graphicsIndexPort, static_cast<uint8_t>(index));
-        fast->Out(graphicsDataPort, value);
-    };
-    for (const Registers& c : cases) {
-        set(GraphicsReg::dataRotate, c.dataRotate);
-        set(GraphicsReg::mode, c.mode);
-        set(GraphicsReg::setReset, c.setReset);
-        set(GraphicsReg::enableSetReset, c.enableSetReset);
-        set(GraphicsReg::bitMask, c.bitMask);
-        fast->Out(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask));
-        fast->Out(sequencerDataPort, c.mapMask);
+    for (const Registers& c : maskRowRegisters) {
+        SetRegisters(*fast, c);
         for (uint16_t width = 1; width <= 80; ++width) {
             for (int edges = 0; edges < 4; ++edges) {
                 MaskSpan span = {0x3C, 0xFF, 0xE7, (edges & 1) != 0, (edges & 2) != 0, 0};
@@ -374,6 +381,70 @@ TEST(EgaMaskRows, equal_their_mask_writes_at_every_width) {
             }
         }
     }
+}
+
+// Rows of a stride that is a multiple of 16 go in words aligned in memory:
+// 32-byte words where the processor has AVX2 (two sets of masks, even rows and
+// odd rows, for the screen's 80) and 16-byte ones otherwise. Every place of the
+// span's first byte in a word, widths about each word size, the planes' ends
+// where the aligned words would pass them, and strides that are not such a
+// multiple must change the same bytes as the single calls and nothing beside
+// them, under functions, masks, set/reset and write modes with planes alike
+// and not.
+TEST(EgaMaskRows, in_aligned_words_equal_their_mask_writes) {
+    constexpr uint16_t widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 79, 80};
+    struct Block {
+        uint16_t stride, rows;
+        int from, places;  // the first offset, or when negative the last byte's distance from the planes' end
+    };
+    // clang-format off
+    constexpr Block blocks[] = {
+        // stride rows  from  places
+        {80,      3,    4000, 32},   // every place in a word
+        {80,      1,    4000, 2},
+        {80,      2,    4000, 2},
+        {96,      4,    4000, 2},    // a multiple of 32: one set of masks
+        {160,     3,    4000, 2},
+        {81,      3,    4000, 2},    // not a multiple of 16: overlapping words
+        {80,      3,    -33,  3},    // the last byte 33, 32 and 31 bytes before the planes' end
+        {80,      3,    0,    33},   // the first byte at 0 .. 32, the head word before the planes or not
+    };
+    // clang-format on
+    std::mt19937 random(2468);
+    auto fast = std::make_unique<Ega>();
+    RandomPlanes(*fast, random);
+    auto slow = std::make_unique<Ega>(*fast);
+    const bool avx2 = Ega::wideWords;
+    for (const bool wide : {false, true}) {
+        if (wide && !avx2) continue;
+        Ega::wideWords = wide;
+        for (const Registers& c : maskRowRegisters) {
+            SetRegisters(*fast, c);
+            SetRegisters(*slow, c);
+            for (const uint16_t width : widths) {
+                for (int edges = 0; edges < 4; ++edges) {
+                    MaskSpan span = {0x3C, 0xFF, 0xE7, (edges & 1) != 0, (edges & 2) != 0, 0};
+                    if (span.width() > width) continue;
+                    span.runLength = static_cast<uint16_t>(width - span.hasFirst - span.hasLast);
+                    for (const Block& b : blocks) {
+                        for (int place = b.from; place < b.from + b.places; ++place) {
+                            const uint32_t block = uint32_t{b.stride} * (b.rows - 1) + width;
+                            const uint16_t offset =
+                                static_cast<uint16_t>(place < 0 ? Ega::planeSize + place + 1 - block : place);
+                            SCOPED_TRACE(testing::Message()
+                                         << (wide ? "32" : "16") << "-byte words, " << c.name << ", width " << width
+                                         << ", edges " << edges << ", stride " << b.stride << ", rows " << b.rows
+                                         << ", offset " << offset);
+                            fast->MaskRows(offset, span, b.rows, b.stride);
+                            MaskRowsByBytes(*slow, offset, span, b.rows, b.stride);
+                            ASSERT_NO_FATAL_FAILURE(ExpectSameAccesses(*fast, *slow));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Ega::wideWords = avx2;
 }
 
 // The write plan is rebuilt from the data-sheet path on every register write;
