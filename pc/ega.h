@@ -136,6 +136,11 @@ public:
     // takes the CPU byte as it is. Returns whether it made them; if not,
     // nothing has happened.
     [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to);
+    // `width` (1..16) mask writes from offset on (none past offset + 16 below
+    // 0xFFFF), mask byte j in byte j of `low` and byte j - 8 of `high`, under
+    // the same plans as PixelRow. Returns whether it made them; if not,
+    // nothing has happened.
+    [[gnu::always_inline]] inline bool MaskByteRow(uint16_t offset, uint32_t width, uint64_t low, uint64_t high);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
@@ -382,10 +387,20 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     return true;
 }
 
+[[gnu::always_inline]] inline bool Ega::MaskByteRow(uint16_t offset, uint32_t width, uint64_t low, uint64_t high) {
+    if (!plan_.wordRows) [[unlikely]]
+        return false;
+    if (width <= 8)
+        NarrowWords(offset, width, low);
+    else  // the last eight bytes' masks
+        TwoWords(offset, width, low, width == 16 ? high : low >> (8 * (width - 8)) | high << (8 * (16 - width)));
+    return true;
+}
+
 // Mask bytes of `width` (9..16) bytes from offset as two words, the first
 // eight bytes and the last eight, byte j of a word at bits 8j: WideRow's head
-// and tail with no word between. Where the two overlap their masks are whole
-// bytes, so the tail, made from the old bytes before the head is stored,
+// and tail with no word between. Where the two overlap they hold the same
+// masks, so the tail, made from the old bytes before the head is stored,
 // stores what the head did there.
 [[gnu::always_inline]] inline void Ega::TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail) {
     counters.videoReads += width;

@@ -154,6 +154,24 @@ template <bool checked>
         return false;
     Store();
     at_ = nothingHeld;
+    if (count <= 16) {
+        // The row's bytes as one bit string, pixel 0 highest, shifted right to
+        // the video bytes: its bytes from the top are the masks. The sixteen
+        // bytes read lie below the video window, whatever the width.
+        using Bits = unsigned __int128;
+        uint64_t first, second;
+        std::memcpy(&first, memory_ + linear, 8);
+        std::memcpy(&second, memory_ + linear + 8, 8);
+        Bits bits = Bits{__builtin_bswap64(first)} << 64 | __builtin_bswap64(second);
+        if (width < 16) bits &= ~(~Bits{0} >> (8 * width));
+        bits >>= shift;
+        const uint64_t low = __builtin_bswap64(static_cast<uint64_t>(bits >> 64));
+        const uint64_t high = __builtin_bswap64(static_cast<uint64_t>(bits));
+        if (machine_.ega.MaskByteRow(offset, count, low, high)) {
+            latches_ = Latches(machine_.ega);
+            return true;
+        }
+    }
     uint32_t before = 0;
     auto write = [&](uint32_t at, uint8_t mask) {
         before = Load(at);

@@ -215,6 +215,8 @@ TEST(MaskWrites, bitmap_rows_leave_what_their_single_calls_leave) {
     };
     const Case cases[] = {
         {"eight bytes", 1000, host, 0, 8},
+        {"fifteen bytes", 1100, host, 0x03, 15},
+        {"sixteen bytes", 1200, host, 0x05, 16},
         {"one byte", 79, host, 0x10, 1},
         {"none", 500, host, 0, 0},
         {"a whole row", 0, host, 0x20, 80},
