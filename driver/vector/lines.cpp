@@ -141,7 +141,7 @@ void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
         if (row < -32768 || row > 32767) continue;
         int16_t y = static_cast<int16_t>(row);
         MoveTo(x2, y);
-        if (visible && RowY(y)) RasterRow(left, right, y);
+        if (visible && RowY(y)) RasterRowInline(left, right, y);
     }
 }
 
