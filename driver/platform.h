@@ -93,16 +93,15 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
 //         FarWords(uint16_t segment, uint16_t offset, uint16_t bytes);
 //         uint16_t Read(uint16_t at);
 //         void Write(uint16_t at, uint16_t value);
-//         // The word lowered or raised to value, as signed words: written
-//         // only where that changes it.
-//         void Lower(uint16_t at, int16_t value);
-//         void Raise(uint16_t at, int16_t value);
 //     };
 //
 // On a real PC it is the single calls; a binding that can do better defines
 // its own and DOOR_OWN_FAR_WORDS. A binding whose Read and Write check each
 // word may add Direct(): a view of the same block with Read and Write
 // unchecked, which tests true when the whole block may be reached that way.
+// The view may also have Lower(at, value) and Raise(at, value), the word
+// lowered or raised to value as signed words, storing it even where that
+// changes nothing when such a store costs less than the compare's branch.
 
 // A stretch of mask writes with no port output between them, as a drawing loop
 // makes them: declared on the loop's stack, it makes the loop's mask writes and
@@ -186,12 +185,6 @@ class FarWords {
     FarWords(uint16_t segment, uint16_t offset, uint16_t) : segment_(segment), offset_(offset) {}
     uint16_t Read(uint16_t at) const { return FarReadWord(segment_, static_cast<uint16_t>(offset_ + at)); }
     void Write(uint16_t at, uint16_t value) { FarWriteWord(segment_, static_cast<uint16_t>(offset_ + at), value); }
-    void Lower(uint16_t at, int16_t value) {
-        if (value < static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
-    }
-    void Raise(uint16_t at, int16_t value) {
-        if (value > static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
-    }
 
   private:
     uint16_t segment_, offset_;

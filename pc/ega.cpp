@@ -467,14 +467,11 @@ uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorC
 void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     const uint32_t width = span.width(), tailAt = width - 8;
     counters.videoReads += width;
-    const uint64_t lOnly = plan_.rowLOnly, both = plan_.rowBoth, d = plan_.rowD, sOnly = plan_.rowSOnly;
     const uint64_t run = Broadcast(span.run);
     uint64_t head = run, tail = run;
     if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;
     if (span.hasLast) tail = (tail & ~(uint64_t{0xFF} << 56)) | uint64_t{span.last} << 56;
-    const uint64_t headKeep = lOnly ^ (head & both), headInvert = d ^ (head & sOnly);
-    const uint64_t tailKeep = lOnly ^ (tail & both), tailInvert = d ^ (tail & sOnly);
-    const uint64_t runKeep = lOnly ^ (run & both), runInvert = d ^ (run & sOnly);
+    const RowWord h = RowWordOf(head), t = RowWordOf(tail), r = RowWordOf(run);
     const uint8_t enabled = sequencer.mapMask;
     uint32_t lastLatches = 0;
     for (int plane = 0; plane < 4; ++plane) {
@@ -482,9 +479,9 @@ void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
         const uint64_t old = Load<uint64_t>(row + tailAt);
         lastLatches |= static_cast<uint32_t>(old >> 56) << (8 * plane);
         if (!Bit(enabled, plane)) continue;
-        Store(row, (Load<uint64_t>(row) & headKeep) ^ headInvert);
-        for (uint32_t c = 8; c < tailAt; c += 8) Store(row + c, (Load<uint64_t>(row + c) & runKeep) ^ runInvert);
-        Store(row + tailAt, (old & tailKeep) ^ tailInvert);
+        Store(row, (Load<uint64_t>(row) & h.keep) ^ h.invert);
+        for (uint32_t c = 8; c < tailAt; c += 8) Store(row + c, (Load<uint64_t>(row + c) & r.keep) ^ r.invert);
+        Store(row + tailAt, (old & t.keep) ^ t.invert);
     }
     std::memcpy(latches.data(), &lastLatches, 4);
     counters.videoWrites += width;

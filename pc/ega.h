@@ -206,6 +206,22 @@ private:
     inline void NarrowRow(uint16_t offset, const MaskSpan& span);
     inline void NarrowWords(uint16_t offset, uint32_t width, uint64_t masks);
     inline void TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail);
+    // A row word's keep and invert from its mask bytes, under a plan that
+    // treats every plane alike and takes the CPU byte as it is.
+    struct RowWord {
+        uint64_t keep, invert;
+    };
+    RowWord RowWordOf(uint64_t masks) const {
+        return {plan_.rowLOnly ^ (masks & plan_.rowBoth), plan_.rowD ^ (masks & plan_.rowSOnly)};
+    }
+    // Spelled out plane by plane, as in Write.
+    template <typename Plane>
+    [[gnu::always_inline]] static void EachPlane(const Plane& plane) {
+        plane(0);
+        plane(1);
+        plane(2);
+        plane(3);
+    }
     void WideRow(uint16_t offset, const MaskSpan& span);
     void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
     void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
@@ -344,26 +360,21 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 [[gnu::always_inline]] inline void Ega::NarrowWords(uint16_t offset, uint32_t width, uint64_t masks) {
     counters.videoReads += width;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
-    const uint64_t keep = ~inside | ((plan_.rowLOnly ^ (masks & plan_.rowBoth)) & inside);
-    const uint64_t invert = (plan_.rowD ^ (masks & plan_.rowSOnly)) & inside;
+    const RowWord w = RowWordOf(masks);
+    const uint64_t keep = ~inside | (w.keep & inside), invert = w.invert & inside;
     // The four planes lie end to end, so that one address and a plane's
     // constant distance reach each word.
     uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
     const uint8_t* const last = row + width - 1;
     const uint32_t l = last[0] | last[planeSize] << 8 | last[2 * planeSize] << 16 | uint32_t{last[3 * planeSize]} << 24;
     const uint8_t enabled = sequencer.mapMask;
-    // Spelled out plane by plane, as in Write.
-    auto plane = [&](uint32_t p) {
+    EachPlane([&](uint32_t p) {
         if (((enabled >> p) & 1) == 0) return;
         uint64_t word;
         std::memcpy(&word, row + p * planeSize, 8);
         word = (word & keep) ^ invert;
         std::memcpy(row + p * planeSize, &word, 8);
-    };
-    plane(0);
-    plane(1);
-    plane(2);
-    plane(3);
+    });
     std::memcpy(latches.data(), &l, 4);
     counters.videoWrites += width;
 }
@@ -404,30 +415,23 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 // stores what the head did there.
 [[gnu::always_inline]] inline void Ega::TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail) {
     counters.videoReads += width;
-    const uint64_t headKeep = plan_.rowLOnly ^ (head & plan_.rowBoth),
-                   headInvert = plan_.rowD ^ (head & plan_.rowSOnly);
-    const uint64_t tailKeep = plan_.rowLOnly ^ (tail & plan_.rowBoth),
-                   tailInvert = plan_.rowD ^ (tail & plan_.rowSOnly);
+    const RowWord h = RowWordOf(head), t = RowWordOf(tail);
     uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
     const uint32_t tailAt = width - 8;
     const uint8_t enabled = sequencer.mapMask;
     uint32_t l = 0;
-    auto plane = [&](uint32_t p) {
+    EachPlane([&](uint32_t p) {
         uint8_t* const at = row + p * planeSize;
         uint64_t old, word;
         std::memcpy(&old, at + tailAt, 8);
         l |= static_cast<uint32_t>(old >> 56) << (8 * p);
         if (((enabled >> p) & 1) == 0) return;
         std::memcpy(&word, at, 8);
-        word = (word & headKeep) ^ headInvert;
+        word = (word & h.keep) ^ h.invert;
         std::memcpy(at, &word, 8);
-        old = (old & tailKeep) ^ tailInvert;
+        old = (old & t.keep) ^ t.invert;
         std::memcpy(at + tailAt, &old, 8);
-    };
-    plane(0);
-    plane(1);
-    plane(2);
-    plane(3);
+    });
     std::memcpy(latches.data(), &l, 4);
     counters.videoWrites += width;
 }

@@ -187,13 +187,9 @@ void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 
 void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y) { SpanWrite(x1, x2, y, 0); }
 
-// A function of its own, so that the rows of a span fill do not pay for the
-// slanted lines' registers.
-void RasterRow(int16_t x1, int16_t x2, int16_t y) { RasterRowInline(x1, x2, y); }
-
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (y1 == y2) {
-        RasterRowInline(x1, x2, y1);
+        RasterRow(x1, x2, y1);
         return;
     }
     PresetDraw();

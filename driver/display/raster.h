@@ -18,13 +18,12 @@ void PlotPixel(uint16_t x, uint16_t y);
 void BeginPixelRun();
 void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// RasterLine(x1, y, x2, y).
-void RasterRow(int16_t x1, int16_t x2, int16_t y);
-// The same row's mask writes, for a row the binding did not make itself.
+// RasterRow's mask writes, for a row the binding did not make itself.
 void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y);
-// RasterRow inline, for a fill whose loop has rows and little else: where the
-// binding makes a row in one go, the row then costs no call.
-[[gnu::always_inline]] inline void RasterRowInline(int16_t x1, int16_t x2, int16_t y) {
+// RasterLine(x1, y, x2, y), inline: the row loops of fills, discs and arcs
+// make each row here, and where the binding makes a row in one go it costs
+// no call.
+[[gnu::always_inline]] inline void RasterRow(int16_t x1, int16_t x2, int16_t y) {
     PresetDrawInline(state.planeMask, state.drawFunction);
     const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
     if (!door::VideoPixelRow(rowTable.offset[row], from, to)) RasterRowMasks(from, to, row);

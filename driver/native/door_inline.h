@@ -114,13 +114,6 @@ class FarWords {
     };
     Unchecked Direct() const { return Unchecked(direct_); }
 
-    void Lower(uint16_t at, int16_t value) {
-        if (value < static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
-    }
-    void Raise(uint16_t at, int16_t value) {
-        if (value > static_cast<int16_t>(Read(at))) Write(at, static_cast<uint16_t>(value));
-    }
-
   private:
     // Out of line, so that the loop around the direct accesses stays small.
     [[gnu::noinline, gnu::cold]] static uint16_t SingleRead(uint16_t segment, uint16_t offset) {

@@ -141,14 +141,14 @@ void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
         if (row < -32768 || row > 32767) continue;
         int16_t y = static_cast<int16_t>(row);
         MoveTo(x2, y);
-        if (visible && RowY(y)) RasterRowInline(left, right, y);
+        if (visible && RowY(y)) RasterRow(left, right, y);
     }
 }
 
 // The row inline: a thick arc's sweep makes every row of its band here.
 void DrawRow(int16_t x1, int16_t x2, int16_t y) {
     MoveTo(x2, y);
-    if (RowColumns(x1, x2) && RowY(y)) RasterRowInline(x1, x2, y);
+    if (RowColumns(x1, x2) && RowY(y)) RasterRow(x1, x2, y);
 }
 
 // A horizontal line goes to the row path; a point (dx = dy = 0) is the

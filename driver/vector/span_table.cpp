@@ -87,8 +87,15 @@ class SpanRecorder {
     [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int32_t i) {
         if (static_cast<uint32_t>(i) >= rows_) return;
         const uint16_t at = static_cast<uint16_t>(i << 2);
-        table_.Lower(at, from);
-        table_.Raise(static_cast<uint16_t>(at + 2), to);
+        if constexpr (requires { table_.Lower(at, from); }) {
+            table_.Lower(at, from);
+            table_.Raise(static_cast<uint16_t>(at + 2), to);
+        } else {
+            // Written only where the bound moves.
+            if (from < static_cast<int16_t>(table_.Read(at))) table_.Write(at, static_cast<uint16_t>(from));
+            if (to > static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2))))
+                table_.Write(static_cast<uint16_t>(at + 2), static_cast<uint16_t>(to));
+        }
     }
 
   private:

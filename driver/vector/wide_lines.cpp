@@ -87,8 +87,9 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
     Line(p1, p2);
 }
 
-// A run on device row a.y from column a.x to b.x, cut to the screen.
-void DrawRun(DevicePoint a, DevicePoint b) {
+// A run on device row a.y from column a.x to b.x, cut to the screen. Inline,
+// so that the fills' loops make their rows without a call.
+[[gnu::always_inline]] inline void DrawRun(DevicePoint a, DevicePoint b) {
     if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
     int16_t from = a.x < 0 ? 0 : a.x;
     int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
@@ -111,11 +112,7 @@ void FillSpanRowsOneToOne(SpanRange rows, const SpanReader& table) {
         if (s.minimum < left) s.minimum = left;
         if (s.maximum > right) s.maximum = right;
         const int16_t y = Add16(top, static_cast<int16_t>(i));
-        if (s.minimum > s.maximum || y < 0 || y > static_cast<int16_t>(maxY)) continue;
-        int16_t from = Add16(s.minimum, toDevice), to = Add16(s.maximum, toDevice);
-        if (from < 0) from = 0;
-        if (to > static_cast<int16_t>(maxX)) to = static_cast<int16_t>(maxX);
-        if (from <= to) RasterRowInline(from, to, y);
+        if (s.minimum <= s.maximum) DrawRun({Add16(s.minimum, toDevice), y}, {Add16(s.maximum, toDevice), y});
     }
 }
 
