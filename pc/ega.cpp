@@ -454,6 +454,7 @@ void Ega::RegistersChanged() {
     plan.rowSOnly = Broadcast(Low(plan.sOnly));
     plan.rowLOnly = Broadcast(Low(plan.lOnly));
     plan.rowBoth = Broadcast(Low(plan.both));
+    plan.zeroMaskKeeps = plan.wordRows && plan.rowLOnly == ~uint64_t{0} && plan.rowD == 0;
     plan_ = plan;
     ++plansMade_;
 }

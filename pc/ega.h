@@ -192,6 +192,7 @@ private:
         bool wordRows = true;       // planesAlike and plainSource: a row's masks are linear in its mask bytes
         // When planesAlike, plane 0's terms in every byte of a word, for the rows.
         uint64_t rowD = 0, rowSOnly = 0, rowLOnly = 0, rowBoth = 0;
+        bool zeroMaskKeeps = false;  // wordRows, and a mask byte of 0 keeps the byte (OR, XOR)
     };
     // Sets a field the plan depends on; the plan is made again only when the
     // field changes, as the driver sets the same function and mode again and
@@ -221,6 +222,22 @@ private:
         plane(1);
         plane(2);
         plane(3);
+    }
+    // The planes the Map Mask enables; all four, as drawing in colour 15
+    // leaves it, without a test a plane.
+    template <typename Plane>
+    [[gnu::always_inline]] void EachEnabledPlane(const Plane& plane) const {
+        const uint8_t enabled = sequencer.mapMask;
+        if (enabled == 0x0F) [[likely]]
+            return EachPlane(plane);
+        EachPlane([&](uint32_t p) {
+            if ((enabled >> p) & 1) plane(p);
+        });
+    }
+    // The four planes' bytes at `at` in planes[0], byte k plane k: the
+    // latches a row leaves, read before its words are stored.
+    [[gnu::always_inline]] static uint32_t LatchesAt(const uint8_t* at) {
+        return at[0] | at[planeSize] << 8 | at[2 * planeSize] << 16 | uint32_t{at[3 * planeSize]} << 24;
     }
     void WideRow(uint16_t offset, const MaskSpan& span);
     void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
@@ -354,22 +371,25 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     NarrowWords(offset, width, masks);
 }
 
-// The mask bytes of `width` (1..8) bytes from offset, byte j at bits 8j.
-// Each enabled plane is one load, AND, XOR and store of a word; the latches
-// are the last byte's four planes, read before any store.
+// The mask bytes of `width` (1..8) bytes from offset, byte j at bits 8j, the
+// bytes past `width` 0. Each enabled plane is one load, AND, XOR and store of
+// a word; the latches are the last byte's four planes, read before any store.
 [[gnu::always_inline]] inline void Ega::NarrowWords(uint16_t offset, uint32_t width, uint64_t masks) {
     counters.videoReads += width;
-    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
     const RowWord w = RowWordOf(masks);
-    const uint64_t keep = ~inside | (w.keep & inside), invert = w.invert & inside;
+    uint64_t keep = w.keep, invert = w.invert;
+    // Bytes past the row keep their value: by a mask of 0 where the plan
+    // leaves a byte so, else by the word's mask.
+    if (!plan_.zeroMaskKeeps) {
+        const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+        keep |= ~inside;
+        invert &= inside;
+    }
     // The four planes lie end to end, so that one address and a plane's
     // constant distance reach each word.
     uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
-    const uint8_t* const last = row + width - 1;
-    const uint32_t l = last[0] | last[planeSize] << 8 | last[2 * planeSize] << 16 | uint32_t{last[3 * planeSize]} << 24;
-    const uint8_t enabled = sequencer.mapMask;
-    EachPlane([&](uint32_t p) {
-        if (((enabled >> p) & 1) == 0) return;
+    const uint32_t l = LatchesAt(row + width - 1);
+    EachEnabledPlane([&](uint32_t p) {
         uint64_t word;
         std::memcpy(&word, row + p * planeSize, 8);
         word = (word & keep) ^ invert;
@@ -418,14 +438,11 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     const RowWord h = RowWordOf(head), t = RowWordOf(tail);
     uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
     const uint32_t tailAt = width - 8;
-    const uint8_t enabled = sequencer.mapMask;
-    uint32_t l = 0;
-    EachPlane([&](uint32_t p) {
+    const uint32_t l = LatchesAt(row + width - 1);
+    EachEnabledPlane([&](uint32_t p) {
         uint8_t* const at = row + p * planeSize;
         uint64_t old, word;
         std::memcpy(&old, at + tailAt, 8);
-        l |= static_cast<uint32_t>(old >> 56) << (8 * p);
-        if (((enabled >> p) & 1) == 0) return;
         std::memcpy(&word, at, 8);
         word = (word & h.keep) ^ h.invert;
         std::memcpy(at, &word, 8);

@@ -12,6 +12,10 @@ int32_t reachRows = 0;     // the rows down to the last span row
 uint16_t spanRows = 0;     // as many of them as the table holds
 bool spanStorage = false;  // a ScratchBuffer and a mapping to fill through
 SpanRange touched = {0, 0};
+// Since InitSpanTable every entry outside `touched` holds `emptySpan`, so
+// that an edge whose rows lie there writes its entries without reading them.
+bool untouchedEmpty = false;
+SpanEntry emptySpan = {0, 0};
 
 uint16_t EntryOffset(uint16_t i) { return static_cast<uint16_t>(state.scratchHalfA.offset + (i << 2)); }
 
@@ -25,6 +29,7 @@ uint16_t Distance(int16_t a, int16_t b) {
 
 uint16_t FixSpanRows() {
     spanRows = 0;
+    untouchedEmpty = false;
     spanStorage = state.scratchHalfA.segment != 0 && MappingReady();
     int32_t rows = static_cast<int32_t>(state.clipBottom) - state.clipTop + 1;
     // Logical rows from the window's top edge down to the screen's last row.
@@ -50,6 +55,8 @@ void InitSpanTable() {
     int16_t minimum = Clamp16(static_cast<int32_t>(state.clipRight) + 2);
     int16_t maximum = Clamp16(static_cast<int32_t>(state.clipLeft) - 2);
     touched = {0xFFFF, 0};
+    emptySpan = {minimum, maximum};
+    untouchedEmpty = true;
     // At most 2048 entries from the ScratchBuffer's start: inside its segment.
     door::FarFillPairs(state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(minimum),
                        static_cast<uint16_t>(maximum), SpanRows());
@@ -57,13 +64,20 @@ void InitSpanTable() {
 
 namespace {
 
+// How a walk records: testing each entry for the table's rows, and knowing its
+// entries empty.
+struct WalkMode {
+    bool checked, fresh;
+};
+
 // The table while an edge records into it: its bounds and the rows touched in
 // locals and its words through one door block, so that a walk's loop keeps
 // them in registers instead of reading the driver's state after every store.
 template <typename Words>
 class SpanRecorder {
   public:
-    explicit SpanRecorder(Words table) : table_(table), top_(state.clipTop), rows_(SpanRows()), seen_(touched) {}
+    explicit SpanRecorder(Words table)
+        : table_(table), top_(state.clipTop), rows_(SpanRows()), seen_(touched), fresh_(untouchedEmpty) {}
     ~SpanRecorder() { touched = seen_; }
 
     // Marks the table's rows from..to (from <= to) as touched: a digital line
@@ -82,12 +96,28 @@ class SpanRecorder {
     // negative, rows below it at rows or more.
     [[gnu::always_inline]] int32_t Index(int16_t y) const { return static_cast<int32_t>(y) - top_; }
 
+    // Whether entry i is in the table.
+    [[gnu::always_inline]] bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < rows_; }
+    // Whether entries first..last, as far as the table holds them, are known
+    // to hold the empty span.
+    bool Empty(int32_t first, int32_t last) const { return fresh_ && (last < seen_.first || first >= seen_.end); }
+
+    // Words reached without a call: a walk wholly inside the table is worth
+    // a copy that tests no entry.
+    static constexpr bool direct = requires(Words w) { w.Lower(0, 0); };
+
     // The same entry as recording each point of the run from..to of a row
-    // already touched: two reads a run instead of two a point.
+    // already touched: two reads a run instead of two a point, and none where
+    // the entry is known empty. Unchecked, i must be in the table.
+    template <WalkMode mode>
     [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int32_t i) {
-        if (static_cast<uint32_t>(i) >= rows_) return;
+        if (mode.checked && !Holds(i)) return;
         const uint16_t at = static_cast<uint16_t>(i << 2);
-        if constexpr (requires { table_.Lower(at, from); }) {
+        if constexpr (mode.fresh) {
+            table_.Write(at, static_cast<uint16_t>(from < emptySpan.minimum ? from : emptySpan.minimum));
+            table_.Write(static_cast<uint16_t>(at + 2),
+                         static_cast<uint16_t>(to > emptySpan.maximum ? to : emptySpan.maximum));
+        } else if constexpr (direct) {
             table_.Lower(at, from);
             table_.Raise(static_cast<uint16_t>(at + 2), to);
         } else {
@@ -103,6 +133,7 @@ class SpanRecorder {
     const int16_t top_;
     const uint16_t rows_;
     SpanRange seen_;
+    const bool fresh_;
 };
 
 // Runs walk(recorder) over the table's words: unchecked when the binding can
@@ -125,9 +156,9 @@ void Record(Walk walk) {
 
 SpanRange TouchedSpanRows() { return touched.first < touched.end ? touched : SpanRange{0, 0}; }
 
-SpanReader::SpanReader(SpanRange rows)
-    : table_(state.scratchHalfA.segment, EntryOffset(rows.first), static_cast<uint16_t>((rows.end - rows.first) << 2)),
-      first_(rows.first) {}
+door::FarWords SpanWords(SpanRange rows) {
+    return {state.scratchHalfA.segment, EntryOffset(rows.first), static_cast<uint16_t>((rows.end - rows.first) << 2)};
+}
 
 SpanEntry ReadSpan(uint16_t i) {
     uint16_t at = EntryOffset(i);
@@ -143,7 +174,7 @@ namespace {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-template <typename Recorder>
+template <WalkMode mode, typename Recorder>
 [[gnu::always_inline]] inline void WalkRuns(Recorder& table, int16_t xa, int16_t ya, int16_t xb, uint16_t major,
                                             uint16_t minor, int16_t step) {
     int16_t from = xa;
@@ -156,18 +187,68 @@ template <typename Recorder>
         uint32_t remainder = (whole & 1) != 0 ? static_cast<uint32_t>(part) + minor : part;
         const uint32_t twice = 2 * static_cast<uint32_t>(minor);
         for (uint16_t s = minor; s != 0; --s) {
-            table.Widen(from, to, i);
+            table.template Widen<mode>(from, to, i);
             from = Add16(to, 1);
             i += step;
-            to = Add16(to, static_cast<int16_t>(whole));
             remainder += 2 * static_cast<uint32_t>(part);
-            if (remainder >= twice) {
-                remainder -= twice;
-                to = Add16(to, 1);
-            }
+            // Without a branch: whether a run is one longer follows no pattern
+            // a predictor learns.
+            const bool longer = remainder >= twice;
+            remainder -= longer ? twice : 0;
+            to = Add16(to, static_cast<int16_t>(whole + (longer ? 1 : 0)));
         }
     }
-    table.Widen(from, xb, i);
+    table.template Widen<mode>(from, xb, i);
+}
+
+// A y-major edge from (xa, ya) down to row ya + dy, x moving by step towards
+// dx columns away, a point a row.
+template <WalkMode mode, typename Recorder>
+[[gnu::always_inline]] inline void WalkRows(Recorder& table, int16_t xa, int16_t ya, uint16_t dx, uint16_t dy,
+                                            int16_t step) {
+    const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
+    int32_t e = straight - dy;
+    int16_t x = xa;
+    int32_t i = table.Index(ya);
+    for (uint16_t k = 0;; ++k) {
+        table.template Widen<mode>(x, x, i);
+        if (k == dy) break;
+        ++i;
+        const bool across = e > 0;
+        x = Add16(x, across ? step : int16_t{0});
+        e += across ? back : straight;
+    }
+}
+
+template <WalkMode mode, typename Recorder>
+[[gnu::always_inline]] inline void Walk(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx,
+                                        uint16_t dy, bool xMajor) {
+    if (xMajor)
+        WalkRuns<mode>(table, xa, ya, xb, dx, dy, ya <= yb ? 1 : -1);
+    else
+        WalkRows<mode>(table, xa, ya, dx, dy, xa <= xb ? 1 : -1);
+}
+
+// An edge wholly inside the table, with words reached without a call, is
+// worth the copies that test no entry; one whose entries are all empty so far
+// is worth the copy that reads none.
+template <typename Recorder>
+void WalkEdge(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy, bool xMajor) {
+    const int16_t top = ya <= yb ? ya : yb, bottom = ya <= yb ? yb : ya;
+    const bool fresh = table.Empty(table.Index(top), table.Index(bottom));
+    table.Touch(top, bottom);
+    if constexpr (Recorder::direct) {
+        if (table.Holds(table.Index(top)) && table.Holds(table.Index(bottom))) {
+            if (fresh)
+                Walk<WalkMode{false, true}>(table, xa, ya, xb, yb, dx, dy, xMajor);
+            else
+                Walk<WalkMode{false, false}>(table, xa, ya, xb, yb, dx, dy, xMajor);
+            return;
+        }
+    } else if (fresh) {
+        return Walk<WalkMode{true, true}>(table, xa, ya, xb, yb, dx, dy, xMajor);
+    }
+    Walk<WalkMode{true, false}>(table, xa, ya, xb, yb, dx, dy, xMajor);
 }
 
 }  // namespace
@@ -184,32 +265,7 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
         Swap(xa, xb);
         Swap(ya, yb);
     }
-    Record([&](auto& table) {
-        if (ya <= yb)
-            table.Touch(ya, yb);
-        else
-            table.Touch(yb, ya);
-        if (xMajor) {
-            WalkRuns(table, xa, ya, xb, dx, dy, ya <= yb ? 1 : -1);
-            return;
-        }
-        const int16_t step = xa <= xb ? 1 : -1;
-        const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
-        int32_t e = straight - dy;
-        int16_t x = xa;
-        int32_t i = table.Index(ya);
-        for (uint16_t k = 0;; ++k) {
-            table.Widen(x, x, i);
-            if (k == dy) break;
-            ++i;
-            if (e > 0) {
-                x = Add16(x, step);
-                e += back;
-            } else {
-                e += straight;
-            }
-        }
-    });
+    Record([&](auto& table) { WalkEdge(table, xa, ya, xb, yb, dx, dy, xMajor); });
 }
 
 }  // namespace egadrv
@@ -217,6 +273,7 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
 namespace egadrv {
 
 void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count) {
+    untouchedEmpty = false;
     door::FarWords table(state.scratchHalfA.segment, EntryOffset(first), static_cast<uint16_t>(count << 2));
     for (uint16_t k = 0; k < count; ++k) {
         table.Write(static_cast<uint16_t>(k << 2), static_cast<uint16_t>(entries[k].minimum));

@@ -46,11 +46,12 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
 SpanRange TouchedSpanRows();
 SpanEntry ReadSpan(uint16_t i);
 
-// The entries of `rows` for a fill to read back through one door block, so
-// that its loop keeps the block in registers.
+// The entries of a fill's rows read back through one door block, so that its
+// loop keeps the block in registers.
+template <typename Words>
 class SpanReader {
   public:
-    explicit SpanReader(SpanRange rows);
+    SpanReader(Words table, uint16_t first) : table_(table), first_(first) {}
     [[gnu::always_inline]] SpanEntry Read(uint16_t i) const {
         const uint16_t at = static_cast<uint16_t>((i - first_) << 2);
         return {static_cast<int16_t>(table_.Read(at)),
@@ -58,9 +59,25 @@ class SpanReader {
     }
 
   private:
-    door::FarWords table_;
+    Words table_;
     uint16_t first_;
 };
+
+// The door block of the entries of `rows`.
+door::FarWords SpanWords(SpanRange rows);
+
+// Runs fill(reader) with a SpanReader of `rows`: over the block's words
+// unchecked when the binding can reach them all so, so that the fill's loop
+// carries no call. (Words is a parameter so that a binding without the view
+// compiles.)
+template <typename Fill, typename Words = door::FarWords>
+void ReadSpans(SpanRange rows, Fill fill) {
+    const Words words = SpanWords(rows);
+    if constexpr (requires { words.Direct(); }) {
+        if (auto direct = words.Direct()) return fill(SpanReader<decltype(direct)>(direct, rows.first));
+    }
+    fill(SpanReader<Words>(words, rows.first));
+}
 
 }  // namespace egadrv
 

@@ -104,7 +104,8 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 // At scale 1 each logical row is one device row: the loop keeps the window
 // and the offset to device columns in locals, which the row calls would
 // otherwise make it reload from the driver's state.
-void FillSpanRowsOneToOne(SpanRange rows, const SpanReader& table) {
+template <typename Reader>
+void FillSpanRowsOneToOne(SpanRange rows, const Reader& table) {
     const int16_t left = state.clipLeft, right = state.clipRight;
     const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
@@ -116,10 +117,8 @@ void FillSpanRowsOneToOne(SpanRange rows, const SpanReader& table) {
     }
 }
 
-void FillSpanRows() {
-    SpanRange rows = TouchedSpanRows();
-    const SpanReader table(rows);
-    if (state.scale == 1) return FillSpanRowsOneToOne(rows, table);
+template <typename Reader>
+void FillSpanRowsMapped(SpanRange rows, const Reader& table) {
     DevicePoint a = {0, -1}, b = {0, -1};
     for (uint16_t i = rows.first;; ++i) {
         DevicePoint left = {0, -1}, right = {0, -1};
@@ -141,6 +140,14 @@ void FillSpanRows() {
         a = left;
         b = right;
     }
+}
+
+void FillSpanRows() {
+    const SpanRange rows = TouchedSpanRows();
+    ReadSpans(rows, [&](const auto& table) {
+        if (state.scale == 1) return FillSpanRowsOneToOne(rows, table);
+        FillSpanRowsMapped(rows, table);
+    });
 }
 
 void SpanFill(const Corners& c) {
