@@ -1,4 +1,5 @@
 // The families and the side-by-side runner.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -194,24 +195,35 @@ void RegisterFamilies() {
     }
 }
 
-void PrintRatioTable(const std::map<std::string, double>& seconds) {
-    auto time = [&](const std::string& name) {
-        auto it = seconds.find(name);
-        return it == seconds.end() ? 0.0 : it->second;
+void PrintRatioTable(const std::map<std::string, std::vector<double>>& seconds) {
+    // The best and the median repetition; none for a benchmark filtered out.
+    struct Times {
+        double best = 0, median = 0;
     };
-    std::printf("\n%-18s %12s %12s %10s %12s\n", "family", "egadrv us", "cairo us", "x faster", "x floor");
+    auto times = [&](const std::string& name) {
+        auto it = seconds.find(name);
+        if (it == seconds.end() || it->second.empty()) return Times{};
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return Times{v.front(), v[v.size() / 2]};
+    };
+    std::printf("\n%-18s %12s %12s %10s %10s %12s\n", "family", "egadrv us", "cairo us", "x faster", "x median",
+                "x floor");
     for (const Family& family : families) {
-        const double ours = time(std::string(family.name) + "/egadrv");
-        const double theirs = time(std::string(family.name) + "/cairo");
-        if (ours == 0 || theirs == 0) continue;  // filtered out of this run
-        std::printf("%-18s %12.2f %12.2f %10.2f", family.name, ours * 1e6, theirs * 1e6, theirs / ours);
+        const Times ours = times(std::string(family.name) + "/egadrv");
+        const Times theirs = times(std::string(family.name) + "/cairo");
+        if (ours.best == 0 || theirs.best == 0) continue;  // filtered out of this run
+        std::printf("%-18s %12.2f %12.2f %10.2f %10.2f", family.name, ours.best * 1e6, theirs.best * 1e6,
+                    theirs.best / ours.best, theirs.median / ours.median);
         const char* floor = FloorName(family.floor);
         const double bytes = family.floorBytes ? static_cast<double>(family.floorBytes()) : screenBytes;
-        if (floor && time(floor) > 0) std::printf(" %12.2f", ours / (time(floor) * bytes / screenBytes));
+        const Times reference = floor ? times(floor) : Times{};
+        if (reference.best > 0) std::printf(" %12.2f", ours.best / (reference.best * bytes / screenBytes));
         std::printf("\n");
     }
     std::printf(
-        "x faster: cairo's time over the driver's (goal >= 3); x floor: over a memset of the %lld plane bytes (goal "
+        "times: the best of the repetitions, run in random order; x faster: cairo's time over the driver's (goal >= "
+        "3), x median: the same for the median repetitions; x floor: over a memset of the %lld plane bytes (goal "
         "<= 1.5), or a memcpy of the bytes a saved area moves\n",
         static_cast<long long>(screenBytes));
 }

@@ -88,9 +88,9 @@ std::span<const Family> Families();
 // Registers "NAME/egadrv" and "NAME/cairo" for every family.
 void RegisterFamilies();
 
-// Prints the table from the times the run measured: seconds per iteration by
-// benchmark name.
-void PrintRatioTable(const std::map<std::string, double>& secondsByName);
+// Prints the table from the times the run measured: seconds per iteration of
+// each repetition, by benchmark name.
+void PrintRatioTable(const std::map<std::string, std::vector<double>>& secondsByName);
 
 // Draws every family once on fresh screens, writes DIR/NAME-egadrv.png and
 // DIR/NAME-cairo.png and prints the pixels lit in each and the pixels that

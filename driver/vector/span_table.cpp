@@ -191,11 +191,11 @@ template <WalkMode mode, typename Recorder>
             from = Add16(to, 1);
             i += step;
             remainder += 2 * static_cast<uint32_t>(part);
-            // Without a branch: whether a run is one longer follows no pattern
-            // a predictor learns.
-            const bool longer = remainder >= twice;
-            remainder -= longer ? twice : 0;
-            to = Add16(to, static_cast<int16_t>(whole + (longer ? 1 : 0)));
+            // Under a mask, not a branch: whether a run is one longer follows
+            // no pattern a predictor learns.
+            const uint32_t longer = 0u - static_cast<uint32_t>(remainder >= twice);
+            remainder -= twice & longer;
+            to = Add16(to, static_cast<int16_t>(whole - longer));
         }
     }
     table.template Widen<mode>(from, xb, i);
@@ -214,9 +214,9 @@ template <WalkMode mode, typename Recorder>
         table.template Widen<mode>(x, x, i);
         if (k == dy) break;
         ++i;
-        const bool across = e > 0;
-        x = Add16(x, across ? step : int16_t{0});
-        e += across ? back : straight;
+        const int32_t across = -static_cast<int32_t>(e > 0);
+        x = Add16(x, static_cast<int16_t>(step & across));
+        e += straight + ((back - straight) & across);
     }
 }
 
