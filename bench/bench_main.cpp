@@ -52,25 +52,18 @@ void Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Memcpy);
 
-// The console report (the aggregates where a benchmark was repeated), and the
-// time per iteration of every repetition kept for the table of ratios.
+// The console report as usual, and the time per iteration of every run kept
+// for the table of ratios.
 class Collector : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> shown;
         for (const Run& run : runs) {
-            const bool repeated = run.repetitions > 1;
-            if (run.run_type == Run::RT_Aggregate) {
-                shown.push_back(run);
-                continue;
-            }
-            if (!repeated) shown.push_back(run);
             if (run.error_occurred || run.iterations == 0) continue;
-            seconds[run.benchmark_name()].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
         }
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+        ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, double> seconds;
 };
 
 }  // namespace
@@ -89,18 +82,7 @@ int main(int argc, char** argv) {
     }
     if (!pictures.empty()) return bench::WritePictures(pictures);
     bench::batchLimit = SIZE_MAX;
-    // The machine's load comes and goes: short repetitions of every benchmark
-    // in random order put the driver and cairo under the same conditions, and
-    // the table takes each one's best and median. Flags given override these.
-    std::vector<char*> args = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=7", interleaving[] = "--benchmark_enable_random_interleaving=true",
-         minTime[] = "--benchmark_min_time=0.1";
-    for (char* flag : {repetitions, interleaving, minTime}) args.push_back(flag);
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    argc = count;
-    argv = args.data();
+    benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RegisterFamilies();
     bench::Collector collector;

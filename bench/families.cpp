@@ -1,6 +1,8 @@
 // The families and the side-by-side runner.
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -124,22 +126,54 @@ std::unique_ptr<CairoScreen> OpenCairo(const Family& family) {
     return screen;
 }
 
-void RunDriver(benchmark::State& state, const Family* family) {
-    auto screen = OpenDriver(*family);
-    const auto& counters = screen->host().machine().ega.counters;
+// Each side's picture times of one family, paired: an iteration draws the
+// driver's picture and then cairo's, so that the machine's load, which comes
+// and goes, weighs on both alike.
+struct SideBySide {
+    double driverBest = 0, cairoBest = 0, driverMedian = 0;  // seconds
+    double medianRatio = 0;                // of cairo's time over the driver's, iteration by iteration
+};
+std::map<std::string, SideBySide> sideBySide;
+
+void RunSideBySide(benchmark::State& state, const Family* family) {
+    auto driver = OpenDriver(*family);
+    auto cairo = OpenCairo(*family);
+    const auto& counters = driver->host().machine().ega.counters;
     const uint64_t writesBefore = counters.videoWrites;
-    for (auto _ : state) family->driver(*screen);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ours, ratios;
+    double theirsBest = 1e9;
+    // Each side's picture is timed the second time it is drawn in a row, as
+    // a program drawing it would find its caches, not as the other left them.
+    auto drawCairo = [&] {
+        family->cairo(*cairo);
+        cairo->Flush();
+    };
+    for (auto _ : state) {
+        family->driver(*driver);
+        const auto start = Clock::now();
+        family->driver(*driver);
+        const auto middle = Clock::now();
+        drawCairo();
+        const auto resumed = Clock::now();
+        drawCairo();
+        const auto end = Clock::now();
+        const double a = std::chrono::duration<double>(middle - start).count();
+        const double b = std::chrono::duration<double>(end - resumed).count();
+        ours.push_back(a);
+        ratios.push_back(b / a);
+        theirsBest = std::min(theirsBest, b);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(ratios.begin(), ratios.end());
+    const SideBySide result = {ours.front(), theirsBest, ours[ours.size() / 2], ratios[ratios.size() / 2]};
+    sideBySide[family->name] = result;
+    state.counters["egadrv us"] = result.driverBest * 1e6;
+    state.counters["cairo us"] = result.cairoBest * 1e6;
+    state.counters["x faster"] = result.medianRatio;
     state.counters["video writes"] =
         static_cast<double>(counters.videoWrites - writesBefore) / static_cast<double>(state.iterations());
-    CheckGuard(state, screen->host());
-}
-
-void RunCairo(benchmark::State& state, const Family* family) {
-    auto screen = OpenCairo(*family);
-    for (auto _ : state) {
-        family->cairo(*screen);
-        screen->Flush();
-    }
+    CheckGuard(state, driver->host());
 }
 
 // Pixel values, row 0 first, from the four planes.
@@ -190,41 +224,28 @@ std::span<const Family> Families() { return families; }
 
 void RegisterFamilies() {
     for (const Family& family : families) {
-        benchmark::RegisterBenchmark((std::string(family.name) + "/egadrv").c_str(), RunDriver, &family);
-        benchmark::RegisterBenchmark((std::string(family.name) + "/cairo").c_str(), RunCairo, &family);
+        benchmark::RegisterBenchmark(family.name, RunSideBySide, &family);
     }
 }
 
-void PrintRatioTable(const std::map<std::string, std::vector<double>>& seconds) {
-    // The best and the median repetition; none for a benchmark filtered out.
-    struct Times {
-        double best = 0, median = 0;
-    };
-    auto times = [&](const std::string& name) {
-        auto it = seconds.find(name);
-        if (it == seconds.end() || it->second.empty()) return Times{};
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return Times{v.front(), v[v.size() / 2]};
-    };
-    std::printf("\n%-18s %12s %12s %10s %10s %12s\n", "family", "egadrv us", "cairo us", "x faster", "x median",
-                "x floor");
+void PrintRatioTable(const std::map<std::string, double>& seconds) {
+    std::printf("\n%-18s %12s %12s %10s %12s\n", "family", "egadrv us", "cairo us", "x faster", "x floor");
     for (const Family& family : families) {
-        const Times ours = times(std::string(family.name) + "/egadrv");
-        const Times theirs = times(std::string(family.name) + "/cairo");
-        if (ours.best == 0 || theirs.best == 0) continue;  // filtered out of this run
-        std::printf("%-18s %12.2f %12.2f %10.2f %10.2f", family.name, ours.best * 1e6, theirs.best * 1e6,
-                    theirs.best / ours.best, theirs.median / ours.median);
+        const auto it = sideBySide.find(family.name);
+        if (it == sideBySide.end()) continue;  // filtered out of this run
+        const SideBySide& r = it->second;
+        std::printf("%-18s %12.2f %12.2f %10.2f", family.name, r.driverBest * 1e6, r.cairoBest * 1e6, r.medianRatio);
         const char* floor = FloorName(family.floor);
+        const auto reference = floor ? seconds.find(floor) : seconds.end();
         const double bytes = family.floorBytes ? static_cast<double>(family.floorBytes()) : screenBytes;
-        const Times reference = floor ? times(floor) : Times{};
-        if (reference.best > 0) std::printf(" %12.2f", ours.best / (reference.best * bytes / screenBytes));
+        if (reference != seconds.end() && reference->second > 0)
+            std::printf(" %12.2f", r.driverMedian / (reference->second * bytes / screenBytes));
         std::printf("\n");
     }
     std::printf(
-        "times: the best of the repetitions, run in random order; x faster: cairo's time over the driver's (goal >= "
-        "3), x median: the same for the median repetitions; x floor: over a memset of the %lld plane bytes (goal "
-        "<= 1.5), or a memcpy of the bytes a saved area moves\n",
+        "us: each side's best picture; x faster: cairo's time over the driver's, the median of the pictures drawn in "
+        "pairs (goal >= 3); x floor: the median picture over a memset of the %lld plane bytes (goal <= 1.5), or a "
+        "memcpy of the bytes a saved area moves\n",
         static_cast<long long>(screenBytes));
 }
 

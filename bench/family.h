@@ -85,12 +85,14 @@ int64_t SaveRestoreBytes();
 
 std::span<const Family> Families();
 
-// Registers "NAME/egadrv" and "NAME/cairo" for every family.
+// Registers "NAME" for every family: each iteration draws the driver's picture
+// and then cairo's, each timed the second time it is drawn in a row, so that
+// the table's ratio is the median of pairs drawn under the same load.
 void RegisterFamilies();
 
-// Prints the table from the times the run measured: seconds per iteration of
-// each repetition, by benchmark name.
-void PrintRatioTable(const std::map<std::string, std::vector<double>>& secondsByName);
+// Prints the table from the times the run measured: seconds per iteration by
+// benchmark name.
+void PrintRatioTable(const std::map<std::string, double>& secondsByName);
 
 // Draws every family once on fresh screens, writes DIR/NAME-egadrv.png and
 // DIR/NAME-cairo.png and prints the pixels lit in each and the pixels that
