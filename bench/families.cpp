@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <map>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -131,7 +131,7 @@ std::unique_ptr<CairoScreen> OpenCairo(const Family& family) {
 // and goes, weighs on both alike.
 struct SideBySide {
     double driverBest = 0, cairoBest = 0, driverMedian = 0;  // seconds
-    double medianRatio = 0;                // of cairo's time over the driver's, iteration by iteration
+    double medianRatio = 0;  // of cairo's time over the driver's, iteration by iteration
 };
 std::map<std::string, SideBySide> sideBySide;
 
