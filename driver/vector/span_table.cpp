@@ -174,11 +174,11 @@ namespace {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-template <WalkMode mode, typename Recorder>
-[[gnu::always_inline]] inline void WalkRuns(Recorder& table, int16_t xa, int16_t ya, int16_t xb, uint16_t major,
-                                            uint16_t minor, int16_t step) {
+// Each run goes to visit(from, to, i), i the entry's index.
+template <typename Visit>
+[[gnu::always_inline]] inline void WalkRuns(int32_t i, int16_t xa, int16_t xb, uint16_t major, uint16_t minor,
+                                            int16_t step, Visit visit) {
     int16_t from = xa;
-    int32_t i = table.Index(ya);
     if (minor != 0) {
         const uint16_t whole = major / minor, part = major % minor;
         // major / (2 * minor): half of whole, and when whole is odd, a minor
@@ -187,7 +187,7 @@ template <WalkMode mode, typename Recorder>
         uint32_t remainder = (whole & 1) != 0 ? static_cast<uint32_t>(part) + minor : part;
         const uint32_t twice = 2 * static_cast<uint32_t>(minor);
         for (uint16_t s = minor; s != 0; --s) {
-            table.template Widen<mode>(from, to, i);
+            visit(from, to, i);
             from = Add16(to, 1);
             i += step;
             remainder += 2 * static_cast<uint32_t>(part);
@@ -198,20 +198,19 @@ template <WalkMode mode, typename Recorder>
             to = Add16(to, static_cast<int16_t>(whole - longer));
         }
     }
-    table.template Widen<mode>(from, xb, i);
+    visit(from, xb, i);
 }
 
 // A y-major edge from (xa, ya) down to row ya + dy, x moving by step towards
 // dx columns away, a point a row.
-template <WalkMode mode, typename Recorder>
-[[gnu::always_inline]] inline void WalkRows(Recorder& table, int16_t xa, int16_t ya, uint16_t dx, uint16_t dy,
-                                            int16_t step) {
+template <typename Visit>
+[[gnu::always_inline]] inline void WalkRows(int32_t i, int16_t xa, uint16_t dx, uint16_t dy, int16_t step,
+                                            Visit visit) {
     const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
     int32_t e = straight - dy;
     int16_t x = xa;
-    int32_t i = table.Index(ya);
     for (uint16_t k = 0;; ++k) {
-        table.template Widen<mode>(x, x, i);
+        visit(x, x, i);
         if (k == dy) break;
         ++i;
         const int32_t across = -static_cast<int32_t>(e > 0);
@@ -220,13 +219,21 @@ template <WalkMode mode, typename Recorder>
     }
 }
 
+// The edge's runs (x-major) or points (else) to visit, from (xa, ya) on.
+template <typename Visit>
+[[gnu::always_inline]] inline void Walk(int32_t i, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx,
+                                        uint16_t dy, bool xMajor, Visit visit) {
+    if (xMajor)
+        WalkRuns(i, xa, xb, dx, dy, ya <= yb ? 1 : -1, visit);
+    else
+        WalkRows(i, xa, dx, dy, xa <= xb ? 1 : -1, visit);
+}
+
 template <WalkMode mode, typename Recorder>
 [[gnu::always_inline]] inline void Walk(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx,
                                         uint16_t dy, bool xMajor) {
-    if (xMajor)
-        WalkRuns<mode>(table, xa, ya, xb, dx, dy, ya <= yb ? 1 : -1);
-    else
-        WalkRows<mode>(table, xa, ya, dx, dy, xa <= xb ? 1 : -1);
+    Walk(table.Index(ya), xa, ya, xb, yb, dx, dy, xMajor,
+         [&](int16_t from, int16_t to, int32_t i) { table.template Widen<mode>(from, to, i); });
 }
 
 // An edge wholly inside the table, with words reached without a call, is
@@ -251,6 +258,51 @@ void WalkEdge(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, u
     Walk<WalkMode{true, false}>(table, xa, ya, xb, yb, dx, dy, xMajor);
 }
 
+// The edge's points and, ahead of them in the walk's rows by rowsAhead, those
+// of its copy moved `ahead` columns, which the copy meets first on rows still
+// empty: it stores its entries, and the edge behind finds them written by then
+// or still empty.
+template <bool checked, typename Recorder>
+void WalkAhead(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy, bool xMajor,
+               int16_t ahead, int32_t rowsAhead) {
+    Walk(table.Index(ya), xa, ya, xb, yb, dx, dy, xMajor, [&](int16_t from, int16_t to, int32_t i) {
+        table.template Widen<WalkMode{checked, true}>(Add16(from, ahead), Add16(to, ahead), i + rowsAhead);
+        table.template Widen<WalkMode{checked, false}>(from, to, i);
+    });
+}
+
+// The edge and its copy moved by (sx, sy), which is the same digital line
+// moved: on rows still empty one walk records both, the one ahead in the
+// walk's rows storing its entries. Otherwise each is walked on its own.
+template <typename Recorder>
+void WalkEdgePair(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy,
+                  bool xMajor, int16_t sx, int16_t sy) {
+    const int16_t top = ya <= yb ? ya : yb, bottom = ya <= yb ? yb : ya;
+    if constexpr (Recorder::direct) {
+        const int32_t low = table.Index(sy < 0 ? static_cast<int16_t>(top + sy) : top);
+        const int32_t high = table.Index(sy > 0 ? static_cast<int16_t>(bottom + sy) : bottom);
+        if (table.Empty(low, high)) {
+            table.Touch(top, bottom);
+            table.Touch(static_cast<int16_t>(top + sy), static_cast<int16_t>(bottom + sy));
+            const int16_t rowStep = xMajor && ya > yb ? -1 : 1;
+            int16_t ahead = sx;
+            int32_t rowsAhead = sy;
+            if (sy * rowStep < 0) {  // the copy is behind: walk it, the edge ahead
+                xa = Add16(xa, sx), ya = Add16(ya, sy), xb = Add16(xb, sx), yb = Add16(yb, sy);
+                ahead = Neg16(sx);
+                rowsAhead = -rowsAhead;
+            }
+            if (table.Holds(low) && table.Holds(high))
+                WalkAhead<false>(table, xa, ya, xb, yb, dx, dy, xMajor, ahead, rowsAhead);
+            else
+                WalkAhead<true>(table, xa, ya, xb, yb, dx, dy, xMajor, ahead, rowsAhead);
+            return;
+        }
+    }
+    WalkEdge(table, xa, ya, xb, yb, dx, dy, xMajor);
+    WalkEdge(table, Add16(xa, sx), Add16(ya, sy), Add16(xb, sx), Add16(yb, sy), dx, dy, xMajor);
+}
+
 }  // namespace
 
 // Bresenham in major and minor terms: the major coordinate rises from the start,
@@ -266,6 +318,23 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
         Swap(ya, yb);
     }
     Record([&](auto& table) { WalkEdge(table, xa, ya, xb, yb, dx, dy, xMajor); });
+}
+
+void WalkSpanEdgePair(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t sx, int16_t sy) {
+    auto fits = [](int32_t v) { return v == Clamp16(v); };
+    if (!fits(int32_t{xa} + sx) || !fits(int32_t{ya} + sy) || !fits(int32_t{xb} + sx) || !fits(int32_t{yb} + sy)) {
+        // The copy's ends wrap: not the same line moved.
+        WalkSpanEdge(xa, ya, xb, yb);
+        WalkSpanEdge(Add16(xa, sx), Add16(ya, sy), Add16(xb, sx), Add16(yb, sy));
+        return;
+    }
+    const uint16_t dx = Distance(xa, xb), dy = Distance(ya, yb);
+    const bool xMajor = dx > dy;
+    if (xMajor ? xa > xb : ya > yb) {
+        Swap(xa, xb);
+        Swap(ya, yb);
+    }
+    Record([&](auto& table) { WalkEdgePair(table, xa, ya, xb, yb, dx, dy, xMajor, sx, sy); });
 }
 
 }  // namespace egadrv

@@ -42,6 +42,9 @@ bool BelowSpanRows(int16_t y);
 void InitSpanTable();
 // Records every point of the digital line from (xa, ya) to (xb, yb).
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
+// WalkSpanEdge of that line and of the line between its ends moved by
+// (sx, sy): a band's two long sides.
+void WalkSpanEdgePair(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t sx, int16_t sy);
 // The entries points were recorded in since InitSpanTable.
 SpanRange TouchedSpanRows();
 SpanEntry ReadSpan(uint16_t i);

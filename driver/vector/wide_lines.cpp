@@ -152,9 +152,9 @@ void FillSpanRows() {
 
 void SpanFill(const Corners& c) {
     InitSpanTable();
-    WalkSpanEdge(c.c[0].x, c.c[0].y, c.c[2].x, c.c[2].y);
+    // C2 - C1 = C4 - C3: the long sides are one line and its copy.
+    WalkSpanEdgePair(c.c[0].x, c.c[0].y, c.c[2].x, c.c[2].y, Sub16(c.c[1].x, c.c[0].x), Sub16(c.c[1].y, c.c[0].y));
     WalkSpanEdge(c.c[0].x, c.c[0].y, c.c[1].x, c.c[1].y);
-    WalkSpanEdge(c.c[1].x, c.c[1].y, c.c[3].x, c.c[3].y);
     WalkSpanEdge(c.c[2].x, c.c[2].y, c.c[3].x, c.c[3].y);
     FillSpanRows();
 }
