@@ -254,9 +254,10 @@ inline void Machine::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t fi
     if (uint8_t* at = DirectBlock(segment, offset, 4u * count)) [[likely]] {
         const uint32_t pair = first | static_cast<uint32_t>(second) << 16;  // little-endian, as the CPU stores
         const uint64_t pairs = pair | uint64_t{pair} << 32;
-        const uint64_t four[2] = {pairs, pairs};  // a 16-byte store a turn
+        const uint64_t sixteen[8] = {pairs, pairs, pairs, pairs, pairs, pairs, pairs, pairs};
         uint8_t* const end = at + 4u * count;
-        for (; at + 16 <= end; at += 16) std::memcpy(at, four, 16);
+        for (; at + 64 <= end; at += 64) std::memcpy(at, sixteen, 64);  // four 16-byte stores a turn
+        for (; at + 16 <= end; at += 16) std::memcpy(at, sixteen, 16);
         if (at + 8 <= end) std::memcpy(at, &pairs, 8), at += 8;
         if (at < end) std::memcpy(at, &pair, 4);
         return;
