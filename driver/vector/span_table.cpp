@@ -232,8 +232,11 @@ template <typename Visit>
 template <WalkMode mode, typename Recorder>
 [[gnu::always_inline]] inline void Walk(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx,
                                         uint16_t dy, bool xMajor) {
-    Walk(table.Index(ya), xa, ya, xb, yb, dx, dy, xMajor,
-         [&](int16_t from, int16_t to, int32_t i) { table.template Widen<mode>(from, to, i); });
+    // Inline into the walk's loop at every size the image is built for.
+    auto widen = [&](int16_t from, int16_t to, int32_t i) __attribute__((always_inline)) {
+        table.template Widen<mode>(from, to, i);
+    };
+    Walk(table.Index(ya), xa, ya, xb, yb, dx, dy, xMajor, widen);
 }
 
 // An edge wholly inside the table, with words reached without a call, is
@@ -265,17 +268,19 @@ void WalkEdge(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, u
 template <bool checked, typename Recorder>
 void WalkAhead(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy, bool xMajor,
                int16_t ahead, int32_t rowsAhead) {
-    Walk(table.Index(ya), xa, ya, xb, yb, dx, dy, xMajor, [&](int16_t from, int16_t to, int32_t i) {
+    auto widen = [&](int16_t from, int16_t to, int32_t i) __attribute__((always_inline)) {
         table.template Widen<WalkMode{checked, true}>(Add16(from, ahead), Add16(to, ahead), i + rowsAhead);
         table.template Widen<WalkMode{checked, false}>(from, to, i);
-    });
+    };
+    Walk(table.Index(ya), xa, ya, xb, yb, dx, dy, xMajor, widen);
 }
 
 // The edge and its copy moved by (sx, sy), which is the same digital line
-// moved: on rows still empty one walk records both, the one ahead in the
-// walk's rows storing its entries. Otherwise each is walked on its own.
+// moved: on rows still empty, with words reached without a call, one walk
+// records both, the one ahead in the walk's rows storing its entries. Returns
+// whether it did; if not, nothing is recorded.
 template <typename Recorder>
-void WalkEdgePair(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy,
+bool WalkEdgePair(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy,
                   bool xMajor, int16_t sx, int16_t sy) {
     const int16_t top = ya <= yb ? ya : yb, bottom = ya <= yb ? yb : ya;
     if constexpr (Recorder::direct) {
@@ -296,11 +301,10 @@ void WalkEdgePair(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t y
                 WalkAhead<false>(table, xa, ya, xb, yb, dx, dy, xMajor, ahead, rowsAhead);
             else
                 WalkAhead<true>(table, xa, ya, xb, yb, dx, dy, xMajor, ahead, rowsAhead);
-            return;
+            return true;
         }
     }
-    WalkEdge(table, xa, ya, xb, yb, dx, dy, xMajor);
-    WalkEdge(table, Add16(xa, sx), Add16(ya, sy), Add16(xb, sx), Add16(yb, sy), dx, dy, xMajor);
+    return false;
 }
 
 }  // namespace
@@ -320,21 +324,24 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     Record([&](auto& table) { WalkEdge(table, xa, ya, xb, yb, dx, dy, xMajor); });
 }
 
+// Where the copy's ends wrap it is not the same line moved, and each is
+// walked on its own.
 void WalkSpanEdgePair(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t sx, int16_t sy) {
     auto fits = [](int32_t v) { return v == Clamp16(v); };
-    if (!fits(int32_t{xa} + sx) || !fits(int32_t{ya} + sy) || !fits(int32_t{xb} + sx) || !fits(int32_t{yb} + sy)) {
-        // The copy's ends wrap: not the same line moved.
-        WalkSpanEdge(xa, ya, xb, yb);
-        WalkSpanEdge(Add16(xa, sx), Add16(ya, sy), Add16(xb, sx), Add16(yb, sy));
-        return;
+    bool paired = false;
+    if (fits(int32_t{xa} + sx) && fits(int32_t{ya} + sy) && fits(int32_t{xb} + sx) && fits(int32_t{yb} + sy)) {
+        int16_t fromX = xa, fromY = ya, toX = xb, toY = yb;
+        const uint16_t dx = Distance(fromX, toX), dy = Distance(fromY, toY);
+        const bool xMajor = dx > dy;
+        if (xMajor ? fromX > toX : fromY > toY) {
+            Swap(fromX, toX);
+            Swap(fromY, toY);
+        }
+        Record([&](auto& table) { paired = WalkEdgePair(table, fromX, fromY, toX, toY, dx, dy, xMajor, sx, sy); });
     }
-    const uint16_t dx = Distance(xa, xb), dy = Distance(ya, yb);
-    const bool xMajor = dx > dy;
-    if (xMajor ? xa > xb : ya > yb) {
-        Swap(xa, xb);
-        Swap(ya, yb);
-    }
-    Record([&](auto& table) { WalkEdgePair(table, xa, ya, xb, yb, dx, dy, xMajor, sx, sy); });
+    if (paired) return;
+    WalkSpanEdge(xa, ya, xb, yb);
+    WalkSpanEdge(Add16(xa, sx), Add16(ya, sy), Add16(xb, sx), Add16(yb, sy));
 }
 
 }  // namespace egadrv
