@@ -231,6 +231,7 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
     RadialEdgeRows start(is, os), end(ie, oe);
     ArcEdgeRows inner(is, ie, from, r, arc.left), outer(os, oe, from, R, arc.left);
     const SpanEntry empty = ReadSpan(0);
+    RowLoop rowPath;
     Band band;
     band.left = arc.left;
     for (band.top = from;; band.top = Add16(band.bottom, 1)) {
@@ -264,7 +265,7 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
             const SpanEntry entry = band.rows[k];
             if (entry.minimum > entry.maximum || entry.minimum > state.clipRight || entry.maximum < state.clipLeft)
                 continue;
-            DrawRow(entry.minimum, entry.maximum, Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k))));
+            rowPath.Draw(entry.minimum, entry.maximum, Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k))));
         }
         if (band.bottom == to) break;
     }

@@ -4,8 +4,10 @@
 // visible or not; stroke text and bold lines rely on that.
 #pragma once
 
+#include "driver/display/raster.h"
 #include "driver/frame/driver_state.h"
 #include "driver/types.h"
+#include "driver/vector/pipeline.h"
 
 namespace egadrv {
 
@@ -34,5 +36,43 @@ void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count);
 // One such row, DrawLine(x1, y, x2, y) for any ends: a span fill's rows take it
 // without the general line's entry.
 void DrawRow(int16_t x1, int16_t x2, int16_t y);
+
+// DrawRow for a loop of rows (a thick arc's sweep). At scale 1 the window and
+// the origin are kept in locals, which the state would be read for again after
+// every row's port output, and the row is made inline; the pen is set once, as
+// the last row leaves it, when the loop ends.
+class RowLoop {
+  public:
+    RowLoop()
+        : left_(state.clipLeft), right_(state.clipRight), top_(state.clipTop), bottom_(state.clipBottom),
+          toDeviceX_(Sub16(state.originX, state.clipLeft)), toDeviceY_(Sub16(state.originY, state.clipTop)),
+          oneToOne_(state.scale == 1) {}
+    ~RowLoop() {
+        if (drawn_) MoveTo(penX_, penY_);
+    }
+
+    [[gnu::always_inline]] void Draw(int16_t x1, int16_t x2, int16_t y) {
+        penX_ = x2;
+        penY_ = y;
+        drawn_ = true;
+        if (!oneToOne_) return DrawRow(x1, x2, y);
+        // DrawRow's clip and mapping, M the identity.
+        if (y < top_ || y > bottom_) return;
+        if (x1 > x2) Swap(x1, x2);
+        if (x1 > right_ || x2 < left_) return;
+        if (x1 < left_) x1 = left_;
+        if (x2 > right_) x2 = right_;
+        int16_t a = Add16(x1, toDeviceX_), b = Add16(x2, toDeviceX_);
+        const int16_t row = Add16(y, toDeviceY_);
+        if (a > b) Swap(a, b);
+        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) RasterRow(a, b, row);
+    }
+
+  private:
+    const int16_t left_, right_, top_, bottom_, toDeviceX_, toDeviceY_;
+    const bool oneToOne_;
+    bool drawn_ = false;
+    int16_t penX_ = 0, penY_ = 0;
+};
 
 }  // namespace egadrv

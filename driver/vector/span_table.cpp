@@ -350,11 +350,12 @@ namespace egadrv {
 
 void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count) {
     untouchedEmpty = false;
-    door::FarWords table(state.scratchHalfA.segment, EntryOffset(first), static_cast<uint16_t>(count << 2));
-    for (uint16_t k = 0; k < count; ++k) {
-        table.Write(static_cast<uint16_t>(k << 2), static_cast<uint16_t>(entries[k].minimum));
-        table.Write(static_cast<uint16_t>((k << 2) + 2), static_cast<uint16_t>(entries[k].maximum));
-    }
+    UseSpanWords({first, static_cast<uint16_t>(first + count)}, [&](auto table) {
+        for (uint16_t k = 0; k < count; ++k) {
+            table.Write(static_cast<uint16_t>(k << 2), static_cast<uint16_t>(entries[k].minimum));
+            table.Write(static_cast<uint16_t>((k << 2) + 2), static_cast<uint16_t>(entries[k].maximum));
+        }
+    });
 }
 
 }  // namespace egadrv

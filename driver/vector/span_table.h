@@ -69,17 +69,23 @@ class SpanReader {
 // The door block of the entries of `rows`.
 door::FarWords SpanWords(SpanRange rows);
 
-// Runs fill(reader) with a SpanReader of `rows`: over the block's words
-// unchecked when the binding can reach them all so, so that the fill's loop
-// carries no call. (Words is a parameter so that a binding without the view
-// compiles.)
-template <typename Fill, typename Words = door::FarWords>
-void ReadSpans(SpanRange rows, Fill fill) {
-    const Words words = SpanWords(rows);
+// Runs use(words) over the door block of the entries of `rows`: its view
+// with the words unchecked when the binding can reach them all so, so that
+// the loop in `use` carries no call. (Words is a parameter so that a binding
+// without the view compiles.)
+template <typename Use, typename Words = door::FarWords>
+void UseSpanWords(SpanRange rows, Use use) {
+    Words words = SpanWords(rows);
     if constexpr (requires { words.Direct(); }) {
-        if (auto direct = words.Direct()) return fill(SpanReader<decltype(direct)>(direct, rows.first));
+        if (auto direct = words.Direct()) return use(direct);
     }
-    fill(SpanReader<Words>(words, rows.first));
+    use(words);
+}
+
+// Runs fill(reader) with a SpanReader of `rows`.
+template <typename Fill>
+void ReadSpans(SpanRange rows, Fill fill) {
+    UseSpanWords(rows, [&](auto words) { fill(SpanReader<decltype(words)>(words, rows.first)); });
 }
 
 }  // namespace egadrv
