@@ -44,8 +44,12 @@ void DrawRow(int16_t x1, int16_t x2, int16_t y);
 class RowLoop {
   public:
     RowLoop()
-        : left_(state.clipLeft), right_(state.clipRight), top_(state.clipTop), bottom_(state.clipBottom),
-          toDeviceX_(Sub16(state.originX, state.clipLeft)), toDeviceY_(Sub16(state.originY, state.clipTop)),
+        : left_(state.clipLeft),
+          right_(state.clipRight),
+          top_(state.clipTop),
+          bottom_(state.clipBottom),
+          toDeviceX_(Sub16(state.originX, state.clipLeft)),
+          toDeviceY_(Sub16(state.originY, state.clipTop)),
           oneToOne_(state.scale == 1) {}
     ~RowLoop() {
         if (drawn_) MoveTo(penX_, penY_);
