@@ -103,18 +103,33 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 //
 // At scale 1 each logical row is one device row: the loop keeps the window
 // and the offset to device columns in locals, which the row calls would
-// otherwise make it reload from the driver's state.
-template <typename Reader>
-void FillSpanRowsOneToOne(SpanRange rows, const Reader& table) {
+// otherwise make it reload from the driver's state. Where the window's
+// columns and the rows filled all lie on the screen, no run needs cutting.
+template <bool cut, typename Reader>
+void FillRowsOneToOne(SpanRange rows, const Reader& table) {
     const int16_t left = state.clipLeft, right = state.clipRight;
     const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
         if (s.minimum < left) s.minimum = left;
         if (s.maximum > right) s.maximum = right;
+        if (s.minimum > s.maximum) continue;
         const int16_t y = Add16(top, static_cast<int16_t>(i));
-        if (s.minimum <= s.maximum) DrawRun({Add16(s.minimum, toDevice), y}, {Add16(s.maximum, toDevice), y});
+        const int16_t from = Add16(s.minimum, toDevice), to = Add16(s.maximum, toDevice);
+        if constexpr (cut)
+            DrawRun({from, y}, {to, y});
+        else
+            RasterRow(from, to, y);
     }
+}
+
+template <typename Reader>
+void FillSpanRowsOneToOne(SpanRange rows, const Reader& table) {
+    const int32_t x = state.originX, y = state.originY;
+    const bool onScreen = x >= 0 && x + (int32_t{state.clipRight} - state.clipLeft) <= maxX && y + rows.first >= 0 &&
+                          y + rows.end - 1 <= maxY;
+    if (onScreen) return FillRowsOneToOne<false>(rows, table);
+    FillRowsOneToOne<true>(rows, table);
 }
 
 template <typename Reader>
