@@ -399,6 +399,23 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     counters.videoWrites += width;
 }
 
+// The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
+// tables' entries ANDed: from the pixel on (from < 8), and up to it (to < 64),
+// the bytes past its byte 0.
+struct RowMasks {
+    std::array<uint64_t, 8> from{};
+    std::array<uint64_t, 64> to{};
+    constexpr RowMasks() {
+        for (int p = 0; p < 8; ++p) from[p] = ~uint64_t{0} ^ (0xFF ^ (0xFF >> p));
+        for (int p = 0; p < 64; ++p) {
+            const int byte = p >> 3;
+            const uint64_t whole = byte == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * byte);
+            to[p] = whole | uint64_t{static_cast<uint8_t>(0xFF << (7 - (p & 7)))} << (8 * byte);
+        }
+    }
+};
+inline constexpr RowMasks rowMasks{};
+
 // The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
 // planes hold them once the word's bytes are reversed. Inline to the driver's
 // row, so that a row of up to sixteen bytes is its presets and a few words.
@@ -406,8 +423,7 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     if (!plan_.wordRows) [[unlikely]]
         return false;
     if (to < 64) {
-        const uint64_t pixels = (~uint64_t{0} >> from) & (~uint64_t{0} << (63 - to));
-        NarrowWords(offset, (to >> 3) + 1, __builtin_bswap64(pixels));
+        NarrowWords(offset, (to >> 3) + 1, rowMasks.from[from] & rowMasks.to[to]);
     } else if (to < 128) {
         // The tail word's pixels start at a whole byte past from.
         TwoWords(offset, (to >> 3) + 1, __builtin_bswap64(~uint64_t{0} >> from),
