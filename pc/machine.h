@@ -255,11 +255,15 @@ inline void Machine::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t fi
         const uint32_t pair = first | static_cast<uint32_t>(second) << 16;  // little-endian, as the CPU stores
         const uint64_t pairs = pair | uint64_t{pair} << 32;
         const uint64_t sixteen[8] = {pairs, pairs, pairs, pairs, pairs, pairs, pairs, pairs};
-        uint8_t* const end = at + 4u * count;
-        for (; at + 64 <= end; at += 64) std::memcpy(at, sixteen, 64);  // four 16-byte stores a turn
-        for (; at + 16 <= end; at += 16) std::memcpy(at, sixteen, 16);
-        if (at + 8 <= end) std::memcpy(at, &pairs, 8), at += 8;
-        if (at < end) std::memcpy(at, &pair, 4);
+        const uint32_t bytes = 4u * count;
+        // Up to 64 bytes stored, then the block doubled by copies of what it
+        // already holds.
+        uint32_t done = bytes < 64 ? bytes : 64;
+        std::memcpy(at, sixteen, done);
+        for (uint32_t n = done; done < bytes; done += n, n = done) {
+            if (n > bytes - done) n = bytes - done;
+            std::memcpy(at + done, at, n);
+        }
         return;
     }
     for (uint16_t i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 4)) {

@@ -22,9 +22,11 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y);
 // RasterLine(x1, y, x2, y), inline: the row loops of fills, discs and arcs
 // make each row here, and where the binding makes a row in one go it costs
-// no call.
-[[gnu::always_inline]] inline void RasterRow(int16_t x1, int16_t x2, int16_t y) {
-    PresetDrawInline(state.planeMask, state.drawFunction);
+// no call. A loop may pass the plane mask and draw function, read once, which
+// no row changes.
+[[gnu::always_inline]] inline void RasterRow(int16_t x1, int16_t x2, int16_t y, uint8_t planes = state.planeMask,
+                                             uint8_t function = state.drawFunction) {
+    PresetDrawInline(planes, function);
     const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
     if (!door::VideoPixelRow(rowTable.offset[row], from, to)) RasterRowMasks(from, to, row);
 }

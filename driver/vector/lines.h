@@ -37,10 +37,11 @@ void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count);
 // without the general line's entry.
 void DrawRow(int16_t x1, int16_t x2, int16_t y);
 
-// DrawRow for a loop of rows (a thick arc's sweep). At scale 1 the window and
-// the origin are kept in locals, which the state would be read for again after
-// every row's port output, and the row is made inline; the pen is set once, as
-// the last row leaves it, when the loop ends.
+// DrawRow for a loop of rows (a thick arc's sweep). At scale 1 the window, the
+// origin, the plane mask and the draw function are kept in locals, which the
+// state would be read for again after every row's port output, and the row is
+// made inline; the pen is set once, as the last row leaves it, when the loop
+// ends.
 class RowLoop {
   public:
     RowLoop()
@@ -50,6 +51,8 @@ class RowLoop {
           bottom_(state.clipBottom),
           toDeviceX_(Sub16(state.originX, state.clipLeft)),
           toDeviceY_(Sub16(state.originY, state.clipTop)),
+          planes_(state.planeMask),
+          function_(state.drawFunction),
           oneToOne_(state.scale == 1) {}
     ~RowLoop() {
         if (drawn_) MoveTo(penX_, penY_);
@@ -69,11 +72,12 @@ class RowLoop {
         int16_t a = Add16(x1, toDeviceX_), b = Add16(x2, toDeviceX_);
         const int16_t row = Add16(y, toDeviceY_);
         if (a > b) Swap(a, b);
-        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) RasterRow(a, b, row);
+        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) RasterRow(a, b, row, planes_, function_);
     }
 
   private:
     const int16_t left_, right_, top_, bottom_, toDeviceX_, toDeviceY_;
+    const uint8_t planes_, function_;  // no row changes them
     const bool oneToOne_;
     bool drawn_ = false;
     int16_t penX_ = 0, penY_ = 0;

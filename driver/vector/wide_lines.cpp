@@ -109,6 +109,7 @@ template <bool cut, typename Reader>
 void FillRowsOneToOne(SpanRange rows, const Reader& table) {
     const int16_t left = state.clipLeft, right = state.clipRight;
     const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
+    const uint8_t planes = state.planeMask, function = state.drawFunction;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
         if (s.minimum < left) s.minimum = left;
@@ -119,7 +120,7 @@ void FillRowsOneToOne(SpanRange rows, const Reader& table) {
         if constexpr (cut)
             DrawRun({from, y}, {to, y});
         else
-            RasterRow(from, to, y);
+            RasterRow(from, to, y, planes, function);
     }
 }
 
