@@ -240,8 +240,10 @@ template <WalkMode mode, typename Recorder>
 }
 
 // An edge wholly inside the table, with words reached without a call, is
-// worth the copies that test no entry; one whose entries are all empty so far
-// is worth the copy that reads none.
+// worth the copies that test no entry, and of those one whose entries are all
+// empty so far the copy that reads none. Otherwise (and always on a real PC,
+// where a copy of the loops costs the image some 900 bytes) it is the one
+// checked walk.
 template <typename Recorder>
 void WalkEdge(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, uint16_t dx, uint16_t dy, bool xMajor) {
     const int16_t top = ya <= yb ? ya : yb, bottom = ya <= yb ? yb : ya;
@@ -255,8 +257,6 @@ void WalkEdge(Recorder& table, int16_t xa, int16_t ya, int16_t xb, int16_t yb, u
                 Walk<WalkMode{false, false}>(table, xa, ya, xb, yb, dx, dy, xMajor);
             return;
         }
-    } else if (fresh) {
-        return Walk<WalkMode{true, true}>(table, xa, ya, xb, yb, dx, dy, xMajor);
     }
     Walk<WalkMode{true, false}>(table, xa, ya, xb, yb, dx, dy, xMajor);
 }
