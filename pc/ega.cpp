@@ -473,17 +473,14 @@ void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;
     if (span.hasLast) tail = (tail & ~(uint64_t{0xFF} << 56)) | uint64_t{span.last} << 56;
     const RowWord h = RowWordOf(head), t = RowWordOf(tail), r = RowWordOf(run);
-    const uint8_t enabled = sequencer.mapMask;
-    uint32_t lastLatches = 0;
-    for (int plane = 0; plane < 4; ++plane) {
+    const uint32_t lastLatches = LatchesAt(planes[0].data() + offset + width - 1);
+    EachEnabledPlane([&](uint32_t plane) {
         uint8_t* row = planes[plane].data() + offset;
         const uint64_t old = Load<uint64_t>(row + tailAt);
-        lastLatches |= static_cast<uint32_t>(old >> 56) << (8 * plane);
-        if (!Bit(enabled, plane)) continue;
         Store(row, (Load<uint64_t>(row) & h.keep) ^ h.invert);
         for (uint32_t c = 8; c < tailAt; c += 8) Store(row + c, (Load<uint64_t>(row + c) & r.keep) ^ r.invert);
         Store(row + tailAt, (old & t.keep) ^ t.invert);
-    }
+    });
     std::memcpy(latches.data(), &lastLatches, 4);
     counters.videoWrites += width;
 }

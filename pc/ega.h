@@ -402,10 +402,10 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
 // The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
 // tables' entries ANDed: from the pixel on (from < 8), and up to it (to < 64),
 // the bytes past its byte 0.
-struct RowMasks {
+struct PixelMasks {
     std::array<uint64_t, 8> from{};
     std::array<uint64_t, 64> to{};
-    constexpr RowMasks() {
+    constexpr PixelMasks() {
         for (int p = 0; p < 8; ++p) from[p] = ~uint64_t{0} ^ (0xFF ^ (0xFF >> p));
         for (int p = 0; p < 64; ++p) {
             const int byte = p >> 3;
@@ -414,7 +414,7 @@ struct RowMasks {
         }
     }
 };
-inline constexpr RowMasks rowMasks{};
+inline constexpr PixelMasks pixelMasks{};
 
 // The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
 // planes hold them once the word's bytes are reversed. Inline to the driver's
@@ -423,11 +423,10 @@ inline constexpr RowMasks rowMasks{};
     if (!plan_.wordRows) [[unlikely]]
         return false;
     if (to < 64) {
-        NarrowWords(offset, (to >> 3) + 1, rowMasks.from[from] & rowMasks.to[to]);
+        NarrowWords(offset, (to >> 3) + 1, pixelMasks.from[from] & pixelMasks.to[to]);
     } else if (to < 128) {
-        // The tail word's pixels start at a whole byte past from.
-        TwoWords(offset, (to >> 3) + 1, __builtin_bswap64(~uint64_t{0} >> from),
-                 __builtin_bswap64(~uint64_t{0} << (7 - (to & 7))));
+        // The tail word ends with the row's last byte.
+        TwoWords(offset, (to >> 3) + 1, pixelMasks.from[from], pixelMasks.to[56 + (to & 7)]);
     } else {
         WidePixelRow(offset, from, to);
     }

@@ -138,18 +138,12 @@ class SpanRecorder {
 
 // Runs walk(recorder) over the table's words: unchecked when the binding can
 // reach the whole table so, so that the walk's loop carries no call.
-template <typename Walk, typename Words = door::FarWords>
+template <typename Walk>
 void Record(Walk walk) {
-    const Words words(state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(SpanRows() << 2));
-    if constexpr (requires { words.Direct(); }) {
-        if (auto direct = words.Direct()) {
-            SpanRecorder<decltype(direct)> table(direct);
-            walk(table);
-            return;
-        }
-    }
-    SpanRecorder<Words> table(words);
-    walk(table);
+    UseSpanWords({0, SpanRows()}, [&](auto words) {
+        SpanRecorder<decltype(words)> table(words);
+        walk(table);
+    });
 }
 
 }  // namespace
