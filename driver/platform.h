@@ -103,6 +103,24 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
 // lowered or raised to value as signed words, storing it even where that
 // changes nothing when such a store costs less than the compare's branch.
 
+// A stretch of pixel rows, each after the same two register writes (a fill's
+// loop making each row under the draw preset): Row makes `first` and `second`
+// as OutIndexed calls, then is VideoPixelRow(row, x1, x2). Nothing else makes
+// port output while one is alive; the rows it does not make are left to the
+// caller's mask writes.
+//
+//     struct PresetRows {
+//         PresetRows(IndexedWrite first, IndexedWrite second);
+//         bool Row(uint16_t row, uint16_t x1, uint16_t x2);
+//     };
+//
+// On a real PC it is the single calls (below); a binding that can do better
+// defines its own and DOOR_OWN_PRESET_ROWS.
+struct IndexedWrite {
+    uint16_t indexPort;
+    uint8_t index, value;
+};
+
 // A stretch of mask writes with no port output between them, as a drawing loop
 // makes them: declared on the loop's stack, it makes the loop's mask writes and
 // far byte reads, and it ends before the next port output. Each write and read
@@ -174,6 +192,20 @@ struct MaskWrites {
 // Nothing checks a write on a real PC.
 struct MaskWritesWithin : MaskWrites {
     static constexpr bool Allows(int32_t, int32_t) { return true; }
+};
+}  // namespace door
+#endif
+
+#ifndef DOOR_OWN_PRESET_ROWS
+namespace door {
+struct PresetRows {
+    [[gnu::always_inline]] PresetRows(IndexedWrite first, IndexedWrite second) : first_(first), second_(second) {}
+    [[gnu::always_inline]] bool Row(uint16_t row, uint16_t x1, uint16_t x2) {
+        OutIndexed(first_.indexPort, first_.index, first_.value);
+        OutIndexed(second_.indexPort, second_.index, second_.value);
+        return VideoPixelRow(row, x1, x2);
+    }
+    const IndexedWrite first_, second_;
 };
 }  // namespace door
 #endif

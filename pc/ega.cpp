@@ -450,11 +450,9 @@ void Ega::RegistersChanged() {
     plan.planesAlike =
         !plan.colourSource && alike(plan.d) && alike(plan.sOnly) && alike(plan.lOnly) && alike(plan.both);
     plan.wordRows = plan.planesAlike && plan.plainSource;
-    plan.rowD = Broadcast(Low(plan.d));
-    plan.rowSOnly = Broadcast(Low(plan.sOnly));
-    plan.rowLOnly = Broadcast(Low(plan.lOnly));
-    plan.rowBoth = Broadcast(Low(plan.both));
-    plan.zeroMaskKeeps = plan.wordRows && plan.rowLOnly == ~uint64_t{0} && plan.rowD == 0;
+    plan.row = {Broadcast(Low(plan.d)), Broadcast(Low(plan.sOnly)), Broadcast(Low(plan.lOnly)),
+                Broadcast(Low(plan.both))};
+    plan.row.zeroMaskKeeps = plan.wordRows && plan.row.lOnly == ~uint64_t{0} && plan.row.d == 0;
     plan_ = plan;
     ++plansMade_;
 }
@@ -467,22 +465,22 @@ uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorC
 // from the plan's bytes, once for all planes.
 void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     const uint32_t width = span.width(), tailAt = width - 8;
-    counters.videoReads += width;
     const uint64_t run = Broadcast(span.run);
     uint64_t head = run, tail = run;
     if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;
     if (span.hasLast) tail = (tail & ~(uint64_t{0xFF} << 56)) | uint64_t{span.last} << 56;
-    const RowWord h = RowWordOf(head), t = RowWordOf(tail), r = RowWordOf(run);
+    const RowWord h = RowWordOf(plan_.row, head), t = RowWordOf(plan_.row, tail), r = RowWordOf(plan_.row, run);
     const uint32_t lastLatches = LatchesAt(planes[0].data() + offset + width - 1);
-    EachEnabledPlane([&](uint32_t plane) {
+    EachEnabledPlane(sequencer.mapMask, [&](uint32_t plane) {
         uint8_t* row = planes[plane].data() + offset;
         const uint64_t old = Load<uint64_t>(row + tailAt);
         Store(row, (Load<uint64_t>(row) & h.keep) ^ h.invert);
         for (uint32_t c = 8; c < tailAt; c += 8) Store(row + c, (Load<uint64_t>(row + c) & r.keep) ^ r.invert);
         Store(row + tailAt, (old & t.keep) ^ t.invert);
     });
-    std::memcpy(latches.data(), &lastLatches, 4);
+    counters.videoReads += width;
     counters.videoWrites += width;
+    std::memcpy(latches.data(), &lastLatches, 4);
 }
 
 // Out of line: the driver's inline row pays only for the call.

@@ -142,6 +142,28 @@ public:
     // nothing has happened.
     [[gnu::always_inline]] inline bool MaskByteRow(uint16_t offset, uint32_t width, uint64_t low, uint64_t high);
 
+    // What a row's words take of the plan, under a plan that treats every
+    // plane alike and takes the CPU byte as it is: a loop of rows with no
+    // register change between them keeps a copy in registers.
+    struct RowPlan {
+        uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
+        bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
+    };
+    // Whether the plan in force has word rows, and their RowPlan if it has.
+    bool WordRows() const { return plan_.wordRows; }
+    const RowPlan& RowPlanNow() const { return plan_.row; }
+    // A row's words under `row` and the Map Mask `planes`, the planes' bytes
+    // from `at` on (`at` in planes[0]): `width` (1..8) mask writes, byte j's
+    // mask at bits 8j of `masks`, or `width` (9..16) with a head and a tail
+    // word (TwoWords). Each returns the latches they leave; the caller counts
+    // the reads and writes and stores the latches.
+    static inline uint32_t NarrowWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width,
+                                       uint64_t masks);
+    static inline uint32_t TwoWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width, uint64_t head,
+                                    uint64_t tail);
+    // PixelRow's case of more than two words, out of line.
+    void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
+
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
     // The register state alone (a mode set that keeps video memory).
@@ -191,8 +213,7 @@ private:
         bool planesAlike = true;    // the same terms for every plane: mask runs make their masks once
         bool wordRows = true;       // planesAlike and plainSource: a row's masks are linear in its mask bytes
         // When planesAlike, plane 0's terms in every byte of a word, for the rows.
-        uint64_t rowD = 0, rowSOnly = 0, rowLOnly = 0, rowBoth = 0;
-        bool zeroMaskKeeps = false;  // wordRows, and a mask byte of 0 keeps the byte (OR, XOR)
+        RowPlan row;  // when wordRows; zeroMaskKeeps only then
     };
     // Sets a field the plan depends on; the plan is made again only when the
     // field changes, as the driver sets the same function and mode again and
@@ -205,15 +226,25 @@ private:
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
     inline void NarrowRow(uint16_t offset, const MaskSpan& span);
-    inline void NarrowWords(uint16_t offset, uint32_t width, uint64_t masks);
-    inline void TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail);
-    // A row word's keep and invert from its mask bytes, under a plan that
-    // treats every plane alike and takes the CPU byte as it is.
+    // The planes' bytes at offset, in planes[0].
+    uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
+    // The `width` mask writes words() makes, counted, and the latches it
+    // returns. The reads are counted before the words are stored and the
+    // writes after, as two adds: once adjacent, the compiler makes them a
+    // vector add, which costs more.
+    template <typename Words>
+    [[gnu::always_inline]] void Counted(uint32_t width, const Words& words) {
+        counters.videoReads += width;
+        const uint32_t l = words();
+        std::memcpy(latches.data(), &l, 4);
+        counters.videoWrites += width;
+    }
+    // A row word's keep and invert from its mask bytes.
     struct RowWord {
         uint64_t keep, invert;
     };
-    RowWord RowWordOf(uint64_t masks) const {
-        return {plan_.rowLOnly ^ (masks & plan_.rowBoth), plan_.rowD ^ (masks & plan_.rowSOnly)};
+    static RowWord RowWordOf(const RowPlan& plan, uint64_t masks) {
+        return {plan.lOnly ^ (masks & plan.both), plan.d ^ (masks & plan.sOnly)};
     }
     // Spelled out plane by plane, as in Write.
     template <typename Plane>
@@ -226,8 +257,7 @@ private:
     // The planes the Map Mask enables; all four, as drawing in colour 15
     // leaves it, without a test a plane.
     template <typename Plane>
-    [[gnu::always_inline]] void EachEnabledPlane(const Plane& plane) const {
-        const uint8_t enabled = sequencer.mapMask;
+    [[gnu::always_inline]] static void EachEnabledPlane(uint8_t enabled, const Plane& plane) {
         if (enabled == 0x0F) [[likely]]
             return EachPlane(plane);
         EachPlane([&](uint32_t p) {
@@ -240,7 +270,6 @@ private:
         return at[0] | at[planeSize] << 8 | at[2 * planeSize] << 16 | uint32_t{at[3 * planeSize]} << 24;
     }
     void WideRow(uint16_t offset, const MaskSpan& span);
-    void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
     void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint32_t Source(uint8_t cpu) const;
 
@@ -368,35 +397,34 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     uint64_t masks = span.run * bytes & (~uint64_t{0} >> (64 - 8 * width));
     if (span.hasFirst) masks = (masks & ~uint64_t{0xFF}) | span.first;
     if (span.hasLast) masks = (masks & ~(uint64_t{0xFF} << lastAt)) | uint64_t{span.last} << lastAt;
-    NarrowWords(offset, width, masks);
+    Counted(width, [&]() __attribute__((always_inline)) { return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks); });
 }
 
-// The mask bytes of `width` (1..8) bytes from offset, byte j at bits 8j, the
-// bytes past `width` 0. Each enabled plane is one load, AND, XOR and store of
-// a word; the latches are the last byte's four planes, read before any store.
-[[gnu::always_inline]] inline void Ega::NarrowWords(uint16_t offset, uint32_t width, uint64_t masks) {
-    counters.videoReads += width;
-    const RowWord w = RowWordOf(masks);
+// The mask bytes of `width` (1..8) bytes from `row` on, byte j at bits 8j,
+// the bytes past `width` 0. Each enabled plane is one load, AND, XOR and store
+// of a word; the latches are the last byte's four planes, read before any
+// store.
+[[gnu::always_inline]] inline uint32_t Ega::NarrowWords(uint8_t* row, const RowPlan& plan, uint8_t planes,
+                                                        uint32_t width, uint64_t masks) {
+    const RowWord w = RowWordOf(plan, masks);
     uint64_t keep = w.keep, invert = w.invert;
     // Bytes past the row keep their value: by a mask of 0 where the plan
     // leaves a byte so, else by the word's mask.
-    if (!plan_.zeroMaskKeeps) {
+    if (!plan.zeroMaskKeeps) {
         const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
         keep |= ~inside;
         invert &= inside;
     }
     // The four planes lie end to end, so that one address and a plane's
     // constant distance reach each word.
-    uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
     const uint32_t l = LatchesAt(row + width - 1);
-    EachEnabledPlane([&](uint32_t p) {
+    EachEnabledPlane(planes, [&](uint32_t p) {
         uint64_t word;
         std::memcpy(&word, row + p * planeSize, 8);
         word = (word & keep) ^ invert;
         std::memcpy(row + p * planeSize, &word, 8);
     });
-    std::memcpy(latches.data(), &l, 4);
-    counters.videoWrites += width;
+    return l;
 }
 
 // The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
@@ -417,44 +445,56 @@ struct PixelMasks {
 inline constexpr PixelMasks pixelMasks{};
 
 // The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
-// planes hold them once the word's bytes are reversed. Inline to the driver's
-// row, so that a row of up to sixteen bytes is its presets and a few words.
+// planes hold them once the word's bytes are reversed.
+// A narrow row's mask bytes, and a two-word row's tail word: it ends with
+// the row's last byte.
+inline uint64_t PixelMasksOf(uint32_t from, uint32_t to) { return pixelMasks.from[from] & pixelMasks.to[to]; }
+inline uint64_t TailMasksOf(uint32_t to) { return pixelMasks.to[56 + (to & 7)]; }
+
+
+// Inline to the driver's row, so that a row of up to sixteen bytes is its
+// presets and a few words.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
     if (!plan_.wordRows) [[unlikely]]
         return false;
-    if (to < 64) {
-        NarrowWords(offset, (to >> 3) + 1, pixelMasks.from[from] & pixelMasks.to[to]);
-    } else if (to < 128) {
-        // The tail word ends with the row's last byte.
-        TwoWords(offset, (to >> 3) + 1, pixelMasks.from[from], pixelMasks.to[56 + (to & 7)]);
-    } else {
+    // The paths apart, each with its counts: merged, their common steps come
+    // before the test and cost more than they save.
+    uint8_t* const at = RowAt(offset);
+    const uint32_t width = (to >> 3) + 1;
+    const uint8_t planes = sequencer.mapMask;
+    if (to < 64)
+        Counted(width, [&]() __attribute__((always_inline)) { return NarrowWords(at, plan_.row, planes, width, PixelMasksOf(from, to)); });
+    else if (to < 128)
+        Counted(width, [&]() __attribute__((always_inline)) { return TwoWords(at, plan_.row, planes, width, pixelMasks.from[from], TailMasksOf(to)); });
+    else
         WidePixelRow(offset, from, to);
-    }
     return true;
 }
 
 [[gnu::always_inline]] inline bool Ega::MaskByteRow(uint16_t offset, uint32_t width, uint64_t low, uint64_t high) {
     if (!plan_.wordRows) [[unlikely]]
         return false;
-    if (width <= 8)
-        NarrowWords(offset, width, low);
-    else  // the last eight bytes' masks
-        TwoWords(offset, width, low, width == 16 ? high : low >> (8 * (width - 8)) | high << (8 * (16 - width)));
+    const uint8_t planes = sequencer.mapMask;
+    Counted(width, [&]() __attribute__((always_inline)) {
+        if (width <= 8) return NarrowWords(RowAt(offset), plan_.row, planes, width, low);
+        // the last eight bytes' masks
+        const uint64_t tail = width == 16 ? high : low >> (8 * (width - 8)) | high << (8 * (16 - width));
+        return TwoWords(RowAt(offset), plan_.row, planes, width, low, tail);
+    });
     return true;
 }
 
-// Mask bytes of `width` (9..16) bytes from offset as two words, the first
+// Mask bytes of `width` (9..16) bytes from `row` on as two words, the first
 // eight bytes and the last eight, byte j of a word at bits 8j: WideRow's head
 // and tail with no word between. Where the two overlap they hold the same
 // masks, so the tail, made from the old bytes before the head is stored,
 // stores what the head did there.
-[[gnu::always_inline]] inline void Ega::TwoWords(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail) {
-    counters.videoReads += width;
-    const RowWord h = RowWordOf(head), t = RowWordOf(tail);
-    uint8_t* const row = reinterpret_cast<uint8_t*>(planes.data()) + offset;
+[[gnu::always_inline]] inline uint32_t Ega::TwoWords(uint8_t* row, const RowPlan& plan, uint8_t planes,
+                                                     uint32_t width, uint64_t head, uint64_t tail) {
+    const RowWord h = RowWordOf(plan, head), t = RowWordOf(plan, tail);
     const uint32_t tailAt = width - 8;
     const uint32_t l = LatchesAt(row + width - 1);
-    EachEnabledPlane([&](uint32_t p) {
+    EachEnabledPlane(planes, [&](uint32_t p) {
         uint8_t* const at = row + p * planeSize;
         uint64_t old, word;
         std::memcpy(&old, at + tailAt, 8);
@@ -464,8 +504,7 @@ inline constexpr PixelMasks pixelMasks{};
         old = (old & t.keep) ^ t.invert;
         std::memcpy(at + tailAt, &old, 8);
     });
-    std::memcpy(latches.data(), &l, 4);
-    counters.videoWrites += width;
+    return l;
 }
 
 // A mask write at the byte just read makes each new bit a function of the same

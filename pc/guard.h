@@ -55,14 +55,17 @@ public:
         return FindAllowed(linear, bytes);
     }
     bool CheckVideoWrite(uint32_t offset) { return offset < videoWritableEnd || RefuseVideoWrite(offset); }
-    bool CheckRegisterWrite(uint16_t dataPort, uint8_t index) {
+    // Whether the driver may write the register, without a record.
+    static bool AllowsRegisterWrite(uint16_t dataPort, uint8_t index) {
         const auto graphics = static_cast<GraphicsReg>(index);
-        const bool allowed = dataPort == sequencerDataPort ? static_cast<SequencerReg>(index) == SequencerReg::mapMask
-                             : dataPort == graphicsDataPort
-                                 ? graphics == GraphicsReg::dataRotate || graphics == GraphicsReg::readMapSelect ||
-                                       graphics == GraphicsReg::mode
-                                 : false;
-        return allowed || RefuseRegisterWrite(dataPort, index);
+        return dataPort == sequencerDataPort ? static_cast<SequencerReg>(index) == SequencerReg::mapMask
+               : dataPort == graphicsDataPort
+                   ? graphics == GraphicsReg::dataRotate || graphics == GraphicsReg::readMapSelect ||
+                         graphics == GraphicsReg::mode
+                   : false;
+    }
+    bool CheckRegisterWrite(uint16_t dataPort, uint8_t index) {
+        return AllowsRegisterWrite(dataPort, index) || RefuseRegisterWrite(dataPort, index);
     }
     bool CheckPort(uint16_t port) {
         const bool allowed = port == sequencerIndexPort || port == sequencerDataPort || port == graphicsIndexPort ||

@@ -38,11 +38,15 @@ inline uint16_t PixelAddress(uint16_t x, uint16_t y) { return static_cast<uint16
 }
 
 void PresetDraw();
-// PresetDraw inline, for a loop that makes it once a row: natively its two
-// register writes are then a few instructions.
+// PresetDraw inline, for a row made on its own: natively its two register
+// writes are then a few instructions.
 [[gnu::always_inline]] inline void PresetDrawInline(uint8_t planes, uint8_t function) {
     WriteSequencer(seqMapMask, planes);
     WriteGraphics(gcFunctionSelect, function);
+}
+// Its two register writes, for a stretch of rows that makes them every row.
+[[gnu::always_inline]] inline door::PresetRows PresetDrawRows(uint8_t planes, uint8_t function) {
+    return {{sequencerIndexPort, seqMapMask, planes}, {graphicsIndexPort, gcFunctionSelect, function}};
 }
 void PresetXor();
 void PresetAllPlanes();

@@ -20,13 +20,28 @@ void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // RasterRow's mask writes, for a row the binding did not make itself.
 void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y);
-// RasterLine(x1, y, x2, y), inline: the row loops of fills, discs and arcs
-// make each row here, and where the binding makes a row in one go it costs
-// no call. A loop may pass the plane mask and draw function, read once, which
-// no row changes.
-[[gnu::always_inline]] inline void RasterRow(int16_t x1, int16_t x2, int16_t y, uint8_t planes = state.planeMask,
-                                             uint8_t function = state.drawFunction) {
-    PresetDrawInline(planes, function);
+// RasterLine(x1, y, x2, y) of each row, for the row loops of fills, discs and
+// arcs: inline, so that where the binding makes a row in one go it costs no
+// call. Its rows share the plane mask and draw function given, which no row
+// changes, and nothing else makes port output while it lives: the binding
+// may then make each row's preset again at little cost.
+class RasterRows {
+  public:
+    [[gnu::always_inline]] explicit RasterRows(uint8_t planes = state.planeMask, uint8_t function = state.drawFunction)
+        : rows_(PresetDrawRows(planes, function)) {}
+    // Inline, the destructor too, or the rows' state would live in memory.
+    [[gnu::always_inline]] ~RasterRows() {}
+    [[gnu::always_inline]] void Row(int16_t x1, int16_t x2, int16_t y) {
+        const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
+        if (!rows_.Row(rowTable.offset[row], from, to)) RasterRowMasks(from, to, row);
+    }
+
+  private:
+    door::PresetRows rows_;
+};
+// One row on its own: the preset and the row inline.
+[[gnu::always_inline]] inline void RasterRow(int16_t x1, int16_t x2, int16_t y) {
+    PresetDrawInline(state.planeMask, state.drawFunction);
     const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
     if (!door::VideoPixelRow(rowTable.offset[row], from, to)) RasterRowMasks(from, to, row);
 }

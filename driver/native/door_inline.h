@@ -6,6 +6,7 @@
 
 #include "pc/machine.h"
 #include "pc/mask_writes.h"
+#include "pc/preset_rows.h"
 
 namespace door {
 
@@ -92,19 +93,19 @@ class FarWords {
       public:
         explicit Unchecked(uint8_t* direct) : direct_(direct) {}
         explicit operator bool() const { return direct_ != nullptr; }
-        [[gnu::always_inline]] uint16_t Read(uint16_t at) const {
+        [[gnu::always_inline]] uint16_t Read(uint32_t at) const {
             uint16_t value;
             std::memcpy(&value, direct_ + at, 2);
             return value;
         }
-        [[gnu::always_inline]] void Write(uint16_t at, uint16_t value) { std::memcpy(direct_ + at, &value, 2); }
+        [[gnu::always_inline]] void Write(uint32_t at, uint16_t value) { std::memcpy(direct_ + at, &value, 2); }
         // Stored whether or not it changes: memory reached directly cannot
         // tell, and a store costs less than the branch a walk mispredicts.
-        [[gnu::always_inline]] void Lower(uint16_t at, int16_t value) {
+        [[gnu::always_inline]] void Lower(uint32_t at, int16_t value) {
             const int16_t old = static_cast<int16_t>(Read(at));
             Write(at, static_cast<uint16_t>(value < old ? value : old));
         }
-        [[gnu::always_inline]] void Raise(uint16_t at, int16_t value) {
+        [[gnu::always_inline]] void Raise(uint32_t at, int16_t value) {
             const int16_t old = static_cast<int16_t>(Read(at));
             Write(at, static_cast<uint16_t>(value > old ? value : old));
         }
@@ -125,6 +126,15 @@ class FarWords {
 
     uint8_t* direct_;
     uint16_t segment_, offset_;
+};
+
+// The model's stretch of rows (see pc/preset_rows.h).
+#define DOOR_OWN_PRESET_ROWS
+struct PresetRows : pc::PresetRows {
+    [[gnu::always_inline]] PresetRows(IndexedWrite first, IndexedWrite second)
+        : pc::PresetRows(*native::machine, {first.indexPort, first.index, first.value},
+                         {second.indexPort, second.index, second.value}) {}
+    [[gnu::always_inline]] ~PresetRows() {}
 };
 
 // The model's stretch: the plan, Map Mask and counters in registers for the

@@ -51,8 +51,6 @@ class RowLoop {
           bottom_(state.clipBottom),
           toDeviceX_(Sub16(state.originX, state.clipLeft)),
           toDeviceY_(Sub16(state.originY, state.clipTop)),
-          planes_(state.planeMask),
-          function_(state.drawFunction),
           oneToOne_(state.scale == 1) {}
     ~RowLoop() {
         if (drawn_) MoveTo(penX_, penY_);
@@ -72,13 +70,13 @@ class RowLoop {
         int16_t a = Add16(x1, toDeviceX_), b = Add16(x2, toDeviceX_);
         const int16_t row = Add16(y, toDeviceY_);
         if (a > b) Swap(a, b);
-        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) RasterRow(a, b, row, planes_, function_);
+        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) rows_.Row(a, b, row);
     }
 
   private:
     const int16_t left_, right_, top_, bottom_, toDeviceX_, toDeviceY_;
-    const uint8_t planes_, function_;  // no row changes them
     const bool oneToOne_;
+    RasterRows rows_;  // at scale 1
     bool drawn_ = false;
     int16_t penX_ = 0, penY_ = 0;
 };

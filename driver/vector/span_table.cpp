@@ -112,19 +112,18 @@ class SpanRecorder {
     template <WalkMode mode>
     [[gnu::always_inline]] void Widen(int16_t from, int16_t to, int32_t i) {
         if (mode.checked && !Holds(i)) return;
-        const uint16_t at = static_cast<uint16_t>(i << 2);
+        // i is in the table: the offset fits a word.
+        const uint32_t at = static_cast<uint32_t>(i) << 2;
         if constexpr (mode.fresh) {
             table_.Write(at, static_cast<uint16_t>(from < emptySpan.minimum ? from : emptySpan.minimum));
-            table_.Write(static_cast<uint16_t>(at + 2),
-                         static_cast<uint16_t>(to > emptySpan.maximum ? to : emptySpan.maximum));
+            table_.Write(at + 2, static_cast<uint16_t>(to > emptySpan.maximum ? to : emptySpan.maximum));
         } else if constexpr (direct) {
             table_.Lower(at, from);
-            table_.Raise(static_cast<uint16_t>(at + 2), to);
+            table_.Raise(at + 2, to);
         } else {
             // Written only where the bound moves.
             if (from < static_cast<int16_t>(table_.Read(at))) table_.Write(at, static_cast<uint16_t>(from));
-            if (to > static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2))))
-                table_.Write(static_cast<uint16_t>(at + 2), static_cast<uint16_t>(to));
+            if (to > static_cast<int16_t>(table_.Read(at + 2))) table_.Write(at + 2, static_cast<uint16_t>(to));
         }
     }
 

@@ -56,9 +56,9 @@ class SpanReader {
   public:
     SpanReader(Words table, uint16_t first) : table_(table), first_(first) {}
     [[gnu::always_inline]] SpanEntry Read(uint16_t i) const {
-        const uint16_t at = static_cast<uint16_t>((i - first_) << 2);
-        return {static_cast<int16_t>(table_.Read(at)),
-                static_cast<int16_t>(table_.Read(static_cast<uint16_t>(at + 2)))};
+        // i is one of the rows: the offset fits a word.
+        const uint32_t at = static_cast<uint32_t>(i - first_) << 2;
+        return {static_cast<int16_t>(table_.Read(at)), static_cast<int16_t>(table_.Read(at + 2))};
     }
 
   private:

@@ -89,11 +89,11 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 
 // A run on device row a.y from column a.x to b.x, cut to the screen. Inline,
 // so that the fills' loops make their rows without a call.
-[[gnu::always_inline]] inline void DrawRun(DevicePoint a, DevicePoint b) {
+[[gnu::always_inline]] inline void DrawRun(RasterRows& rows, DevicePoint a, DevicePoint b) {
     if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
     int16_t from = a.x < 0 ? 0 : a.x;
     int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
-    if (from <= to) RasterRow(from, to, a.y);
+    if (from <= to) rows.Row(from, to, a.y);
 }
 
 // One device run per row. Runs are cut to the window's columns, then mapped;
@@ -106,10 +106,10 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 // otherwise make it reload from the driver's state. Where the window's
 // columns and the rows filled all lie on the screen, no run needs cutting.
 template <bool cut, typename Reader>
-void FillRowsOneToOne(SpanRange rows, const Reader& table) {
+void FillRowsOneToOne(SpanRange rows, const Reader table) {
     const int16_t left = state.clipLeft, right = state.clipRight;
     const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
-    const uint8_t planes = state.planeMask, function = state.drawFunction;
+    RasterRows runs;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
         if (s.minimum < left) s.minimum = left;
@@ -118,9 +118,9 @@ void FillRowsOneToOne(SpanRange rows, const Reader& table) {
         const int16_t y = Add16(top, static_cast<int16_t>(i));
         const int16_t from = Add16(s.minimum, toDevice), to = Add16(s.maximum, toDevice);
         if constexpr (cut)
-            DrawRun({from, y}, {to, y});
+            DrawRun(runs, {from, y}, {to, y});
         else
-            RasterRow(from, to, y, planes, function);
+            runs.Row(from, to, y);
     }
 }
 
@@ -135,6 +135,7 @@ void FillSpanRowsOneToOne(SpanRange rows, const Reader& table) {
 
 template <typename Reader>
 void FillSpanRowsMapped(SpanRange rows, const Reader& table) {
+    RasterRows runs;
     DevicePoint a = {0, -1}, b = {0, -1};
     for (uint16_t i = rows.first;; ++i) {
         DevicePoint left = {0, -1}, right = {0, -1};
@@ -151,7 +152,7 @@ void FillSpanRowsMapped(SpanRange rows, const Reader& table) {
                 continue;
             }
         }
-        DrawRun(a, b);
+        DrawRun(runs, a, b);
         if (i >= rows.end) break;
         a = left;
         b = right;
