@@ -286,7 +286,10 @@ TEST_P(SpanTableTest, traced_and_untraced_span_fills_leave_the_same) {
             pc::EgaCounters counters;
         };
         auto run = [&](bool traced) {
-            ClearScreen();
+            // Bytes that differ from place to place, so that the latches tell
+            // which byte was read last.
+            for (uint32_t p = 0; p < 4; ++p)
+                for (uint32_t i = 0; i < pc::Ega::planeSize; ++i) ega().planes[p][i] = uint8_t(i * 7 + p * 31);
             MarkScratch(8192);
             const pc::EgaCounters before = ega().counters;
             trace.clear();
