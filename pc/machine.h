@@ -256,14 +256,11 @@ inline void Machine::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t fi
         const uint64_t pairs = pair | uint64_t{pair} << 32;
         const uint64_t sixteen[8] = {pairs, pairs, pairs, pairs, pairs, pairs, pairs, pairs};
         const uint32_t bytes = 4u * count;
-        // Up to 64 bytes stored, then the block doubled by copies of what it
-        // already holds.
-        uint32_t done = bytes < 64 ? bytes : 64;
-        std::memcpy(at, sixteen, done);
-        for (uint32_t n = done; done < bytes; done += n, n = done) {
-            if (n > bytes - done) n = bytes - done;
-            std::memcpy(at + done, at, n);
-        }
+        // 64 bytes a store of fixed size, which the compiler makes a few
+        // vector stores, then the rest.
+        uint32_t done = 0;
+        for (; done + 64 <= bytes; done += 64) std::memcpy(at + done, sixteen, 64);
+        std::memcpy(at + done, sixteen, bytes - done);
         return;
     }
     for (uint16_t i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 4)) {
