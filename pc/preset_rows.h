@@ -50,6 +50,10 @@ class PresetRows {
             if (!Begin(machine_, first_, second_)) return machine_.PixelRow(row, x1, x2);
             plan_ = machine_.ega.RowPlanNow();
             planes_ = machine_.ega.sequencer.mapMask;
+            kind_ = planes_ != 0x0F ? Kind::other
+                    : Same(plan_, orPlan) ? Kind::orPlanes
+                    : Same(plan_, xorPlan) ? Kind::xorPlanes
+                                           : Kind::other;
             repeats_ = 0;
         } else {
             ++repeats_;
@@ -63,23 +67,43 @@ class PresetRows {
             return true;
         }
 
-        // The paths apart, as in Ega::PixelRow.
+        // OR and XOR with every plane enabled, a fill's usual plans, from
+        // constants: their terms need no registers.
         uint8_t* const at = memory_ + offset;
-        const uint32_t width = (to >> 3) + 1;
-        uint32_t latches;
-        if (to < 64) {
-            latches = Ega::NarrowWords(at, plan_, planes_, width, PixelMasksOf(from, to));
-            std::memcpy(machine_.ega.latches.data(), &latches, 4);
-        } else {
-            latches = Ega::TwoWords(at, plan_, planes_, width, pixelMasks.from[from], TailMasksOf(to));
-            std::memcpy(machine_.ega.latches.data(), &latches, 4);
+        switch (kind_) {
+            case Kind::orPlanes: Words(at, orPlan, 0x0F, from, to); break;
+            case Kind::xorPlanes: Words(at, xorPlan, 0x0F, from, to); break;
+            case Kind::other: Words(at, plan_, planes_, from, to); break;
         }
-        bytes_ += width;
+        bytes_ += (to >> 3) + 1;
         return true;
     }
 
   private:
     static constexpr uint32_t notRepeating = ~uint32_t{0};
+    enum class Kind : uint8_t { other, orPlanes, xorPlanes };
+    // The row plans of OR and XOR, every bit of the Bit Mask set.
+    static constexpr Ega::RowPlan orPlan = {0, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, true};
+    static constexpr Ega::RowPlan xorPlan = {0, ~uint64_t{0}, ~uint64_t{0}, 0, true};
+    static bool Same(const Ega::RowPlan& a, const Ega::RowPlan& b) {
+        return a.d == b.d && a.sOnly == b.sOnly && a.lOnly == b.lOnly && a.both == b.both &&
+               a.zeroMaskKeeps == b.zeroMaskKeeps;
+    }
+
+    // The row's words (up to sixteen bytes) and latches; the narrow and
+    // two-word paths apart, as in Ega::PixelRow.
+    [[gnu::always_inline]] void Words(uint8_t* at, const Ega::RowPlan& plan, uint8_t planes, uint32_t from,
+                                      uint32_t to) {
+        const uint32_t width = (to >> 3) + 1;
+        uint32_t latches;
+        if (to < 64) {
+            latches = Ega::NarrowWords(at, plan, planes, width, PixelMasksOf(from, to));
+            std::memcpy(machine_.ega.latches.data(), &latches, 4);
+        } else {
+            latches = Ega::TwoWords(at, plan, planes, width, pixelMasks.from[from], TailMasksOf(to));
+            std::memcpy(machine_.ega.latches.data(), &latches, 4);
+        }
+    }
 
     // The first row's writes as single calls: returns whether later rows may
     // count theirs. Given no `this`, so that the stretch's copies need not
@@ -111,6 +135,7 @@ class PresetRows {
     uint64_t bytes_ = 0;               // mask writes made, each one read and one write
     Ega::RowPlan plan_;
     uint8_t planes_ = 0;  // the Map Mask
+    Kind kind_ = Kind::other;
 };
 
 }  // namespace pc
