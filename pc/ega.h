@@ -148,6 +148,7 @@ public:
     struct RowPlan {
         uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
         bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
+        bool operator==(const RowPlan&) const = default;
     };
     // Whether the plan in force has word rows, and their RowPlan if it has.
     bool WordRows() const { return plan_.wordRows; }
@@ -161,6 +162,15 @@ public:
                                        uint64_t masks);
     static inline uint32_t TwoWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width, uint64_t head,
                                     uint64_t tail);
+    // PixelRow's words for pixels from..to (to < 128): made(width, words),
+    // where words() makes them and returns their latches, once on each path,
+    // for the caller to count. Apart, not merged after the test: merged, the
+    // compiler makes the paths' common steps before it, which costs more.
+    template <typename Made>
+    [[gnu::always_inline]] static inline void PixelWords(uint8_t* at, const RowPlan& row, uint8_t planes,
+                                                         uint32_t from, uint32_t to, const Made& made);
+    // The planes' bytes at offset, in planes[0].
+    uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
     // PixelRow's case of more than two words, out of line.
     void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
 
@@ -226,8 +236,6 @@ private:
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
     inline void NarrowRow(uint16_t offset, const MaskSpan& span);
-    // The planes' bytes at offset, in planes[0].
-    uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
     // The `width` mask writes words() makes, counted, and the latches it
     // returns. The reads are counted before the words are stored and the
     // writes after, as two adds: once adjacent, the compiler makes them a
@@ -397,7 +405,9 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     uint64_t masks = span.run * bytes & (~uint64_t{0} >> (64 - 8 * width));
     if (span.hasFirst) masks = (masks & ~uint64_t{0xFF}) | span.first;
     if (span.hasLast) masks = (masks & ~(uint64_t{0xFF} << lastAt)) | uint64_t{span.last} << lastAt;
-    Counted(width, [&]() __attribute__((always_inline)) { return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks); });
+    Counted(width, [&]() __attribute__((always_inline)) {
+        return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks);
+    });
 }
 
 // The mask bytes of `width` (1..8) bytes from `row` on, byte j at bits 8j,
@@ -445,27 +455,34 @@ struct PixelMasks {
 inline constexpr PixelMasks pixelMasks{};
 
 // The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
-// planes hold them once the word's bytes are reversed.
-// A narrow row's mask bytes, and a two-word row's tail word: it ends with
-// the row's last byte.
-inline uint64_t PixelMasksOf(uint32_t from, uint32_t to) { return pixelMasks.from[from] & pixelMasks.to[to]; }
-inline uint64_t TailMasksOf(uint32_t to) { return pixelMasks.to[56 + (to & 7)]; }
-
+// planes hold them once the word's bytes are reversed. A narrow row's are the
+// tables' entries ANDed; a two-word row's head is its first pixel's entry and
+// its tail, which ends with the row's last byte, its last pixel's.
+template <typename Made>
+[[gnu::always_inline]] inline void Ega::PixelWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t from,
+                                                   uint32_t to, const Made& made) {
+    const uint32_t width = (to >> 3) + 1;
+    if (to < 64) {
+        made(width, [&]() __attribute__((always_inline)) {
+            return NarrowWords(at, row, planes, width, pixelMasks.from[from] & pixelMasks.to[to]);
+        });
+    } else {
+        made(width, [&]() __attribute__((always_inline)) {
+            return TwoWords(at, row, planes, width, pixelMasks.from[from], pixelMasks.to[56 + (to & 7)]);
+        });
+    }
+}
 
 // Inline to the driver's row, so that a row of up to sixteen bytes is its
 // presets and a few words.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
     if (!plan_.wordRows) [[unlikely]]
         return false;
-    // The paths apart, each with its counts: merged, their common steps come
-    // before the test and cost more than they save.
     uint8_t* const at = RowAt(offset);
-    const uint32_t width = (to >> 3) + 1;
     const uint8_t planes = sequencer.mapMask;
-    if (to < 64)
-        Counted(width, [&]() __attribute__((always_inline)) { return NarrowWords(at, plan_.row, planes, width, PixelMasksOf(from, to)); });
-    else if (to < 128)
-        Counted(width, [&]() __attribute__((always_inline)) { return TwoWords(at, plan_.row, planes, width, pixelMasks.from[from], TailMasksOf(to)); });
+    if (to < 128)
+        PixelWords(at, plan_.row, planes, from, to,
+                   [&](uint32_t width, const auto& words) __attribute__((always_inline)) { Counted(width, words); });
     else
         WidePixelRow(offset, from, to);
     return true;

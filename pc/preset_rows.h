@@ -6,7 +6,8 @@
 // nothing but the register-write counters, so each later row's writes are a
 // count, added to the counters when the stretch ends. The plan and Map Mask
 // those writes left are copied once (Ega::RowPlan) and the rows made from the
-// copy, which the loop keeps in registers; each row stores its latches, and
+// copy, which the loop keeps in registers, or under OR or XOR with every
+// plane enabled from those plans' constants; each row stores its latches, and
 // the counters of its reads and writes are added at the end too. Otherwise
 // every row is the single calls.
 //
@@ -50,10 +51,10 @@ class PresetRows {
             if (!Begin(machine_, first_, second_)) return machine_.PixelRow(row, x1, x2);
             plan_ = machine_.ega.RowPlanNow();
             planes_ = machine_.ega.sequencer.mapMask;
-            kind_ = planes_ != 0x0F ? Kind::other
-                    : Same(plan_, orPlan) ? Kind::orPlanes
-                    : Same(plan_, xorPlan) ? Kind::xorPlanes
-                                           : Kind::other;
+            kind_ = planes_ != 0x0F    ? Kind::other
+                    : plan_ == orPlan  ? Kind::orPlanes
+                    : plan_ == xorPlan ? Kind::xorPlanes
+                                       : Kind::other;
             repeats_ = 0;
         } else {
             ++repeats_;
@@ -85,24 +86,15 @@ class PresetRows {
     // The row plans of OR and XOR, every bit of the Bit Mask set.
     static constexpr Ega::RowPlan orPlan = {0, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, true};
     static constexpr Ega::RowPlan xorPlan = {0, ~uint64_t{0}, ~uint64_t{0}, 0, true};
-    static bool Same(const Ega::RowPlan& a, const Ega::RowPlan& b) {
-        return a.d == b.d && a.sOnly == b.sOnly && a.lOnly == b.lOnly && a.both == b.both &&
-               a.zeroMaskKeeps == b.zeroMaskKeeps;
-    }
 
-    // The row's words (up to sixteen bytes) and latches; the narrow and
-    // two-word paths apart, as in Ega::PixelRow.
+    // The row's words (up to sixteen bytes) and its latches.
     [[gnu::always_inline]] void Words(uint8_t* at, const Ega::RowPlan& plan, uint8_t planes, uint32_t from,
                                       uint32_t to) {
-        const uint32_t width = (to >> 3) + 1;
-        uint32_t latches;
-        if (to < 64) {
-            latches = Ega::NarrowWords(at, plan, planes, width, PixelMasksOf(from, to));
-            std::memcpy(machine_.ega.latches.data(), &latches, 4);
-        } else {
-            latches = Ega::TwoWords(at, plan, planes, width, pixelMasks.from[from], TailMasksOf(to));
-            std::memcpy(machine_.ega.latches.data(), &latches, 4);
-        }
+        Ega::PixelWords(at, plan, planes, from, to,
+                        [&](uint32_t, const auto& words) __attribute__((always_inline)) {
+                            const uint32_t latches = words();
+                            std::memcpy(machine_.ega.latches.data(), &latches, 4);
+                        });
     }
 
     // The first row's writes as single calls: returns whether later rows may
@@ -129,7 +121,7 @@ class PresetRows {
     }
 
     Machine& machine_;
-    uint8_t* const memory_ = reinterpret_cast<uint8_t*>(machine_.ega.planes.data());  // the planes end to end
+    uint8_t* const memory_ = machine_.ega.RowAt(0);  // the planes end to end
     const IndexedWrite first_, second_;
     uint32_t repeats_ = notRepeating;  // rows whose writes are counted, once the first made them
     uint64_t bytes_ = 0;               // mask writes made, each one read and one write
