@@ -68,6 +68,19 @@ class Machine {
     // when neither the trace nor the guard would tell (Ega::PixelRow). Returns
     // whether it made them; if not, nothing has happened.
     [[gnu::always_inline]] inline bool PixelRow(uint16_t row, uint16_t x1, uint16_t x2);
+    // Where such a row lies for Ega::PixelRow: the offset of x1's byte and the
+    // pixels from..to counted from its bit 7, or nothing where the guard would
+    // refuse the row's last byte.
+    struct PixelSpan {
+        uint16_t offset;
+        uint32_t from, to;
+    };
+    [[gnu::always_inline]] static bool PixelSpanOf(uint16_t row, uint16_t x1, uint16_t x2, PixelSpan& span) {
+        if (uint32_t{row} + (x2 >> 3) >= videoWritableEnd) [[unlikely]]
+            return false;
+        span = {static_cast<uint16_t>(row + (x1 >> 3)), x1 & 7u, uint32_t{x2} - (x1 & ~7u)};
+        return true;
+    }
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -200,10 +213,10 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
 }
 
 [[gnu::always_inline]] inline bool Machine::PixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
-    const uint32_t last = uint32_t{row} + (x2 >> 3);
-    if (trace || last >= videoWritableEnd) [[unlikely]]
+    PixelSpan span;
+    if (trace || !PixelSpanOf(row, x1, x2, span)) [[unlikely]]
         return false;
-    return ega.PixelRow(static_cast<uint16_t>(row + (x1 >> 3)), x1 & 7u, uint32_t{x2} - (x1 & ~7u));
+    return ega.PixelRow(span.offset, span.from, span.to);
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

@@ -59,24 +59,23 @@ class PresetRows {
         } else {
             ++repeats_;
         }
-        if (uint32_t{row} + (x2 >> 3) >= videoWritableEnd) [[unlikely]]
+        Machine::PixelSpan span;
+        if (!Machine::PixelSpanOf(row, x1, x2, span)) [[unlikely]]
             return false;
-        const uint16_t offset = static_cast<uint16_t>(row + (x1 >> 3));
-        const uint32_t from = x1 & 7u, to = uint32_t{x2} - (x1 & ~7u);
-        if (to >= 128) [[unlikely]] {
-            machine_.ega.WidePixelRow(offset, from, to);
+        if (span.to >= 128) [[unlikely]] {
+            machine_.ega.WidePixelRow(span.offset, span.from, span.to);
             return true;
         }
 
         // OR and XOR with every plane enabled, a fill's usual plans, from
         // constants: their terms need no registers.
-        uint8_t* const at = memory_ + offset;
+        uint8_t* const at = memory_ + span.offset;
         switch (kind_) {
-            case Kind::orPlanes: Words(at, orPlan, 0x0F, from, to); break;
-            case Kind::xorPlanes: Words(at, xorPlan, 0x0F, from, to); break;
-            case Kind::other: Words(at, plan_, planes_, from, to); break;
+            case Kind::orPlanes: Words(at, orPlan, 0x0F, span.from, span.to); break;
+            case Kind::xorPlanes: Words(at, xorPlan, 0x0F, span.from, span.to); break;
+            case Kind::other: Words(at, plan_, planes_, span.from, span.to); break;
         }
-        bytes_ += (to >> 3) + 1;
+        bytes_ += (span.to >> 3) + 1;
         return true;
     }
 
