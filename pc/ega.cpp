@@ -411,7 +411,7 @@ bool HasAvx2() {
 
 }  // namespace
 
-bool Ega::wideWords = HasAvx2();
+bool WideWordsAvailable() { return HasAvx2(); }
 
 // Write mode 3 does not exist on the EGA; it behaves as write mode 0 here.
 uint8_t PlaneByte(const GraphicsController& gc, int plane, uint8_t cpu, uint8_t latch) {
@@ -454,7 +454,24 @@ void Ega::RegistersChanged() {
                 Broadcast(Low(plan.both))};
     plan.row.zeroMaskKeeps = plan.wordRows && plan.row.lOnly == ~uint64_t{0} && plan.row.d == 0;
     plan_ = plan;
-    ++plansMade_;
+    CountRegisterChange();
+}
+
+void Ega::CountRegisterChange() {
+    if (++registerChanges_ != 0) return;
+    for (MaskEntry& e : maskEntries_) e.made = 0;
+    registerChanges_ = 1;
+}
+
+// A plane the Map Mask leaves out keeps its byte: keep all ones, invert 0.
+const Ega::MaskEntry& Ega::MakeMaskEntry(uint8_t mask) {
+    uint32_t enabled = 0;
+    for (int plane = 0; plane < 4; ++plane)
+        if ((sequencer.mapMask >> plane) & 1) enabled |= uint32_t{0xFF} << (8 * plane);
+    const Transform t = MaskTransform(mask);
+    MaskEntry& e = maskEntries_[mask];
+    e = {(t.keep & enabled) | ~enabled, t.invert & enabled, registerChanges_};
+    return e;
 }
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
@@ -481,17 +498,6 @@ void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     counters.videoReads += width;
     counters.videoWrites += width;
     std::memcpy(latches.data(), &lastLatches, 4);
-}
-
-// Out of line: the driver's inline row pays only for the call.
-void Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to) {
-    MaskSpan span;
-    span.first = static_cast<uint8_t>(0xFF >> from);
-    span.run = 0xFF;
-    span.last = static_cast<uint8_t>(0xFF << (7 - (to & 7)));
-    span.hasFirst = span.hasLast = true;
-    span.runLength = static_cast<uint16_t>((to >> 3) - 1);
-    WideRow(offset, span);
 }
 
 void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {

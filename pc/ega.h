@@ -97,6 +97,9 @@ struct EgaCounters {
     uint64_t videoWrites = 0;
 };
 
+// Whether this processor has AVX2, for Ega::wideWords.
+bool WideWordsAvailable();
+
 class Ega {
 public:
     static constexpr uint32_t planeSize = 0x10000;
@@ -130,49 +133,7 @@ public:
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.
     inline void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
-    // Pixels from..to (from < 8, from <= to < 640) counted from the high bit of
-    // the byte at offset: a mask write of each byte's pixel bits, byte after
-    // byte (none past 0xFFFF), when the plan treats every plane alike and
-    // takes the CPU byte as it is. Returns whether it made them; if not,
-    // nothing has happened.
-    [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to);
-    // `width` (1..16) mask writes from offset on (none past offset + 16 below
-    // 0xFFFF), mask byte j in byte j of `low` and byte j - 8 of `high`, under
-    // the same plans as PixelRow. Returns whether it made them; if not,
-    // nothing has happened.
-    [[gnu::always_inline]] inline bool MaskByteRow(uint16_t offset, uint32_t width, uint64_t low, uint64_t high);
 
-    // What a row's words take of the plan, under a plan that treats every
-    // plane alike and takes the CPU byte as it is: a loop of rows with no
-    // register change between them keeps a copy in registers.
-    struct RowPlan {
-        uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
-        bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
-        bool operator==(const RowPlan&) const = default;
-    };
-    // Whether the plan in force has word rows, and their RowPlan if it has.
-    bool WordRows() const { return plan_.wordRows; }
-    const RowPlan& RowPlanNow() const { return plan_.row; }
-    // A row's words under `row` and the Map Mask `planes`, the planes' bytes
-    // from `at` on (`at` in planes[0]): `width` (1..8) mask writes, byte j's
-    // mask at bits 8j of `masks`, or `width` (9..16) with a head and a tail
-    // word (TwoWords). Each returns the latches they leave; the caller counts
-    // the reads and writes and stores the latches.
-    static inline uint32_t NarrowWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width,
-                                       uint64_t masks);
-    static inline uint32_t TwoWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width, uint64_t head,
-                                    uint64_t tail);
-    // PixelRow's words for pixels from..to (to < 128): made(width, words),
-    // where words() makes them and returns their latches, once on each path,
-    // for the caller to count. Apart, not merged after the test: merged, the
-    // compiler makes the paths' common steps before it, which costs more.
-    template <typename Made>
-    [[gnu::always_inline]] static inline void PixelWords(uint8_t* at, const RowPlan& row, uint8_t planes,
-                                                         uint32_t from, uint32_t to, const Made& made);
-    // The planes' bytes at offset, in planes[0].
-    uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
-    // PixelRow's case of more than two words, out of line.
-    void WidePixelRow(uint16_t offset, uint32_t from, uint32_t to);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();
@@ -181,21 +142,25 @@ public:
     // Call after assigning `sequencer` or `graphics` fields directly.
     void RegistersChanged();
 
-    // What a mask write of `mask` at the byte just read does to each plane's
-    // byte: (old & keep) ^ invert, byte k for plane k.
-    struct Transform {
+    // What a mask write of a mask byte at the byte just read does to the four
+    // planes' bytes (byte k plane k), the Map Mask folded in: (old & keep) ^
+    // invert. A stretch of mask writes between two register writes looks its
+    // masks up here. An entry is made when first asked for after a register
+    // change, so that a change (every colour's preset) costs a count, not a
+    // table.
+    struct MaskEntry {
         uint32_t keep;
         uint32_t invert;
+        uint32_t made;  // the registerChanges it was made at
     };
-    // The Transform of a mask write of every byte value with the Map Mask
-    // folded in (a plane it leaves out keeps its byte), for code that makes
-    // many mask writes between two register writes. Made again only when the
-    // plan or the Map Mask is not the one it was made for.
-    inline const Transform* MaskTable();
+    const MaskEntry* MaskEntries() const { return maskEntries_.data(); }
+    uint32_t RegisterChanges() const { return registerChanges_; }
+    // Makes the entry of `mask` for the registers in force.
+    const MaskEntry& MakeMaskEntry(uint8_t mask);
 
     // Whether mask rows take 32-byte words (AVX2, found at start) rather than
-    // 16-byte ones; the tests clear it to check the 16-byte words too.
-    static bool wideWords;
+    // 16-byte ones; a test clears it to check the 16-byte words too.
+    bool wideWords = WideWordsAvailable();
 
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
@@ -207,6 +172,27 @@ public:
     EgaCounters counters;
 
 private:
+    // What a row's words take of the plan, under a plan that treats every
+    // plane alike and takes the CPU byte as it is.
+    struct RowPlan {
+        uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
+        bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
+    };
+    // A row's words under `row` and the Map Mask `planes`, the planes' bytes
+    // from `at` on (`at` in planes[0]): `width` (1..8) mask writes, byte j's
+    // mask at bits 8j of `masks`. Returns the latches they leave; the caller
+    // counts the reads and writes and stores the latches.
+    static inline uint32_t NarrowWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width,
+                                       uint64_t masks);
+    // The planes' bytes at offset, in planes[0].
+    uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
+    // What a mask write of `mask` at the byte just read does to each plane's
+    // byte: (old & keep) ^ invert, byte k for plane k.
+    struct Transform {
+        uint32_t keep;
+        uint32_t invert;
+    };
+
     // Every bit of a stored byte is a function of the same bit of the source s
     // (the rotated CPU byte, or its colour bit in write mode 2) and of the latch
     // l. Over the four planes at once, byte k for plane k, it is
@@ -281,10 +267,12 @@ private:
     void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint32_t Source(uint8_t cpu) const;
 
+    // Counts the changes of the plan and the Map Mask; never 0, which no
+    // entry is made at.
+    void CountRegisterChange();
     WritePlan plan_;
-    std::array<Transform, 256> maskTable_{};
-    uint64_t plansMade_ = 0;                // counts RegistersChanged, so that a table knows its plan
-    uint64_t maskTableKey_ = ~uint64_t{0};  // the plan's count and the Map Mask it was made for; none yet
+    std::array<MaskEntry, 256> maskEntries_{};
+    uint32_t registerChanges_ = 1;
 };
 
 [[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {
@@ -319,7 +307,11 @@ inline void Ega::WriteSequencer(uint8_t index, uint8_t value) {
     switch (static_cast<SequencerReg>(index)) {
         case SequencerReg::reset: sequencer.reset = value; break;
         case SequencerReg::clockingMode: sequencer.clockingMode = value; break;
-        case SequencerReg::mapMask: sequencer.mapMask = value & 0x0F; break;
+        case SequencerReg::mapMask:
+            if ((value & 0x0F) == sequencer.mapMask) break;
+            sequencer.mapMask = value & 0x0F;
+            CountRegisterChange();
+            break;
         case SequencerReg::characterMapSelect: sequencer.characterMapSelect = value; break;
         case SequencerReg::memoryMode: sequencer.memoryMode = value; break;
     }
@@ -389,7 +381,7 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 
 // The one-row span of up to eight bytes (discs, wide lines, arcs) is inline:
 // a call and the general path's setup cost more than its four words.
-inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+[[gnu::always_inline]] inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     if (rows == 1 && span.width() - 1u < 8u && offset <= planeSize - 8 && plan_.wordRows) [[likely]]
         return NarrowRow(offset, span);
     MaskRowsByWords(offset, span, rows, stride);
@@ -437,114 +429,11 @@ inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, 
     return l;
 }
 
-// The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
-// tables' entries ANDed: from the pixel on (from < 8), and up to it (to < 64),
-// the bytes past its byte 0.
-struct PixelMasks {
-    std::array<uint64_t, 8> from{};
-    std::array<uint64_t, 64> to{};
-    constexpr PixelMasks() {
-        for (int p = 0; p < 8; ++p) from[p] = ~uint64_t{0} ^ (0xFF ^ (0xFF >> p));
-        for (int p = 0; p < 64; ++p) {
-            const int byte = p >> 3;
-            const uint64_t whole = byte == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * byte);
-            to[p] = whole | uint64_t{static_cast<uint8_t>(0xFF << (7 - (p & 7)))} << (8 * byte);
-        }
-    }
-};
-inline constexpr PixelMasks pixelMasks{};
-
-// The pixels' bits with pixel 0 at bit 63 are the mask bytes in the order the
-// planes hold them once the word's bytes are reversed. A narrow row's are the
-// tables' entries ANDed; a two-word row's head is its first pixel's entry and
-// its tail, which ends with the row's last byte, its last pixel's.
-template <typename Made>
-[[gnu::always_inline]] inline void Ega::PixelWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t from,
-                                                   uint32_t to, const Made& made) {
-    const uint32_t width = (to >> 3) + 1;
-    if (to < 64) {
-        made(width, [&]() __attribute__((always_inline)) {
-            return NarrowWords(at, row, planes, width, pixelMasks.from[from] & pixelMasks.to[to]);
-        });
-    } else {
-        made(width, [&]() __attribute__((always_inline)) {
-            return TwoWords(at, row, planes, width, pixelMasks.from[from], pixelMasks.to[56 + (to & 7)]);
-        });
-    }
-}
-
-// Inline to the driver's row, so that a row of up to sixteen bytes is its
-// presets and a few words.
-[[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to) {
-    if (!plan_.wordRows) [[unlikely]]
-        return false;
-    uint8_t* const at = RowAt(offset);
-    const uint8_t planes = sequencer.mapMask;
-    if (to < 128)
-        PixelWords(at, plan_.row, planes, from, to,
-                   [&](uint32_t width, const auto& words) __attribute__((always_inline)) { Counted(width, words); });
-    else
-        WidePixelRow(offset, from, to);
-    return true;
-}
-
-[[gnu::always_inline]] inline bool Ega::MaskByteRow(uint16_t offset, uint32_t width, uint64_t low, uint64_t high) {
-    if (!plan_.wordRows) [[unlikely]]
-        return false;
-    const uint8_t planes = sequencer.mapMask;
-    Counted(width, [&]() __attribute__((always_inline)) {
-        if (width <= 8) return NarrowWords(RowAt(offset), plan_.row, planes, width, low);
-        // the last eight bytes' masks
-        const uint64_t tail = width == 16 ? high : low >> (8 * (width - 8)) | high << (8 * (16 - width));
-        return TwoWords(RowAt(offset), plan_.row, planes, width, low, tail);
-    });
-    return true;
-}
-
-// Mask bytes of `width` (9..16) bytes from `row` on as two words, the first
-// eight bytes and the last eight, byte j of a word at bits 8j: WideRow's head
-// and tail with no word between. Where the two overlap they hold the same
-// masks, so the tail, made from the old bytes before the head is stored,
-// stores what the head did there.
-[[gnu::always_inline]] inline uint32_t Ega::TwoWords(uint8_t* row, const RowPlan& plan, uint8_t planes,
-                                                     uint32_t width, uint64_t head, uint64_t tail) {
-    const RowWord h = RowWordOf(plan, head), t = RowWordOf(plan, tail);
-    const uint32_t tailAt = width - 8;
-    const uint32_t l = LatchesAt(row + width - 1);
-    EachEnabledPlane(planes, [&](uint32_t p) {
-        uint8_t* const at = row + p * planeSize;
-        uint64_t old, word;
-        std::memcpy(&old, at + tailAt, 8);
-        std::memcpy(&word, at, 8);
-        word = (word & h.keep) ^ h.invert;
-        std::memcpy(at, &word, 8);
-        old = (old & t.keep) ^ t.invert;
-        std::memcpy(at + tailAt, &old, 8);
-    });
-    return l;
-}
-
 // A mask write at the byte just read makes each new bit a function of the same
 // old bit alone: with the source fixed, the plan is (l & keep) ^ invert.
 inline Ega::Transform Ega::MaskTransform(uint8_t mask) const {
     const uint32_t s = Source(mask);
     return {plan_.lOnly ^ (s & plan_.both), plan_.d ^ (s & plan_.sOnly)};
-}
-
-// The plan's count above the Map Mask.
-inline const Ega::Transform* Ega::MaskTable() {
-    const uint64_t key = plansMade_ << 8 | sequencer.mapMask;
-    if (key != maskTableKey_) [[unlikely]] {
-        uint32_t enabled = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            if ((sequencer.mapMask >> plane) & 1) enabled |= uint32_t{0xFF} << (8 * plane);
-        for (int mask = 0; mask < 256; ++mask) {
-            const Transform t = MaskTransform(static_cast<uint8_t>(mask));
-            maskTable_[mask] = {(t.keep & enabled) | ~enabled, t.invert & enabled};
-        }
-        maskTableKey_ = key;
-    }
-    return maskTable_.data();
 }
 
 [[gnu::always_inline]] inline uint32_t Ega::Source(uint8_t cpu) const {

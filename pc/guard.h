@@ -54,7 +54,12 @@ public:
             return true;
         return FindAllowed(linear, bytes);
     }
-    bool CheckVideoWrite(uint32_t offset) { return offset < videoWritableEnd || RefuseVideoWrite(offset); }
+    bool CheckVideoWrite(uint32_t offset) { return AllowsVideo(offset, offset) || RefuseVideoWrite(offset); }
+    // Whether the driver may write video bytes first..last (unwrapped
+    // offsets), without a record: the one rule for video memory.
+    static constexpr bool AllowsVideo(uint32_t first, uint32_t last) {
+        return first <= last && last < videoWritableEnd;
+    }
     // Whether the driver may write the register, without a record.
     static bool AllowsRegisterWrite(uint16_t dataPort, uint8_t index) {
         const auto graphics = static_cast<GraphicsReg>(index);

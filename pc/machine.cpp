@@ -9,7 +9,7 @@ void Machine::OutPair(uint16_t indexPort, uint8_t index, uint8_t value) {
     Out(static_cast<uint16_t>(indexPort + 1), value);
 }
 
-void Machine::TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+void Machine::MaskRunByCalls(uint16_t offset, uint8_t mask, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         VideoRead(static_cast<uint16_t>(offset + i));
         VideoWrite(static_cast<uint16_t>(offset + i), mask);
@@ -35,11 +35,12 @@ void Machine::MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t ro
 // A block that the plane-at-a-time copies may take: no byte twice, no offset
 // past 0xFFFF, the far bytes end to end in conventional memory.
 namespace {
-bool Contiguous(const FarBlock& b, uint32_t videoEnd) {
+bool Contiguous(const FarBlock& b) {
     const uint32_t bytes = uint32_t{b.width} * b.rows;
-    return b.width <= b.stride && uint32_t{b.offset} + uint32_t{b.stride} * (b.rows - 1) + b.width <= videoEnd &&
+    return b.width <= b.stride && uint32_t{b.offset} + uint32_t{b.stride} * (b.rows - 1) + b.width <= Ega::planeSize &&
            uint32_t{b.at} + bytes <= 0x10000 && Linear(b.segment, b.at) + bytes <= videoBegin;
 }
+uint32_t LastVideoByte(const FarBlock& b) { return uint32_t{b.offset} + uint32_t{b.stride} * (b.rows - 1) + b.width - 1; }
 }  // namespace
 
 void Machine::FarBlockByBytes(const FarBlock& b, bool toFar) {
@@ -59,8 +60,7 @@ void Machine::FarBlockByBytes(const FarBlock& b, bool toFar) {
 void Machine::VideoToFar(const FarBlock& b) {
     if (b.width == 0 || b.rows == 0) return;
     const uint32_t linear = Linear(b.segment, b.at);
-    if (!trace && ega.graphics.readMode == 0 && Contiguous(b, Ega::planeSize) &&
-        guard.Allows(linear, uint32_t{b.width} * b.rows)) {
+    if (!trace && ega.graphics.readMode == 0 && Contiguous(b) && guard.Allows(linear, uint32_t{b.width} * b.rows)) {
         ega.ReadRows(b.offset, b.width, b.rows, b.stride, memory.data() + linear);
         return;
     }
@@ -69,7 +69,7 @@ void Machine::VideoToFar(const FarBlock& b) {
 
 void Machine::FarToVideo(const FarBlock& b) {
     if (b.width == 0 || b.rows == 0) return;
-    if (!trace && Contiguous(b, videoWritableEnd)) {
+    if (Contiguous(b) && Untraced(b.offset, LastVideoByte(b))) {
         ega.WriteRows(b.offset, b.width, b.rows, b.stride, memory.data() + Linear(b.segment, b.at));
         return;
     }

@@ -63,24 +63,6 @@ class Machine {
     // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
     // any part of, or a traced one, goes as its mask writes and runs one by one.
     inline void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
-    // Pixels x1..x2 (x1 <= x2 <= 639) of the row at video offset `row`: from
-    // the byte of x1 on, a mask write of each byte's pixel bits, in one go
-    // when neither the trace nor the guard would tell (Ega::PixelRow). Returns
-    // whether it made them; if not, nothing has happened.
-    [[gnu::always_inline]] inline bool PixelRow(uint16_t row, uint16_t x1, uint16_t x2);
-    // Where such a row lies for Ega::PixelRow: the offset of x1's byte and the
-    // pixels from..to counted from its bit 7, or nothing where the guard would
-    // refuse the row's last byte.
-    struct PixelSpan {
-        uint16_t offset;
-        uint32_t from, to;
-    };
-    [[gnu::always_inline]] static bool PixelSpanOf(uint16_t row, uint16_t x1, uint16_t x2, PixelSpan& span) {
-        if (uint32_t{row} + (x2 >> 3) >= videoWritableEnd) [[unlikely]]
-            return false;
-        span = {static_cast<uint16_t>(row + (x1 >> 3)), x1 & 7u, uint32_t{x2} - (x1 & ~7u)};
-        return true;
-    }
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -100,11 +82,13 @@ class Machine {
     // one store a pair when the guard lets the whole block through and it lies
     // in conventional memory within the segment, else the single writes.
     inline void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
-    // The memory of `bytes` far bytes from segment:offset on, for a loop to
-    // read and write directly: when they lie in conventional memory within the
-    // segment and the guard lets all of them through, so that no single far
-    // access to them could be refused or reach the adapter; else null.
-    inline uint8_t* DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes);
+
+    // A block of far words that a loop reads and writes many times: in
+    // memory directly where the guard lets the whole block through and it
+    // lies in conventional memory within its segment, so that no single
+    // access to it could be refused or reach the adapter; else each access is
+    // the single call. Binds to the machine the door is bound to.
+    class FarWords;
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
     // list of driver blocks up to date.
@@ -128,8 +112,18 @@ class Machine {
     uint64_t instructions = 0;
 
 private:
+    // The one question every fast path asks: may the driver's writes to video
+    // bytes first..last (unwrapped offsets) go ahead with nobody told, the
+    // trace off and the guard allowing them all?
+    bool Untraced(uint32_t first, uint32_t last) const { return trace == nullptr && Guard::AllowsVideo(first, last); }
+    // The memory of `bytes` far bytes from segment:offset on, for a loop to
+    // read and write directly: when they lie in conventional memory within the
+    // segment and the guard lets all of them through, so that no single far
+    // access to them could be refused or reach the adapter; else null.
+    inline uint8_t* DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes);
     void Trace(BusEvent event) { trace->push_back(event); }
-    void TraceMaskRun(uint16_t offset, uint8_t mask, uint16_t count);
+    // A run's mask writes one by one, for the trace and the guard.
+    void MaskRunByCalls(uint16_t offset, uint8_t mask, uint16_t count);
     // OutIndexed as its two port outputs, out of line: the loops that write
     // registers inline then keep no registers for the trace.
     [[gnu::noinline, gnu::cold]] void OutPair(uint16_t indexPort, uint8_t index, uint8_t value);
@@ -137,6 +131,29 @@ private:
     void MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // The block's bytes as single calls, for the trace and the guard.
     void FarBlockByBytes(const FarBlock& block, bool toFar);
+};
+
+class Machine::FarWords {
+  public:
+    [[gnu::always_inline]] FarWords(Machine& machine, uint16_t segment, uint16_t offset, uint16_t bytes)
+        : machine_(machine), direct_(machine.DirectBlock(segment, offset, bytes)), segment_(segment), offset_(offset) {}
+    [[gnu::always_inline]] uint16_t Read(uint16_t at) const {
+        if (direct_ == nullptr) [[unlikely]]
+            return machine_.FarReadWord(segment_, static_cast<uint16_t>(offset_ + at));
+        uint16_t value;
+        std::memcpy(&value, direct_ + at, 2);
+        return value;
+    }
+    [[gnu::always_inline]] void Write(uint16_t at, uint16_t value) {
+        if (direct_ == nullptr) [[unlikely]]
+            return machine_.FarWriteWord(segment_, static_cast<uint16_t>(offset_ + at), value);
+        std::memcpy(direct_ + at, &value, 2);
+    }
+
+  private:
+    Machine& machine_;
+    uint8_t* direct_;
+    uint16_t segment_, offset_;
 };
 
 constexpr uint32_t videoBegin = uint32_t{videoSegment} << 4;
@@ -189,16 +206,16 @@ constexpr bool InVideoWindow(uint32_t linear) { return linear >= videoBegin && l
         ega.Write(offset, mask, latches);
 }
 
-// A traced run shows as its reads and writes, one by one.
+// A traced run shows as its reads and writes, one by one; a run the guard
+// refuses any byte of is refused as a whole, its ends recorded.
 inline void Machine::VideoMaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     if (count == 0) return;
-    if (trace) [[unlikely]] {
-        TraceMaskRun(offset, mask, count);
-        return;
-    }
-    // The last offset unwrapped, so that a run past 0xFFFF is refused as a whole.
+    if (trace) [[unlikely]]
+        return MaskRunByCalls(offset, mask, count);
     const uint32_t last = uint32_t{offset} + count - 1;
-    if (guard.CheckVideoWrite(offset) && guard.CheckVideoWrite(last)) ega.MaskRun(offset, mask, count);
+    if (Untraced(offset, last)) [[likely]]
+        return ega.MaskRun(offset, mask, count);
+    if (guard.CheckVideoWrite(offset)) guard.CheckVideoWrite(last);
 }
 
 // Inline: a span row of a disc or a wide line is one call, and its
@@ -207,16 +224,9 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;
     const uint32_t last = uint32_t{offset} + uint32_t{stride} * (rows - 1) + width - 1;
-    if (!trace && width <= stride && last < videoWritableEnd) [[likely]]
+    if (width <= stride && Untraced(offset, last)) [[likely]]
         return ega.MaskRows(offset, span, rows, stride);
     MaskRowsByCalls(offset, span, rows, stride);
-}
-
-[[gnu::always_inline]] inline bool Machine::PixelRow(uint16_t row, uint16_t x1, uint16_t x2) {
-    PixelSpan span;
-    if (trace || !PixelSpanOf(row, x1, x2, span)) [[unlikely]]
-        return false;
-    return ega.PixelRow(span.offset, span.from, span.to);
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

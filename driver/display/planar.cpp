@@ -4,8 +4,6 @@
 
 namespace egadrv {
 
-void PresetDraw() { PresetDrawInline(state.planeMask, state.drawFunction); }
-
 void PresetXor() { WriteGraphics(gcFunctionSelect, functionXor); }
 
 void PresetAllPlanes() { WriteSequencer(seqMapMask, 0x0F); }
@@ -24,6 +22,11 @@ void PresetNormal() {
 void PresetLatchCopy() {
     WriteGraphics(gcMode, 1);
     WriteSequencer(seqMapMask, 0x0F);
+}
+
+void PresetDraw() {
+    WriteSequencer(seqMapMask, state.planeMask);
+    WriteGraphics(gcFunctionSelect, state.drawFunction);
 }
 
 uint8_t GetColour() { return state.colour; }

@@ -33,21 +33,10 @@ inline constexpr uint8_t hardwareColourMap[16] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 
 inline uint16_t PixelAddress(uint16_t x, uint16_t y) { return static_cast<uint16_t>(rowTable.offset[y] + (x >> 3)); }
 
 // Inlined into every drawing loop: it is their whole body on the bus.
-[[gnu::always_inline]] inline void MaskWrite(uint16_t offset, uint8_t mask) {
-    door::VideoMaskWrite(offset, mask);
-}
+[[gnu::always_inline]] inline void MaskWrite(uint16_t offset, uint8_t mask) { door::MaskWrite(offset, mask); }
 
+// The colour's planes and the drawing mode's function.
 void PresetDraw();
-// PresetDraw inline, for a row made on its own: natively its two register
-// writes are then a few instructions.
-[[gnu::always_inline]] inline void PresetDrawInline(uint8_t planes, uint8_t function) {
-    WriteSequencer(seqMapMask, planes);
-    WriteGraphics(gcFunctionSelect, function);
-}
-// Its two register writes, for a stretch of rows that makes them every row.
-[[gnu::always_inline]] inline door::PresetRows PresetDrawRows(uint8_t planes, uint8_t function) {
-    return {{sequencerIndexPort, seqMapMask, planes}, {graphicsIndexPort, gcFunctionSelect, function}};
-}
 void PresetXor();
 void PresetAllPlanes();
 void PresetErase();

@@ -9,45 +9,19 @@ namespace egadrv {
 
 namespace {
 
-// The mask writes covering pixels x1..x2 of a row, from the byte of x1; `flip`
-// 0xFF complements every mask (erasing under AND).
-door::SpanMasks SpanOf(uint16_t x1, uint16_t x2, uint8_t flip) {
-    door::SpanMasks span = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
-    uint16_t s = x1 & 7;
-    uint16_t width = static_cast<uint16_t>(x2 - x1);
-    uint16_t n;
-    if (s != 0) {
-        span.hasFirst = true;
-        if (width + s <= 7) {
-            span.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
-            return span;
-        }
-        span.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
-        n = static_cast<uint16_t>(x2 - (x1 - s + 8));
-    } else {
-        n = width;
-    }
-    // A right edge that covers its whole byte joins the run of full bytes.
-    span.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
-    span.hasLast = (n & 7) != 7;
-    span.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
-    return span;
-}
-
 // Spans x1..x2 on rows y1, then y1 + 1 while it is still <= y2. Rows as wide as
 // the screen lie end to end in video memory, so they are one run; the bus sees
 // the same writes either way.
 void SpanRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
     if (x1 == 0 && x2 == maxX && y1 <= y2) {
-        door::VideoMaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
-                           static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
+        door::MaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
+                      static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
         return;
     }
     const uint16_t rows = y1 <= y2 ? AddU16(SubU16(y2, y1), 1) : 1;
-    door::VideoMaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), rows);
+    door::MaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), rows);
 }
 
-void SpanWrite(uint16_t x1, uint16_t x2, uint16_t y, uint8_t flip) { SpanRows(x1, x2, y, y, flip); }
 
 void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
 
@@ -73,16 +47,6 @@ void StepAlongRow(uint16_t& o, uint8_t& mask) {
         if (mask == 0x01) [[unlikely]]
             --o;
     }
-}
-
-// Whether the door lets a walk between the two ends check its writes once: the
-// walk stays in the ends' box, so its offsets lie between those of the box's
-// corners (computed in 32 bits, so that an end off the screen cannot wrap into
-// it).
-bool InBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    int32_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
-    int32_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
-    return door::MaskWritesWithin::Allows(bytesPerRow * top + (left >> 3), bytesPerRow * bottom + (right >> 3));
 }
 
 // Bresenham on the video address and pixel mask themselves, so that no pixel's
@@ -185,7 +149,11 @@ void BeginPixelRun() { PresetDraw(); }
 
 void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 
-void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y) { SpanWrite(x1, x2, y, 0); }
+void RasterRow(int16_t x1, int16_t x2, int16_t y) {
+    PresetDraw();
+    const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2);
+    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), SpanOf(from, to, 0), 1);
+}
 
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (y1 == y2) {
@@ -210,11 +178,6 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
             DiagonalWalk<false>(x, y, ay);
         return;
     }
-    if (InBox(x1, y1, x2, y2)) {
-        door::MaskWritesWithin writes;
-        Walk(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWritesWithin>{writes});
-        return;
-    }
     door::MaskWrites writes;
     Walk(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWrites>{writes});
 }
@@ -222,11 +185,6 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
-    if (InBox(x1, y1, x2, y2)) {
-        door::MaskWritesWithin writes;
-        Walk(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWritesWithin>{writes, 0});
-        return;
-    }
     door::MaskWrites writes;
     Walk(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWrites>{writes, 0});
 }
@@ -291,14 +249,29 @@ void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
     }
 }
 
+// Each far byte is read before its mask write, shifted right by the column's
+// bit across the video bytes: `width` mask writes a row, and one more for the
+// last byte's low bits when the shift is not 0.
 void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t x, uint16_t y) {
     PresetDraw();
     uint8_t s = x & 7;
     uint16_t o = PixelAddress(x, y);
-    uint16_t src = data.offset;
+    uint16_t from = data.offset;
     door::MaskWrites writes;
-    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow))
-        writes.BitmapRow(o, data.segment, src, width, s);
+    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow)) {
+        if (s == 0) {
+            for (uint16_t j = 0; j < width; ++j, ++from)
+                writes.Write(static_cast<uint16_t>(o + j), writes.FarReadByte(data.segment, from));
+            continue;
+        }
+        uint8_t previous = 0;
+        for (uint16_t j = 0; j <= width; ++j) {
+            uint8_t b = 0;
+            if (j < width) b = writes.FarReadByte(data.segment, from++);
+            writes.Write(static_cast<uint16_t>(o + j), static_cast<uint8_t>((previous << (8 - s)) | (b >> s)));
+            previous = b;
+        }
+    }
 }
 
 }  // namespace egadrv

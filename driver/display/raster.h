@@ -18,33 +18,33 @@ void PlotPixel(uint16_t x, uint16_t y);
 void BeginPixelRun();
 void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// RasterRow's mask writes, for a row the binding did not make itself.
-void RasterRowMasks(uint16_t x1, uint16_t x2, uint16_t y);
-// RasterLine(x1, y, x2, y) of each row, for the row loops of fills, discs and
-// arcs: inline, so that where the binding makes a row in one go it costs no
-// call. Its rows share the plane mask and draw function given, which no row
-// changes, and nothing else makes port output while it lives: the binding
-// may then make each row's preset again at little cost.
-class RasterRows {
-  public:
-    [[gnu::always_inline]] explicit RasterRows(uint8_t planes = state.planeMask, uint8_t function = state.drawFunction)
-        : rows_(PresetDrawRows(planes, function)) {}
-    // Inline, the destructor too, or the rows' state would live in memory.
-    [[gnu::always_inline]] ~RasterRows() {}
-    [[gnu::always_inline]] void Row(int16_t x1, int16_t x2, int16_t y) {
-        const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
-        if (!rows_.Row(rowTable.offset[row], from, to)) RasterRowMasks(from, to, row);
+// The mask writes covering pixels x1..x2 of a row, from the byte of x1; `flip`
+// 0xFF complements every mask (erasing under AND).
+inline door::SpanMasks SpanOf(uint16_t x1, uint16_t x2, uint8_t flip) {
+    door::SpanMasks span = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
+    uint16_t s = x1 & 7;
+    uint16_t width = static_cast<uint16_t>(x2 - x1);
+    uint16_t n;
+    if (s != 0) {
+        span.hasFirst = true;
+        if (width + s <= 7) {
+            span.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
+            return span;
+        }
+        span.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
+        n = static_cast<uint16_t>(x2 - (x1 - s + 8));
+    } else {
+        n = width;
     }
-
-  private:
-    door::PresetRows rows_;
-};
-// One row on its own: the preset and the row inline.
-[[gnu::always_inline]] inline void RasterRow(int16_t x1, int16_t x2, int16_t y) {
-    PresetDrawInline(state.planeMask, state.drawFunction);
-    const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2), row = static_cast<uint16_t>(y);
-    if (!door::VideoPixelRow(rowTable.offset[row], from, to)) RasterRowMasks(from, to, row);
+    // A right edge that covers its whole byte joins the run of full bytes.
+    span.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
+    span.hasLast = (n & 7) != 7;
+    span.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
+    return span;
 }
+
+// RasterLine(x1, y, x2, y) for x1 <= x2: the fills' and arcs' rows.
+void RasterRow(int16_t x1, int16_t x2, int16_t y);
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);

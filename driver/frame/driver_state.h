@@ -71,6 +71,14 @@ struct DriverState {
     uint8_t planeMask = 0xFF;
     FarPtr scratchHalfA = {0x0000, 0};
     FarPtr scratchHalfB = {0x2000, 0};
+
+    // The span table of the shape being filled: its rows for the window in
+    // force, whether there is a table to hold them, and the entries recorded.
+    int32_t spanReachRows = 0;  // the rows down to the last span row
+    uint16_t spanRows = 0;      // as many of them as the table holds
+    bool spanStorage = false;   // a ScratchBuffer and a mapping to fill through
+    uint16_t spanTouchedFirst = 0;  // entries spanTouchedFirst..spanTouchedEnd - 1 recorded
+    uint16_t spanTouchedEnd = 0;
 };
 
 extern DriverState state;

@@ -39,19 +39,19 @@ void Interrupt(Regs& regs, Call call) {
 }
 }  // namespace
 
-void VideoInterrupt(Regs& regs) {
+void Binding::VideoInterrupt(Regs& regs) {
     Interrupt(regs, [](pc::Regs& r) { machine->Interrupt10(r); });
 }
-void DosInterrupt(Regs& regs) {
+void Binding::DosInterrupt(Regs& regs) {
     Interrupt(regs, [](pc::Regs& r) { machine->Interrupt21(r); });
 }
-void DosPrint(const char* text) {
+void Binding::DosPrint(const char* text) {
     size_t length = 0;
     while (text[length] != '$') ++length;
     machine->Print(std::string_view(text, length + 1));
 }
 
-uint16_t LoadSegment() { return loadSegment; }
-uint16_t MemoryNeed() { return EGADRV_MEMORY_NEED; }
+uint16_t Binding::LoadSegment() { return loadSegment; }
+uint16_t Binding::MemoryNeed() { return EGADRV_MEMORY_NEED; }
 
 }  // namespace door

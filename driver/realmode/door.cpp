@@ -3,7 +3,7 @@
 // The C++ code runs in the tiny model with DS = ES = SS = CS (the entry thunks set
 // them up), and the compiler relies on ES for its string instructions. So the
 // door never leaves ES changed: video memory goes through GS (set once per call
-// by the entry code, see door_inline.h), host memory through FS, and the one DOS
+// by the entry code, see door_binding.h), host memory through FS, and the one DOS
 // call that takes ES (4Ah, 49h) gets it only around the `int`.
 #include "driver/platform.h"
 
@@ -43,7 +43,7 @@ uint16_t NearOffset(const void* p) { return static_cast<uint16_t>(reinterpret_ca
 
 }  // namespace
 
-uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+uint8_t Binding::FarReadByte(uint16_t segment, uint16_t offset) {
     uint8_t value;
     asm volatile(
         "movw %[seg], %%fs\n\t"
@@ -54,7 +54,7 @@ uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
-uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
+uint16_t Binding::FarReadWord(uint16_t segment, uint16_t offset) {
     uint16_t value;
     asm volatile(
         "movw %[seg], %%fs\n\t"
@@ -65,7 +65,7 @@ uint16_t FarReadWord(uint16_t segment, uint16_t offset) {
     return value;
 }
 
-void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+void Binding::FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
     asm volatile(
         "movw %[seg], %%fs\n\t"
         "movb %[value], %%fs:(%[at])"
@@ -74,7 +74,7 @@ void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
         : "memory");
 }
 
-void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+void Binding::FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
     asm volatile(
         "movw %[seg], %%fs\n\t"
         "movw %[value], %%fs:(%[at])"
@@ -86,7 +86,7 @@ void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
 // ES is the driver's segment everywhere else (the runtime's string moves rely
 // on it). The string store may count in ECX and address by EDI, so both are
 // given as whole registers.
-void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
+void Binding::FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count) {
     uint32_t at = offset, pairs = count;
     asm volatile(
         "pushw %%es\n\t"
@@ -98,21 +98,21 @@ void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t se
         : "memory");
 }
 
-void VideoInterrupt(Regs& regs) { Interrupt<0x10>(regs); }
+void Binding::VideoInterrupt(Regs& regs) { Interrupt<0x10>(regs); }
 
-void DosInterrupt(Regs& regs) { Interrupt<0x21>(regs); }
+void Binding::DosInterrupt(Regs& regs) { Interrupt<0x21>(regs); }
 
 // DS is already the driver's segment, where the text lies.
-void DosPrint(const char* text) {
+void Binding::DosPrint(const char* text) {
     asm volatile("movb $0x09, %%ah\n\tint $0x21" : : "d"(NearOffset(text)) : "ax", "memory", "cc");
 }
 
-uint16_t LoadSegment() {
+uint16_t Binding::LoadSegment() {
     uint16_t cs;
     asm("movw %%cs, %0" : "=r"(cs));
     return cs;
 }
 
-uint16_t MemoryNeed() { return NearOffset(egadrvMemoryNeed); }
+uint16_t Binding::MemoryNeed() { return NearOffset(egadrvMemoryNeed); }
 
 }  // namespace door

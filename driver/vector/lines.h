@@ -70,13 +70,12 @@ class RowLoop {
         int16_t a = Add16(x1, toDeviceX_), b = Add16(x2, toDeviceX_);
         const int16_t row = Add16(y, toDeviceY_);
         if (a > b) Swap(a, b);
-        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) rows_.Row(a, b, row);
+        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) RasterRow(a, b, row);
     }
 
   private:
     const int16_t left_, right_, top_, bottom_, toDeviceX_, toDeviceY_;
     const bool oneToOne_;
-    RasterRows rows_;  // at scale 1
     bool drawn_ = false;
     int16_t penX_ = 0, penY_ = 0;
 };

@@ -42,56 +42,22 @@ bool BelowSpanRows(int16_t y);
 void InitSpanTable();
 // Records every point of the digital line from (xa, ya) to (xb, yb).
 void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
-// WalkSpanEdge of that line and of the line between its ends moved by
-// (sx, sy): a band's two long sides.
-void WalkSpanEdgePair(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t sx, int16_t sy);
 // The entries points were recorded in since InitSpanTable.
 SpanRange TouchedSpanRows();
 SpanEntry ReadSpan(uint16_t i);
-
-// The entries of a fill's rows read back through one door block, so that its
-// loop keeps the block in registers.
-template <typename Words>
+// The entries of `rows` for a fill to read, through one door block.
 class SpanReader {
   public:
-    SpanReader(Words table, uint16_t first) : table_(table), first_(first) {}
+    explicit SpanReader(SpanRange rows);
     [[gnu::always_inline]] SpanEntry Read(uint16_t i) const {
-        // i is one of the rows: the offset fits a word.
-        const uint32_t at = static_cast<uint32_t>(i - first_) << 2;
-        return {static_cast<int16_t>(table_.Read(at)), static_cast<int16_t>(table_.Read(at + 2))};
+        const uint16_t at = static_cast<uint16_t>((i - first_) << 2);
+        return {static_cast<int16_t>(words_.Read(at)), static_cast<int16_t>(words_.Read(static_cast<uint16_t>(at + 2)))};
     }
 
   private:
-    Words table_;
+    door::FarWords words_;
     uint16_t first_;
 };
-
-// The door block of the entries of `rows`.
-door::FarWords SpanWords(SpanRange rows);
-
-// Runs use(words) over the door block of the entries of `rows`: its view
-// with the words unchecked when the binding can reach them all so, so that
-// the loop in `use` carries no call. (Words is a parameter so that a binding
-// without the view compiles.)
-template <typename Use, typename Words = door::FarWords>
-void UseSpanWords(SpanRange rows, Use use) {
-    Words words = SpanWords(rows);
-    if constexpr (requires { words.Direct(); }) {
-        if (auto direct = words.Direct()) return use(direct);
-    }
-    use(words);
-}
-
-// Runs fill(reader) with a SpanReader of `rows`.
-template <typename Fill>
-void ReadSpans(SpanRange rows, Fill fill) {
-    UseSpanWords(rows, [&](auto words) { fill(SpanReader<decltype(words)>(words, rows.first)); });
-}
-
-}  // namespace egadrv
-
-namespace egadrv {
-
 // Writes entries first..first + count - 1 whole, for a sweep that knows its
 // rows' entries before the table holds them; they do not count as recorded
 // (TouchedSpanRows).

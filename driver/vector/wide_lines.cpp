@@ -89,11 +89,11 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 
 // A run on device row a.y from column a.x to b.x, cut to the screen. Inline,
 // so that the fills' loops make their rows without a call.
-[[gnu::always_inline]] inline void DrawRun(RasterRows& rows, DevicePoint a, DevicePoint b) {
+[[gnu::always_inline]] inline void DrawRun(DevicePoint a, DevicePoint b) {
     if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
     int16_t from = a.x < 0 ? 0 : a.x;
     int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
-    if (from <= to) rows.Row(from, to, a.y);
+    if (from <= to) RasterRow(from, to, a.y);
 }
 
 // One device run per row. Runs are cut to the window's columns, then mapped;
@@ -105,11 +105,11 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 // and the offset to device columns in locals, which the row calls would
 // otherwise make it reload from the driver's state. Where the window's
 // columns and the rows filled all lie on the screen, no run needs cutting.
-template <bool cut, typename Reader>
-void FillRowsOneToOne(SpanRange rows, const Reader table) {
+template <bool cut>
+void FillRowsOneToOne(SpanRange rows) {
+    const SpanReader table(rows);
     const int16_t left = state.clipLeft, right = state.clipRight;
     const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
-    RasterRows runs;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
         if (s.minimum < left) s.minimum = left;
@@ -118,24 +118,22 @@ void FillRowsOneToOne(SpanRange rows, const Reader table) {
         const int16_t y = Add16(top, static_cast<int16_t>(i));
         const int16_t from = Add16(s.minimum, toDevice), to = Add16(s.maximum, toDevice);
         if constexpr (cut)
-            DrawRun(runs, {from, y}, {to, y});
+            DrawRun({from, y}, {to, y});
         else
-            runs.Row(from, to, y);
+            RasterRow(from, to, y);
     }
 }
 
-template <typename Reader>
-void FillSpanRowsOneToOne(SpanRange rows, const Reader& table) {
+void FillSpanRowsOneToOne(SpanRange rows) {
     const int32_t x = state.originX, y = state.originY;
     const bool onScreen = x >= 0 && x + (int32_t{state.clipRight} - state.clipLeft) <= maxX && y + rows.first >= 0 &&
                           y + rows.end - 1 <= maxY;
-    if (onScreen) return FillRowsOneToOne<false>(rows, table);
-    FillRowsOneToOne<true>(rows, table);
+    if (onScreen) return FillRowsOneToOne<false>(rows);
+    FillRowsOneToOne<true>(rows);
 }
 
-template <typename Reader>
-void FillSpanRowsMapped(SpanRange rows, const Reader& table) {
-    RasterRows runs;
+void FillSpanRowsMapped(SpanRange rows) {
+    const SpanReader table(rows);
     DevicePoint a = {0, -1}, b = {0, -1};
     for (uint16_t i = rows.first;; ++i) {
         DevicePoint left = {0, -1}, right = {0, -1};
@@ -152,7 +150,7 @@ void FillSpanRowsMapped(SpanRange rows, const Reader& table) {
                 continue;
             }
         }
-        DrawRun(runs, a, b);
+        DrawRun(a, b);
         if (i >= rows.end) break;
         a = left;
         b = right;
@@ -161,16 +159,14 @@ void FillSpanRowsMapped(SpanRange rows, const Reader& table) {
 
 void FillSpanRows() {
     const SpanRange rows = TouchedSpanRows();
-    ReadSpans(rows, [&](const auto& table) {
-        if (state.scale == 1) return FillSpanRowsOneToOne(rows, table);
-        FillSpanRowsMapped(rows, table);
-    });
+    if (state.scale == 1) return FillSpanRowsOneToOne(rows);
+    FillSpanRowsMapped(rows);
 }
 
 void SpanFill(const Corners& c) {
     InitSpanTable();
-    // C2 - C1 = C4 - C3: the long sides are one line and its copy.
-    WalkSpanEdgePair(c.c[0].x, c.c[0].y, c.c[2].x, c.c[2].y, Sub16(c.c[1].x, c.c[0].x), Sub16(c.c[1].y, c.c[0].y));
+    WalkSpanEdge(c.c[0].x, c.c[0].y, c.c[2].x, c.c[2].y);
+    WalkSpanEdge(c.c[1].x, c.c[1].y, c.c[3].x, c.c[3].y);
     WalkSpanEdge(c.c[0].x, c.c[0].y, c.c[1].x, c.c[1].y);
     WalkSpanEdge(c.c[2].x, c.c[2].y, c.c[3].x, c.c[3].y);
     FillSpanRows();

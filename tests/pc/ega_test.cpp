@@ -414,10 +414,10 @@ TEST(EgaMaskRows, in_aligned_words_equal_their_mask_writes) {
     auto fast = std::make_unique<Ega>();
     RandomPlanes(*fast, random);
     auto slow = std::make_unique<Ega>(*fast);
-    const bool avx2 = Ega::wideWords;
+    const bool avx2 = fast->wideWords;
     for (const bool wide : {false, true}) {
         if (wide && !avx2) continue;
-        Ega::wideWords = wide;
+        fast->wideWords = wide;
         for (const Registers& c : maskRowRegisters) {
             SetRegisters(*fast, c);
             SetRegisters(*slow, c);
@@ -444,7 +444,6 @@ TEST(EgaMaskRows, in_aligned_words_equal_their_mask_writes) {
             }
         }
     }
-    Ega::wideWords = avx2;
 }
 
 // The write plan is rebuilt from the data-sheet path on every register write;

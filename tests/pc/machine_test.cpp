@@ -153,50 +153,6 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
         ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
     }
 }
-// A block of far words through the native door equals its single far word
-// reads and writes: results, memory, planes, latches, counters, trace and
-// guard records. Blocks inside the driver's block, running past it, from
-// below it, past the segment's end (wrapping at 0xFFFF), into the video window
-// and in it, traced and not.
-TEST(Machine, far_word_blocks_equal_their_single_reads_and_writes) {
-    struct Case {
-        const char* what;
-        uint16_t segment, offset, bytes;
-        bool traced;
-    };
-    const Case cases[] = {
-        {"inside the driver's block", 0x9000, 0x0010, 800, false},
-        {"the whole scratch half", 0x9000, 0x0000, 8192, false},
-        {"inside the driver's block, traced", 0x9000, 0x0040, 64, true},
-        {"running past the driver's block", 0x9000, 0xEF00 - 40, 80, false},
-        {"from below the driver's block", 0x7FFF, 0x0000, 32, false},
-        {"past the segment's end", 0x8800, 0xFFF0, 32, false},
-        {"into the video window", 0x9FFF, 0x0000, 48, false},
-        {"in the video window, traced", 0xA000, 0x0002, 24, true},
-    };
-    std::mt19937 random(4242);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto fast = FarAccessMachine(), slow = FarAccessMachine();
-        std::vector<BusEvent> fastTrace, slowTrace;
-        if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
-        door::BindMachine(fast.get(), 0);
-        door::FarWords block(c.segment, c.offset, c.bytes);
-        for (int step = 0; step < 200; ++step) {
-            const auto at = static_cast<uint16_t>(2 * (random() % (c.bytes / 2)));
-            const auto at16 = static_cast<uint16_t>(c.offset + at);
-            if (random() % 2 == 0) {
-                ASSERT_EQ(block.Read(at), slow->FarReadWord(c.segment, at16)) << "read at " << at;
-            } else {
-                const auto value = static_cast<uint16_t>(random());
-                block.Write(at, value);
-                slow->FarWriteWord(c.segment, at16, value);
-            }
-        }
-        ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
-    }
-}
-
 // A register write in one call equals its two port outputs: registers, the
 // write plan (seen through a mask write after it), counters, trace and guard
 // records, for the registers the driver writes, refused ones, and a port pair
@@ -247,31 +203,29 @@ TEST(Machine, indexed_register_writes_equal_their_two_outputs) {
     }
 }
 
-// A row of pixels in one go equals a mask write of each byte's pixel bits:
-// planes, latches, counters, trace and guard records. Every width and edge of
-// a row, the registers a drawing mode sets and those the row declines (write
-// mode 2, a rotate, set/reset), a traced machine, and rows at the end of what
-// the guard allows. A declined row must leave everything as it was; the
-// caller then makes the single writes. `inOneGo`: for a row the guard allows.
-TEST(Machine, pixel_rows_equal_their_mask_writes) {
+// A row of mask writes in one call (VideoMaskRows, one row) equals its mask
+// writes one by one: planes, latches, counters, trace and guard records. Every
+// width and edge of a row, the registers a drawing mode sets and those the
+// model's words do not take (write mode 2, a rotate, set/reset), a traced
+// machine, and rows that end at the last byte the guard allows.
+TEST(Machine, mask_rows_equal_their_mask_writes) {
     struct Case {
         const char* what;
         uint8_t mapMask, function, mode, enableSetReset, setReset, bitMask;
         uint16_t row;
-        bool traced, inOneGo;
+        bool traced;
     };
     const Case cases[] = {
-        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, false, true},
-        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, 4000, false, true},
-        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, 0, false, true},
-        {"replace under a bit mask", 0x0F, 0x00, 0, 0, 0, 0x3C, 15920, false, true},
-        {"set/reset of one colour everywhere", 0x0F, 0x10, 0, 0x0F, 0x0F, 0xFF, 160, false, true},
-        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, 160, false, false},
-        {"write mode 2", 0x0F, 0x00, 2, 0, 0, 0xFF, 160, false, false},
-        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, 160, false, false},
-        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, true, false},
-        {"at the end of what the guard allows", 0x0F, 0x10, 0, 0, 0, 0xFF, videoWritableEnd - 40, false, true},
-        {"near 0xFFFF", 0x0F, 0x18, 0, 0, 0, 0xFF, 0xFFB0, false, false},
+        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, false},
+        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, 4000, false},
+        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, 0, false},
+        {"replace under a bit mask", 0x0F, 0x00, 0, 0, 0, 0x3C, 15920, false},
+        {"set/reset of one colour everywhere", 0x0F, 0x10, 0, 0x0F, 0x0F, 0xFF, 160, false},
+        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, 160, false},
+        {"write mode 2", 0x0F, 0x00, 2, 0, 0, 0xFF, 160, false},
+        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, 160, false},
+        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, true},
+        {"at the end of what the guard allows", 0x0F, 0x10, 0, 0, 0, 0xFF, videoWritableEnd - 80, false},
     };
     std::mt19937 random(31);
     auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
@@ -314,14 +268,19 @@ TEST(Machine, pixel_rows_equal_their_mask_writes) {
                     m.VideoMaskWrite(static_cast<uint16_t>(c.row + x / 8), mask);
                 }
             };
-            const bool inOneGo = fast->PixelRow(c.row, x1, x2);
-            ASSERT_EQ(inOneGo, c.inOneGo && c.row + x2 / 8 < videoWritableEnd);
-            if (!inOneGo) {
-                ASSERT_EQ(fast->ega.planes, slow->ega.planes);
-                ASSERT_EQ(fast->ega.counters.videoWrites, 0u);
-                ASSERT_TRUE(fastTrace.empty() && fast->guard.records.empty());
-                singles(*fast);
+            MaskSpan span;
+            const uint32_t first = x1 & 7u, last = x2 - (x1 & ~7u);
+            span.first = static_cast<uint8_t>(0xFF >> first);
+            span.hasFirst = true;
+            if (last < 8) {
+                span.first &= static_cast<uint8_t>(0xFF << (7 - last));
+            } else {
+                span.run = 0xFF;
+                span.runLength = static_cast<uint16_t>(last / 8 - 1);
+                span.last = static_cast<uint8_t>(0xFF << (7 - (last & 7)));
+                span.hasLast = true;
             }
+            fast->VideoMaskRows(static_cast<uint16_t>(c.row + x1 / 8), span, 1, 80);
             singles(*slow);
             ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
             if (testing::Test::HasFailure()) return;

@@ -1,0 +1,99 @@
+// The door on a real PC. The per-byte calls are one instruction each and
+// inline: the entry code points GS at video memory (segment 0xA000) for the
+// whole call, so that a video access is a GS-overridden move. None of them
+// clobbers memory: video memory is not the driver's data, and as volatile
+// statements they keep their order. Far memory and the interrupts are out of
+// line, in door.cpp.
+#pragma once
+
+namespace door {
+
+struct Binding {
+    [[gnu::always_inline]] static void Out(uint16_t port, uint8_t value) {
+        asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
+    }
+    [[gnu::always_inline]] static void OutIndexed(uint16_t indexPort, uint8_t index, uint8_t value) {
+        Out(indexPort, index);
+        Out(static_cast<uint16_t>(indexPort + 1), value);
+    }
+
+    // BX, SI or DI: the registers a 16-bit address may be based on.
+    [[gnu::always_inline]] static uint8_t VideoRead(uint16_t offset) {
+        uint8_t value;
+        asm volatile("movb %%gs:(%[at]), %[value]" : [value] "=&q"(value) : [at] "bSD"(offset));
+        return value;
+    }
+    [[gnu::always_inline]] static void VideoWrite(uint16_t offset, uint8_t value) {
+        asm volatile("movb %[value], %%gs:(%[at])" : : [at] "bSD"(offset), [value] "q"(value));
+    }
+    // The read is a compare: it makes the adapter load its latches and needs
+    // no register for a value nobody wants.
+    [[gnu::always_inline]] static void MaskWrite(uint16_t offset, uint8_t mask) {
+        asm volatile("cmpb $0, %%gs:(%[at])" : : [at] "bSD"(offset) : "cc");
+        VideoWrite(offset, mask);
+    }
+    static void MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
+        if (count == 0) return;
+        asm volatile(
+            "1:\n\t"
+            "movb %%gs:(%[at]), %%ah\n\t"
+            "movb %[mask], %%gs:(%[at])\n\t"
+            "incw %[at]\n\t"
+            "loop 1b"
+            : [at] "+b"(offset), "+c"(count)
+            : [mask] "d"(mask)
+            : "ax");
+    }
+    static void MaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
+        do {
+            uint16_t o = offset;
+            if (span.hasFirst) MaskWrite(o++, span.first);
+            MaskRun(o, span.run, span.runLength);
+            o = static_cast<uint16_t>(o + span.runLength);
+            if (span.hasLast) MaskWrite(o, span.last);
+            offset = static_cast<uint16_t>(offset + 80);
+        } while (--rows != 0);
+    }
+    // Nothing but the single calls.
+    struct MaskWrites {
+        [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrite(offset, mask); }
+        [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
+            return Binding::FarReadByte(segment, offset);
+        }
+    };
+    static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
+                             uint16_t& at) {
+        for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + 80)) {
+            for (uint16_t j = 0; j < width; ++j, ++at) {
+                uint16_t video = static_cast<uint16_t>(offset + j);
+                if (toFar)
+                    FarWriteByte(segment, at, VideoRead(video));
+                else
+                    VideoWrite(video, FarReadByte(segment, at));
+            }
+        }
+    }
+
+    static uint8_t FarReadByte(uint16_t segment, uint16_t offset);
+    static uint16_t FarReadWord(uint16_t segment, uint16_t offset);
+    static void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+    static void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
+    static void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
+    class FarWords {
+      public:
+        FarWords(uint16_t segment, uint16_t offset, uint16_t) : segment_(segment), offset_(offset) {}
+        uint16_t Read(uint16_t at) const { return FarReadWord(segment_, static_cast<uint16_t>(offset_ + at)); }
+        void Write(uint16_t at, uint16_t value) { FarWriteWord(segment_, static_cast<uint16_t>(offset_ + at), value); }
+
+      private:
+        uint16_t segment_, offset_;
+    };
+
+    static void VideoInterrupt(Regs& regs);
+    static void DosInterrupt(Regs& regs);
+    static void DosPrint(const char* text);
+    static uint16_t LoadSegment();
+    static uint16_t MemoryNeed();
+};
+
+}  // namespace door
