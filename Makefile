@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize fuzz demo dosbox-demo bench clean
+.PHONY: all setup configure build test test-sanitize fuzz demo golden dosbox-demo bench clean
 
 all: build
 
@@ -39,6 +39,11 @@ fuzz: setup
 
 demo: build
 	@$(BUILD)/tools/egadrv demo examples $(BUILD)/demo
+
+# The examples' golden pictures (tests/golden/) written again from the native
+# target, after a change meant to alter them.
+golden: build
+	@scripts/golden
 
 # The gallery in a DOSBox window, one picture per key press (Esc ends).
 dosbox-demo: build

@@ -8,7 +8,8 @@
 // SEG1, SEG2, ... in the order it first appears, and the two runs must agree on
 // that pattern. Everything else is compared as it stands: results, statuses,
 // the console, the expectations' failures (the generated probes print the pixel
-// they found), the exit code and all 128,000 pixels.
+// they found), the exit code and all 128,000 pixels; an example's screen must
+// also be its golden picture (tests/tools/golden.h).
 #include "tools/egadrv/dosbox.h"
 
 #include <cctype>
@@ -24,6 +25,7 @@
 #include "driver/frame/operation_table.h"
 #include "tests/conformance/script_generator.h"
 #include "tests/tools/example_scripts.h"
+#include "tests/tools/golden.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
 
@@ -38,6 +40,8 @@ using testing_egadrv::Outcome;
 struct Case {
     std::string name;
     std::string text;  // the script
+    // An example, which has a golden picture.
+    bool example = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -49,7 +53,7 @@ std::vector<Case> Cases() {
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
-        cases.push_back({path.stem().string(), text.str()});
+        cases.push_back({path.stem().string(), text.str(), true});
     }
     for (uint32_t seed = 0; seed < generatedScripts; ++seed)
         cases.push_back({"generated" + std::to_string(seed), testing_egadrv::GeneratedScript(seed)});
@@ -113,12 +117,10 @@ TEST_P(DosboxConformance, dosbox_and_the_model_agree) {
     EXPECT_EQ(dosbox.code, model.code);
     EXPECT_EQ(SegmentPattern(dosbox.out), SegmentPattern(model.out));
     EXPECT_EQ(dosbox.err, model.err);
-    size_t differing = 0;
-    size_t first = 0;
-    for (size_t i = model.pixels.size(); i-- > 0;)
-        if (dosbox.pixels[i] != model.pixels[i]) ++differing, first = i;
-    EXPECT_EQ(differing, 0u) << "first at (" << first % 640 << ", " << first / 640 << "): model "
-                             << int(model.pixels[first]) << ", DOSBox " << int(dosbox.pixels[first]);
+    EXPECT_TRUE(testing_egadrv::SameScreen(model.pixels, "model", dosbox.pixels, "DOSBox"));
+    if (c.example) {
+        EXPECT_TRUE(testing_egadrv::MatchesGolden(c.name, "dosbox", dosbox.pixels));
+    }
     if (!HasFailure()) fs::remove(c.name + ".calls");
 }
 

@@ -1,11 +1,13 @@
-// Every example script: it runs clean on the native target, and the real-mode
-// driver gives the same output lines and the same screen.
+// Every example script: it runs clean on the native target, the real-mode
+// driver gives the same output lines and the same screen, and on both the
+// screen is the example's golden picture (tests/tools/golden.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "tests/tools/example_scripts.h"
+#include "tests/tools/golden.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ Outcome RunExample(const fs::path& path, host::Host& host) {
     return testing_egadrv::RunOnHost(tool::ReadScript(path.string()), host);
 }
 
-TEST(Examples, run_clean_on_the_native_target) {
+TEST(Examples, run_clean_and_match_their_golden_pictures_on_the_native_target) {
     std::vector<fs::path> scripts = Examples();
     ASSERT_FALSE(scripts.empty());
     for (const fs::path& path : scripts) {
@@ -28,10 +30,11 @@ TEST(Examples, run_clean_on_the_native_target) {
         Outcome outcome = RunExample(path, host);
         EXPECT_EQ(outcome.code, tool::exitOk);
         EXPECT_EQ(outcome.err, "");
+        EXPECT_TRUE(testing_egadrv::MatchesGolden(path.stem().string(), "native", outcome.pixels));
     }
 }
 
-TEST(Examples, give_the_same_lines_and_screen_on_both_targets) {
+TEST(Examples, give_the_same_lines_and_screen_on_both_targets_and_match_their_golden_pictures) {
     std::unique_ptr<host::Host> probe;
     try {
         probe = std::make_unique<host::Host>(host::Target::realmode);
@@ -47,17 +50,8 @@ TEST(Examples, give_the_same_lines_and_screen_on_both_targets) {
         EXPECT_EQ(actual.code, expected.code);
         EXPECT_EQ(actual.out, expected.out);
         EXPECT_EQ(actual.err, expected.err);
-        size_t differing = 0;
-        for (size_t i = 0; i < expected.pixels.size(); ++i) differing += actual.pixels[i] != expected.pixels[i];
-        EXPECT_EQ(differing, 0u) << "pixels differ";
-        if (differing) {
-            for (size_t i = 0; i < expected.pixels.size(); ++i) {
-                if (actual.pixels[i] == expected.pixels[i]) continue;
-                ADD_FAILURE() << "first difference at (" << i % 640 << ", " << i / 640 << "): native "
-                              << int(expected.pixels[i]) << ", realmode " << int(actual.pixels[i]);
-                break;
-            }
-        }
+        EXPECT_TRUE(testing_egadrv::SameScreen(expected.pixels, "native", actual.pixels, "realmode"));
+        EXPECT_TRUE(testing_egadrv::MatchesGolden(path.stem().string(), "realmode", actual.pixels));
     }
 }
 
