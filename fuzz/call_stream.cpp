@@ -4,7 +4,7 @@
 #include <array>
 #include <random>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "fuzz/near_screen.h"
 #include "host/host.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace calls {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "host/call_list.h"
 #include "host/host.h"
 #include "mz/mz_file.h"

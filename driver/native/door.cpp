@@ -1,7 +1,7 @@
 #include "driver/native/door.h"
 
+#include "driver/frame/memory_need.h"
 #include "driver/platform.h"
-#include "egadrv_layout.h"
 #include "pc/machine.h"
 
 #include <string_view>
@@ -52,6 +52,6 @@ void DosPrint(const char* text) {
 }
 
 uint16_t LoadSegment() { return loadSegment; }
-uint16_t MemoryNeed() { return EGADRV_MEMORY_NEED; }
+uint16_t MemoryNeed() { return egadrv::memoryNeed; }
 
 }  // namespace door

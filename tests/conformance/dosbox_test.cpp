@@ -21,7 +21,7 @@
 #include <set>
 #include <sstream>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "tests/conformance/script_generator.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/runner.h"
@@ -142,10 +142,8 @@ TEST(GeneratedScripts, call_every_built_operation) {
             if (statement.kind == tool::Statement::Kind::call) called.insert(statement.slot);
         EXPECT_EQ(testing_egadrv::GeneratedScript(seed), testing_egadrv::GeneratedScript(seed)) << "seed " << seed;
     }
-    for (const egadrv::Operation& op : egadrv::operationTable) {
-        if (!op.entry) continue;
+    for (const egadrv::Operation& op : egadrv::operationTable)
         EXPECT_TRUE(called.count(op.slot)) << op.name << " is built but no generated script calls it";
-    }
 }
 
 TEST(SegmentPattern, names_blocks_by_first_appearance) {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace testing_egadrv {
 namespace {
@@ -196,7 +196,6 @@ bool ChosenAtRandom(const egadrv::Operation& op, bool scratchMayBeMissing) {
     static const std::string scratchUsers[] = {"DrawThickArc",   "DrawWideLine",      "DrawWideLineRel",
                                                "DrawOval",       "DrawOvalRel",       "DrawBitmap",
                                                "SaveScreenArea", "RestoreScreenArea", "CaptureScanlines"};
-    if (!op.entry) return false;
     for (const std::string& name : fixed)
         if (name == op.name) return false;
     for (const std::string& name : scratchUsers)

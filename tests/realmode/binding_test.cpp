@@ -2,8 +2,8 @@
 // driver, and the calling-convention checks on return.
 #include <gtest/gtest.h>
 
-#include "driver/frame/operation_table.h"
-#include "egadrv_layout.h"
+#include "driver/frame/memory_need.h"
+#include "driver/frame/operations.h"
 #include "host/host.h"
 
 namespace {
@@ -13,18 +13,24 @@ using host::Target;
 
 // The driver's stack, painted before the calls: how deep they went. A stack that
 // outgrows its room would overwrite the driver's bss and data without a sound.
+// Its top is the file's initial SP.
 constexpr uint8_t paint = 0xA5;
-constexpr unsigned stackBytes = EGADRV_STACK_TOP - EGADRV_STACK_BOTTOM;
+constexpr unsigned stackBytes = egadrv::stackBytes;
+
+uint32_t StackTop() {
+    static const uint16_t sp = mz::ReadFile(host::DefaultDriverFile()).sp;
+    return sp;
+}
 
 void PaintStack(Host& h) {
-    for (uint32_t at = EGADRV_STACK_BOTTOM; at < EGADRV_STACK_TOP; ++at)
+    for (uint32_t at = StackTop() - stackBytes; at < StackTop(); ++at)
         h.machine().memory.WriteByte(pc::Linear(h.driverSegment(), 0) + at, paint);
 }
 
 unsigned StackUsed(Host& h) {
-    uint32_t at = EGADRV_STACK_BOTTOM;
-    while (at < EGADRV_STACK_TOP && h.machine().memory.ReadByte(pc::Linear(h.driverSegment(), 0) + at) == paint) ++at;
-    return EGADRV_STACK_TOP - at;
+    uint32_t at = StackTop() - stackBytes;
+    while (at < StackTop() && h.machine().memory.ReadByte(pc::Linear(h.driverSegment(), 0) + at) == paint) ++at;
+    return StackTop() - at;
 }
 
 // A short drawing session; every result and every trace it leaves is compared.

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace tool {
 namespace {
