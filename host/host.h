@@ -68,6 +68,9 @@ std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file,
                                              uint64_t instructionBound = pc::Cpu::defaultInstructionBound);
 // The egadrv.drv of this build.
 std::string DefaultDriverFile();
+// Whether this build made egadrv.drv and the DOS programs: a build without the
+// 16-bit toolchain makes neither.
+bool RealModeBuilt();
 
 class Host {
   public:

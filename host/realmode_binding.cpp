@@ -94,5 +94,6 @@ std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instr
 }
 
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }
+bool RealModeBuilt() { return EGADRV_REALMODE_BUILT; }
 
 }  // namespace host

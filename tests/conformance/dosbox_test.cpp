@@ -23,6 +23,7 @@
 
 #include "driver/frame/operations.h"
 #include "tests/conformance/script_generator.h"
+#include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
@@ -98,6 +99,7 @@ Outcome RunDosbox(const tool::Script& script) {
 class DosboxConformance : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DosboxConformance, dosbox_and_the_model_agree) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     const Case& c = GetParam();
     tool::Script script = tool::ParseScript(c.text, c.name + ".calls");
     // A failing case leaves its script behind, to run again with `egadrv run`.

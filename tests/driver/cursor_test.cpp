@@ -14,6 +14,7 @@ class CursorTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(4);
         Window(0, 0, 639, 199);
     }

@@ -9,7 +9,10 @@ namespace {
 // Loads without the fixture's own load, so each case sees the first load.
 class LoadTest : public DriverTest {
 protected:
-    void SetUp() override { host = std::make_unique<host::Host>(GetParam()); }
+    void SetUp() override {
+        if (!Built(GetParam())) GTEST_SKIP() << notBuilt;
+        host = std::make_unique<host::Host>(GetParam());
+    }
 };
 
 struct MagicCase {

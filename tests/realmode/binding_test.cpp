@@ -5,6 +5,7 @@
 #include "driver/frame/memory_need.h"
 #include "driver/frame/operations.h"
 #include "host/host.h"
+#include "tests/fixture.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void Session(Host& h, std::vector<host::CallResult>& results) {
 }
 
 TEST(RealModeBinding, agrees_with_the_native_driver) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     Host native(Target::native);
     Host realmode(Target::realmode);
     ASSERT_EQ(native.driverSegment(), realmode.driverSegment());  // same memory need, same DOS blocks
@@ -85,6 +87,7 @@ TEST(RealModeBinding, agrees_with_the_native_driver) {
 }
 
 TEST(RealModeBinding, every_slot_returns_by_the_convention) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     // Zero words everywhere: each slot must come back with the caller's SS, SP
     // after its bytes, DS, BP and DF clear, or the binding throws.
     for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
@@ -103,6 +106,7 @@ TEST(RealModeBinding, every_slot_returns_by_the_convention) {
 // The deepest chain there is: a filled oval is a wide line whose round caps are
 // discs, drawn as rows through DrawLine down to the raster primitive.
 TEST(RealModeBinding, the_deepest_shape_nesting_fits_the_stack_with_room_to_spare) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     Host h(Target::realmode);
     h.Load();
     host::Far segment = h.Output(2), status = h.Output(1);
@@ -118,6 +122,7 @@ TEST(RealModeBinding, the_deepest_shape_nesting_fits_the_stack_with_room_to_spar
 }
 
 TEST(RealModeBinding, a_broken_return_is_a_call_error) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     Host h(Target::realmode);
     h.Load();
     // Point slot 9 (GetScale) at slot 18's entry (Reserved18, RETF 6): the stack

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 
 namespace {
@@ -32,12 +33,7 @@ TEST(Examples, run_clean_on_the_native_target) {
 }
 
 TEST(Examples, give_the_same_lines_and_screen_on_both_targets) {
-    std::unique_ptr<host::Host> probe;
-    try {
-        probe = std::make_unique<host::Host>(host::Target::realmode);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no real-mode driver: " << e.what();
-    }
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (const fs::path& path : Examples()) {
         SCOPED_TRACE(path.filename().string());
         host::Host native(host::Target::native);
