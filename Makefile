@@ -49,10 +49,14 @@ golden: build
 dosbox-demo: build
 	@$(BUILD)/tools/egadrv dosbox-demo examples
 
-bench: build
-	@$(BUILD)/bench/egadrv_bench
+# The benchmarks measure a Release build of their own, in build-release/.
+RELEASE := build-release
+bench: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target egadrv_bench egadrv_compare
+	@$(RELEASE)/bench/egadrv_bench
 	@echo
-	@$(BUILD)/bench/egadrv_compare
+	@$(RELEASE)/bench/egadrv_compare
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz

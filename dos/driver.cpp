@@ -1,8 +1,8 @@
 #include "dos/driver.h"
 
 #include "dos/services.h"
+#include "driver/frame/load_record.h"
 #include "host/call_list.h"
-#include "host/load_record.h"
 #include "mz/mz_header.h"
 
 // The far call of start.S, its operands and what came back, at fixed offsets.
@@ -35,7 +35,7 @@ namespace {
 constexpr uint16_t flagDirection = 0x0400;
 
 // The LoadRecord in the program's own segment.
-host::LoadRecord loadRecord;
+egadrv::LoadRecord loadRecord;
 
 // A fault message with the values it names: "returned with SP 0x1234, expected 0x1238".
 char faultText[80];

@@ -4,7 +4,7 @@
 #include <array>
 #include <random>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "fuzz/near_screen.h"
 #include "host/host.h"
 
@@ -180,14 +180,15 @@ std::string ToScript(const CallStream& stream) {
         }
         text += egadrv::operationTable[action.slot].name;
         for (const Piece& piece : action.pieces) {
-            if (piece.kind == Piece::Kind::word) text += " " + std::to_string(static_cast<int16_t>(piece.word));
+            if (piece.kind == Piece::Kind::word) text += ' ' + std::to_string(static_cast<int16_t>(piece.word));
             if (piece.kind != Piece::Kind::data) continue;
             const bool words = piece.letter == 'D' && piece.bytes.size() % 2 == 0;
             text += " [";
             for (size_t i = 0; i < piece.bytes.size(); i += words ? 2 : 1) {
                 const int value =
                     words ? static_cast<int16_t>(piece.bytes[i] | piece.bytes[i + 1] << 8) : piece.bytes[i];
-                text += (i ? " " : "") + std::to_string(value);
+                if (i) text += ' ';
+                text += std::to_string(value);
             }
             text += "]";
         }

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace calls {
 

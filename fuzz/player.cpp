@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace calls {
 
@@ -50,7 +50,7 @@ std::string ResultLine(uint8_t slot, const host::CallResult& result) {
 std::string DriverBlocksLeft(host::Host& host) {
     std::string left;
     for (const auto& [segment, paragraphs] : host.machine().guard.driverBlocks())
-        if (segment != host.driverSegment()) left += " " + Hex(segment) + " (" + std::to_string(paragraphs) + ")";
+        if (segment != host.driverSegment()) left += ' ' + Hex(segment) + " (" + std::to_string(paragraphs) + ")";
     return left.empty() ? "" : "driver blocks still allocated after the buffers were released:" + left;
 }
 
@@ -135,8 +135,10 @@ std::string Player::Call(const Action& action, std::vector<std::string>* results
         std::string line = ResultLine(action.slot, result);
         for (const auto& [at, size] : outputs) {
             line += " [";
-            for (size_t i = 0; i < size; ++i)
-                line += (i ? " " : "") + std::to_string(host_.ReadByte({at.segment, uint16_t(at.offset + i)}));
+            for (size_t i = 0; i < size; ++i) {
+                if (i) line += ' ';
+                line += std::to_string(host_.ReadByte({at.segment, uint16_t(at.offset + i)}));
+            }
             line += "]";
         }
         // With the bus traced, the events so far: the first call whose traffic

@@ -2,6 +2,7 @@
 // CALLS_DIR and a copy of its text in SCRIPTS_DIR, and a few random streams
 // join them; DRIVER_FILES_DIR gets the built egadrv.drv and copies of it with
 // header fields spoilt one at a time.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -46,6 +47,10 @@ constexpr Spoil spoils[] = {
 int WriteDriverFiles(const std::filesystem::path& dir) {
     std::ifstream in(host::DefaultDriverFile(), std::ios::binary);
     const std::vector<uint8_t> built{std::istreambuf_iterator<char>(in), {}};
+    if (built.size() <= mz::headerBytes + mz::loadRoutine) {  // a build without the 16-bit toolchain has none
+        std::cerr << "egadrv_fuzz_seeds: " << host::DefaultDriverFile() << ": no driver file to spoil\n";
+        std::exit(1);
+    }
     Write(dir / "built.drv", built);
     int written = 1;
     for (const Spoil& spoil : spoils) {

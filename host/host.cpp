@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace host {
 
@@ -42,10 +42,10 @@ Host::Host(std::unique_ptr<Binding> binding) : binding_(std::move(binding)) {
 
 uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
     Far record{hostSegment_, recordOffset};
-    for (uint16_t i = 0; i < 10; i += 2) machine_.memory.WriteWord(record.linear() + i, 0);
-    machine_.memory.WriteWord(record.linear() + 6, magic);
-    machine_.memory.WriteWord(record.linear() + 8, colourWord);
-    machine_.guard.AllowHostWrite(record.linear(), 10);
+    for (uint16_t i = 0; i < sizeof(egadrv::LoadRecord); i += 2) machine_.memory.WriteWord(record.linear() + i, 0);
+    machine_.memory.WriteWord(record.linear() + offsetof(egadrv::LoadRecord, magic), magic);
+    machine_.memory.WriteWord(record.linear() + offsetof(egadrv::LoadRecord, colourCount), colourWord);
+    machine_.guard.AllowHostWrite(record.linear(), sizeof(egadrv::LoadRecord));
 
     uint16_t sp = stackTop;
     sp = static_cast<uint16_t>(sp - 2);
@@ -58,7 +58,7 @@ uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
     return r.ax;
 }
 
-LoadRecord Host::loadRecord() const {
+egadrv::LoadRecord Host::loadRecord() const {
     uint32_t at = pc::Linear(hostSegment_, recordOffset);
     return {machine_.ReadWord(at), machine_.ReadWord(at + 2), machine_.ReadWord(at + 4), machine_.ReadWord(at + 6),
             machine_.ReadWord(at + 8)};
@@ -69,8 +69,8 @@ CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
     if (slot >= egadrv::operationCount) throw std::invalid_argument("no such slot");
     // The OperationTable's far pointer alone of the LoadRecord.
     const uint32_t at = pc::Linear(hostSegment_, recordOffset);
-    const uint16_t tableOffset = machine_.ReadWord(at + offsetof(LoadRecord, operationsOffset));
-    const uint16_t tableSegment = machine_.ReadWord(at + offsetof(LoadRecord, operationsSegment));
+    const uint16_t tableOffset = machine_.ReadWord(at + offsetof(egadrv::LoadRecord, operationsOffset));
+    const uint16_t tableSegment = machine_.ReadWord(at + offsetof(egadrv::LoadRecord, operationsSegment));
     uint16_t entry = machine_.ReadWord(pc::Linear(tableSegment, static_cast<uint16_t>(tableOffset + 2 * slot)));
     uint16_t sp = stackTop;
     for (uint16_t w : words) {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/load_record.h"
+#include "driver/frame/load_record.h"
 #include "mz/mz_file.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
@@ -68,6 +68,9 @@ std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file,
                                              uint64_t instructionBound = pc::Cpu::defaultInstructionBound);
 // The egadrv.drv of this build.
 std::string DefaultDriverFile();
+// Whether this build made egadrv.drv and the DOS programs: a build without the
+// 16-bit toolchain makes neither.
+bool RealModeBuilt();
 
 class Host {
   public:
@@ -82,7 +85,7 @@ class Host {
     // Fills a LoadRecord with `magic` (the word at +8 with `colourWord`), far-calls
     // the load routine and returns its AX.
     uint16_t Load(uint16_t magic = 0xA55A, uint16_t colourWord = 0);
-    LoadRecord loadRecord() const;
+    egadrv::LoadRecord loadRecord() const;
 
     // Calls a slot with its argument words, first argument first. Host output
     // words handed over in `words` must have been made with Output().

@@ -3,9 +3,9 @@
 // the operation table says.
 #include "driver/frame/driver_state.h"
 #include "driver/frame/load.h"
+#include "driver/frame/memory_need.h"
 #include "driver/frame/operation_table.h"
 #include "driver/native/door.h"
-#include "egadrv_layout.h"
 #include "host/host.h"
 
 namespace host {
@@ -14,7 +14,7 @@ namespace {
 
 class NativeBinding : public Binding {
 public:
-    uint16_t BlockParagraphs() const override { return EGADRV_MEMORY_NEED; }
+    uint16_t BlockParagraphs() const override { return egadrv::memoryNeed; }
 
     // A fresh image: the driver's one record back to its initial values.
     void Place(pc::Machine& machine, uint16_t segment) override {

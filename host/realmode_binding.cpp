@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "host/call_list.h"
 #include "host/host.h"
 #include "mz/mz_file.h"
@@ -94,5 +94,6 @@ std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instr
 }
 
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }
+bool RealModeBuilt() { return EGADRV_REALMODE_BUILT; }
 
 }  // namespace host

@@ -9,11 +9,13 @@ std::string TargetParamName(const ::testing::TestParamInfo<host::Target>& info) 
 }
 
 void DriverTest::SetUp() {
+    if (!Built(GetParam())) GTEST_SKIP() << notBuilt;
     host = std::make_unique<host::Host>(GetParam());
     host->Load();
 }
 
 void DriverTest::TearDown() {
+    if (!host) return;  // skipped
     for (const std::string& record : machine().guard.records) ADD_FAILURE() << "guard: " << record;
 }
 

@@ -14,6 +14,11 @@ namespace testing_egadrv {
 
 std::vector<host::Target> Targets();
 
+// A build without the 16-bit toolchain makes no egadrv.drv and no DOS programs:
+// what runs them skips there, for this reason.
+constexpr const char* notBuilt = "egadrv.drv is not built here (no 16-bit toolchain)";
+inline bool Built(host::Target target) { return target == host::Target::native || host::RealModeBuilt(); }
+
 class DriverTest : public ::testing::TestWithParam<host::Target> {
 protected:
     void SetUp() override;

@@ -13,10 +13,15 @@ __attribute__((section(".rodata.notice"))) constinit const Notice notice(
 __attribute__((section(".rodata.description"))) const char description[43] =
     "Enhanced Graphics Adapter 640x200 16 color";
 
+namespace {
+// The offset of one of the record's words in the host's segment.
+uint16_t At(FarPtr record, size_t field) { return static_cast<uint16_t>(record.offset + field); }
+}  // namespace
+
 uint16_t Load(FarPtr record) {
-    uint16_t magic = door::FarReadWord(record.segment, static_cast<uint16_t>(record.offset + recordMagic));
+    uint16_t magic = door::FarReadWord(record.segment, At(record, offsetof(LoadRecord, magic)));
     if (magic == magicSilent || magic == magicAnnounce)
-        door::FarWriteWord(record.segment, static_cast<uint16_t>(record.offset + recordColourCount), colourCount);
+        door::FarWriteWord(record.segment, At(record, offsetof(LoadRecord, colourCount)), colourCount);
     uint16_t need = door::MemoryNeed();
     if (magic != magicSilent) {
         door::Regs regs = {};
@@ -26,10 +31,10 @@ uint16_t Load(FarPtr record) {
         door::DosInterrupt(regs);  // a refused resize changes nothing that follows
         door::DosPrint(notice.text);
     }
-    door::FarWriteWord(record.segment, static_cast<uint16_t>(record.offset + recordInterfaceNumber), interfaceNumber);
-    door::FarWriteWord(record.segment, static_cast<uint16_t>(record.offset + recordOperationsSegment),
+    door::FarWriteWord(record.segment, At(record, offsetof(LoadRecord, interfaceNumber)), interfaceNumber);
+    door::FarWriteWord(record.segment, At(record, offsetof(LoadRecord, operationsSegment)),
                        door::LoadSegment());
-    door::FarWriteWord(record.segment, static_cast<uint16_t>(record.offset + recordOperationsOffset),
+    door::FarWriteWord(record.segment, At(record, offsetof(LoadRecord, operationsOffset)),
                        operationTableOffset);
     return need;
 }

@@ -96,87 +96,92 @@ uint32_t EntryDrawWideLine(const uint16_t* a) {
 }
 uint32_t EntryDrawWideLineRel(const uint16_t* a) { return DrawWideLineRel(S(a, 0), S(a, 1), S(a, 2), a[3]), 0; }
 
-using R = ResultKind;
-
-}  // namespace
-
-// clang-format off
-constexpr Operation operationTable[operationCount] = {
-    // slot  name                  signature    result          entry
-    {0,  "OpenGraphics",       "WwB",      R::word,       EntryOpenGraphics},
-    {1,  "CloseGraphics",      "",         R::none,       EntryCloseGraphics},
-    {2,  "AllocateBuffers",    "WwB",      R::word,       EntryAllocateBuffers},
-    {3,  "ReleaseBuffers",     "",         R::none,       EntryReleaseBuffers},
-    {4,  "GetScratchBuffer",   "",         R::farPointer, EntryGetScratchBuffer},
-    {5,  "ShowBanner",         "",         R::none,       EntryShowBanner},
-    {6,  "GetScreenExtent",    "WW",       R::none,       EntryGetScreenExtent},
-    {7,  "GetColour",          "",         R::byte,       EntryGetColour},
-    {8,  "SetColour",          "b",        R::none,       EntrySetColour},
-    {9,  "GetScale",           "",         R::word,       EntryGetScale},
-    {10, "SetScale",           "w",        R::none,       EntrySetScale},
-    {11, "SetClipWindow",      "wwww",     R::none,       EntrySetClipWindow},
-    {12, "SetOrigin",          "ww",       R::none,       EntrySetOrigin},
-    {13, "PlaceCursor",        "bww",      R::none,       EntryPlaceCursor},
-    {14, "SetCursorStyle",     "bw",       R::none,       EntrySetCursorStyle},
-    {15, "SaveState",          "",         R::none,       EntrySaveState},
-    {16, "RestoreState",       "",         R::none,       EntryRestoreState},
-    {17, "DrawThickArc",       "wwwwwwww", R::none,       EntryDrawThickArc},
-    {18, "Reserved18",         "www",      R::none,       EntryReserved18},
-    {19, "DrawBoldLine",       "wwww",     R::none,       EntryDrawBoldLine},
-    {20, "DrawBoldLineRel",    "ww",       R::none,       EntryDrawBoldLineRel},
-    {21, "DrawOval",           "wwwwb",    R::none,       EntryDrawOval},
-    {22, "DrawOvalRel",        "wwwwb",    R::none,       EntryDrawOvalRel},
-    {23, "DrawDashedLine",     "wwww",     R::none,       EntryDrawDashedLine},
-    {24, "DrawDashedLineRel",  "ww",       R::none,       EntryDrawDashedLineRel},
-    {25, "DrawGrid",           "w",        R::none,       EntryDrawGrid},
-    {26, "DrawGridOffset",     "www",      R::none,       EntryDrawGridOffset},
-    {27, "DrawDots",           "wD",       R::none,       EntryDrawDots},
-    {28, "DrawLine",           "wwww",     R::none,       EntryDrawLine},
-    {29, "DrawLineRel",        "ww",       R::none,       EntryDrawLineRel},
-    {30, "MoveTo",             "ww",       R::none,       EntryMoveTo},
-    {31, "MoveRel",            "ww",       R::none,       EntryMoveRel},
-    {32, "DrawBitmap",         "Mwwwwwwb", R::none,       EntryDrawBitmap},
-    {33, "DrawTextC",          "wZww",     R::none,       EntryDrawTextC},
-    {34, "DrawTextCRel",       "wZww",     R::none,       EntryDrawTextCRel},
-    {35, "DrawStrokeTextC",    "wZwww",    R::none,       EntryDrawStrokeTextC},
-    {36, "DrawStrokeTextCRel", "wZwww",    R::none,       EntryDrawStrokeTextCRel},
-    {37, "DrawText",           "Sww",      R::none,       EntryDrawText},
-    {38, "DrawTextRel",        "Sww",      R::none,       EntryDrawTextRel},
-    {39, "DrawStrokeText",     "Swww",     R::none,       EntryDrawStrokeText},
-    {40, "DrawStrokeTextRel",  "Swww",     R::none,       EntryDrawStrokeTextRel},
-    {41, "DrawWideLine",       "wwwwwb",   R::none,       EntryDrawWideLine},
-    {42, "DrawWideLineRel",    "wwwb",     R::none,       EntryDrawWideLineRel},
-    {43, "EraseRect",          "wwww",     R::none,       EntryEraseRect},
-    {44, "FillRect",           "wwww",     R::none,       EntryFillRect},
-    {45, "InvertRect",         "wwww",     R::none,       EntryInvertRect},
-    {46, "SetHighlightMode",   "",         R::none,       EntrySetHighlightMode},
-    {47, "SetOrMode",          "",         R::none,       EntrySetOrMode},
-    {48, "SetXorMode",         "",         R::none,       EntrySetXorMode},
-    {49, "SaveScreenArea",     "wwww",     R::none,       EntrySaveScreenArea},
-    {50, "RestoreScreenArea",  "",         R::none,       EntryRestoreScreenArea},
-    {51, "CaptureScanlines",   "wwR",      R::none,       EntryCaptureScanlines},
+struct EntryRow {
+    const char* name;
+    Entry entry;
 };
 
+// clang-format off
+// One row per slot, in slot order, named as operations.h names the slot.
+constexpr EntryRow entryRows[] = {
+    // name                 entry
+    {"OpenGraphics",        EntryOpenGraphics},
+    {"CloseGraphics",       EntryCloseGraphics},
+    {"AllocateBuffers",     EntryAllocateBuffers},
+    {"ReleaseBuffers",      EntryReleaseBuffers},
+    {"GetScratchBuffer",    EntryGetScratchBuffer},
+    {"ShowBanner",          EntryShowBanner},
+    {"GetScreenExtent",     EntryGetScreenExtent},
+    {"GetColour",           EntryGetColour},
+    {"SetColour",           EntrySetColour},
+    {"GetScale",            EntryGetScale},
+    {"SetScale",            EntrySetScale},
+    {"SetClipWindow",       EntrySetClipWindow},
+    {"SetOrigin",           EntrySetOrigin},
+    {"PlaceCursor",         EntryPlaceCursor},
+    {"SetCursorStyle",      EntrySetCursorStyle},
+    {"SaveState",           EntrySaveState},
+    {"RestoreState",        EntryRestoreState},
+    {"DrawThickArc",        EntryDrawThickArc},
+    {"Reserved18",          EntryReserved18},
+    {"DrawBoldLine",        EntryDrawBoldLine},
+    {"DrawBoldLineRel",     EntryDrawBoldLineRel},
+    {"DrawOval",            EntryDrawOval},
+    {"DrawOvalRel",         EntryDrawOvalRel},
+    {"DrawDashedLine",      EntryDrawDashedLine},
+    {"DrawDashedLineRel",   EntryDrawDashedLineRel},
+    {"DrawGrid",            EntryDrawGrid},
+    {"DrawGridOffset",      EntryDrawGridOffset},
+    {"DrawDots",            EntryDrawDots},
+    {"DrawLine",            EntryDrawLine},
+    {"DrawLineRel",         EntryDrawLineRel},
+    {"MoveTo",              EntryMoveTo},
+    {"MoveRel",             EntryMoveRel},
+    {"DrawBitmap",          EntryDrawBitmap},
+    {"DrawTextC",           EntryDrawTextC},
+    {"DrawTextCRel",        EntryDrawTextCRel},
+    {"DrawStrokeTextC",     EntryDrawStrokeTextC},
+    {"DrawStrokeTextCRel",  EntryDrawStrokeTextCRel},
+    {"DrawText",            EntryDrawText},
+    {"DrawTextRel",         EntryDrawTextRel},
+    {"DrawStrokeText",      EntryDrawStrokeText},
+    {"DrawStrokeTextRel",   EntryDrawStrokeTextRel},
+    {"DrawWideLine",        EntryDrawWideLine},
+    {"DrawWideLineRel",     EntryDrawWideLineRel},
+    {"EraseRect",           EntryEraseRect},
+    {"FillRect",            EntryFillRect},
+    {"InvertRect",          EntryInvertRect},
+    {"SetHighlightMode",    EntrySetHighlightMode},
+    {"SetOrMode",           EntrySetOrMode},
+    {"SetXorMode",          EntrySetXorMode},
+    {"SaveScreenArea",      EntrySaveScreenArea},
+    {"RestoreScreenArea",   EntryRestoreScreenArea},
+    {"CaptureScanlines",    EntryCaptureScanlines},
+};
 // clang-format on
 
-namespace {
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
 
-// The entry column alone, taken from the table at compile time: the dispatcher
-// needs nothing else, so the real-mode image carries no names or signatures.
+constexpr bool EntriesLineUp() {
+    if (sizeof entryRows / sizeof entryRows[0] != operationCount) return false;
+    for (uint8_t slot = 0; slot < operationCount; ++slot)
+        if (!SameName(entryRows[slot].name, operationTable[slot].name) || !entryRows[slot].entry) return false;
+    return true;
+}
+static_assert(EntriesLineUp(), "the entries must name the slots of operations.h, in order, each with an entry");
+
+// The entry column alone, taken from the rows at compile time: the dispatcher
+// needs nothing else, so the real-mode image carries no names.
 struct EntryColumn {
     Entry entry[operationCount];
     constexpr EntryColumn() : entry() {
-        for (uint8_t slot = 0; slot < operationCount; ++slot) entry[slot] = operationTable[slot].entry;
+        for (uint8_t slot = 0; slot < operationCount; ++slot) entry[slot] = entryRows[slot].entry;
     }
 };
 constexpr EntryColumn entries;
-
-constexpr bool EverySlotBuilt() {
-    for (const Operation& op : operationTable)
-        if (!op.entry) return false;
-    return true;
-}
-static_assert(EverySlotBuilt(), "every slot of the table needs an entry");
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "driver/native/door.h"
 
+#include "driver/frame/memory_need.h"
 #include "driver/platform.h"
-#include "egadrv_layout.h"
 #include "pc/machine.h"
 
 #include <string_view>
@@ -52,6 +52,6 @@ void Binding::DosPrint(const char* text) {
 }
 
 uint16_t Binding::LoadSegment() { return loadSegment; }
-uint16_t Binding::MemoryNeed() { return EGADRV_MEMORY_NEED; }
+uint16_t Binding::MemoryNeed() { return egadrv::memoryNeed; }
 
 }  // namespace door

@@ -5,11 +5,8 @@
 // door never leaves ES changed: video memory goes through GS (set once per call
 // by the entry code, see door_binding.h), host memory through FS, and the one DOS
 // call that takes ES (4Ah, 49h) gets it only around the `int`.
+#include "driver/frame/memory_need.h"
 #include "driver/platform.h"
-
-// Paragraphs from the image start to the top of the driver's stack, computed by
-// the linker script from our own layout; its address is the number.
-extern "C" const char egadrvMemoryNeed[];
 
 namespace door {
 
@@ -113,6 +110,6 @@ uint16_t Binding::LoadSegment() {
     return cs;
 }
 
-uint16_t Binding::MemoryNeed() { return NearOffset(egadrvMemoryNeed); }
+uint16_t Binding::MemoryNeed() { return egadrv::memoryNeed; }
 
 }  // namespace door

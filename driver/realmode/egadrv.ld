@@ -1,7 +1,9 @@
 /* The tiny-model image: code, constants, data, bss and the driver's own stack
    share the load segment, at offsets from 0. Only .image goes into the file;
-   the load routine clears the bss. mzlink checks the fixed head again and turns
-   .mzreloc (offsets of segment words) into the relocation table. */
+   the load routine clears the bss. mzlink checks the fixed head again, checks
+   that the stack top stays within the declared memory need
+   (driver/frame/memory_need.h, as is egadrvStackBytes) and turns .mzreloc
+   (offsets of segment words) into the relocation table. */
 
 OUTPUT_FORMAT("elf32-i386")
 ENTRY(egadrvImageStart)
@@ -39,7 +41,6 @@ SECTIONS
         egadrvStackTop = .;
     }
 
-    egadrvMemoryNeed = ABSOLUTE((egadrvStackTop + 15) / 16);
     ASSERT(egadrvStackTop <= 0xFFF0, "the driver does not fit in one segment")
 
     /* Must stay empty: the driver has no run-time initialisation. */

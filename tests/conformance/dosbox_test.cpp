@@ -22,8 +22,9 @@
 #include <set>
 #include <sstream>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "tests/conformance/script_generator.h"
+#include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tests/tools/golden.h"
 #include "tools/egadrv/runner.h"
@@ -102,6 +103,7 @@ Outcome RunDosbox(const tool::Script& script) {
 class DosboxConformance : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DosboxConformance, dosbox_and_the_model_agree) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     const Case& c = GetParam();
     tool::Script script = tool::ParseScript(c.text, c.name + ".calls");
     // A failing case leaves its script behind, to run again with `egadrv run`.
@@ -144,10 +146,8 @@ TEST(GeneratedScripts, call_every_built_operation) {
             if (statement.kind == tool::Statement::Kind::call) called.insert(statement.slot);
         EXPECT_EQ(testing_egadrv::GeneratedScript(seed), testing_egadrv::GeneratedScript(seed)) << "seed " << seed;
     }
-    for (const egadrv::Operation& op : egadrv::operationTable) {
-        if (!op.entry) continue;
+    for (const egadrv::Operation& op : egadrv::operationTable)
         EXPECT_TRUE(called.count(op.slot)) << op.name << " is built but no generated script calls it";
-    }
 }
 
 TEST(SegmentPattern, names_blocks_by_first_appearance) {

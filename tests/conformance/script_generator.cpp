@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace testing_egadrv {
 namespace {
@@ -47,7 +47,7 @@ class Maker {
 
 std::string Join(const std::vector<int>& values) {
     std::string text;
-    for (int v : values) text += " " + std::to_string(v);
+    for (int v : values) text += ' ' + std::to_string(v);
     return text;
 }
 
@@ -108,7 +108,7 @@ const std::map<std::string, Rule>& Rules() {
              int count = m.Int(1, 12);
              std::vector<int> points = {m.X(), m.Y()};
              for (int i = 1; i < count; ++i) points.insert(points.end(), {m.Int(-30, 30), m.Int(-20, 20)});
-             return " " + std::to_string(count) + " [" + Join(points) + " ]";
+             return ' ' + std::to_string(count) + " [" + Join(points) + " ]";
          }},
         {"DrawBitmap",
          [](Maker& m, const Context&) {
@@ -137,19 +137,19 @@ const std::map<std::string, Rule>& Rules() {
          }},
         {"DrawText",
          [](Maker& m, const Context&) {
-             return " " + m.Text(20) + Join({m.X(), m.Y()});
+             return ' ' + m.Text(20) + Join({m.X(), m.Y()});
          }},
         {"DrawTextRel",
          [](Maker& m, const Context&) {
-             return " " + m.Text(20) + Join({m.Dx(), m.Dy()});
+             return ' ' + m.Text(20) + Join({m.Dx(), m.Dy()});
          }},
         {"DrawStrokeText",
          [](Maker& m, const Context&) {
-             return " " + m.Text(16) + Join({m.X(), m.Y(), m.Int(1, 6)});
+             return ' ' + m.Text(16) + Join({m.X(), m.Y(), m.Int(1, 6)});
          }},
         {"DrawStrokeTextRel",
          [](Maker& m, const Context&) {
-             return " " + m.Text(16) + Join({m.Dx(), m.Dy(), m.Int(1, 6)});
+             return ' ' + m.Text(16) + Join({m.Dx(), m.Dy(), m.Int(1, 6)});
          }},
         {"DrawWideLine",
          [](Maker& m, const Context&) {
@@ -196,7 +196,6 @@ bool ChosenAtRandom(const egadrv::Operation& op, bool scratchMayBeMissing) {
     static const std::string scratchUsers[] = {"DrawThickArc",   "DrawWideLine",      "DrawWideLineRel",
                                                "DrawOval",       "DrawOvalRel",       "DrawBitmap",
                                                "SaveScreenArea", "RestoreScreenArea", "CaptureScanlines"};
-    if (!op.entry) return false;
     for (const std::string& name : fixed)
         if (name == op.name) return false;
     for (const std::string& name : scratchUsers)

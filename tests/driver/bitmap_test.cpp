@@ -15,6 +15,7 @@ class BitmapTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(4, &scratch);
         Window(0, 0, 639, 199);
     }

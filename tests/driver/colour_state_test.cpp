@@ -8,6 +8,7 @@ class ColourTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open();
         Window(0, 0, 639, 199);
     }

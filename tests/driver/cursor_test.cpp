@@ -14,6 +14,7 @@ class CursorTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(4);
         Window(0, 0, 639, 199);
     }
@@ -60,7 +61,7 @@ class CursorTest : public DriverTest {
     static std::string Difference(const Screen& a, const Screen& b) {
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i] != b[i])
-                return "(" + std::to_string(i % 640) + "," + std::to_string(i / 640) + "): " + std::to_string(a[i]) +
+                return '(' + std::to_string(i % 640) + "," + std::to_string(i / 640) + "): " + std::to_string(a[i]) +
                        " vs " + std::to_string(b[i]);
         return "";
     }

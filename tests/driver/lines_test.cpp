@@ -15,6 +15,7 @@ class LinesTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(2);
         Window(0, 0, 639, 199);
     }

@@ -1,5 +1,6 @@
 // The load handshake, the calling convention's byte counts and Reserved18.
-#include "driver/frame/operation_table.h"
+#include "driver/frame/memory_need.h"
+#include "driver/frame/operations.h"
 #include "tests/fixture.h"
 
 namespace testing_egadrv {
@@ -8,7 +9,10 @@ namespace {
 // Loads without the fixture's own load, so each case sees the first load.
 class LoadTest : public DriverTest {
 protected:
-    void SetUp() override { host = std::make_unique<host::Host>(GetParam()); }
+    void SetUp() override {
+        if (!Built(GetParam())) GTEST_SKIP() << notBuilt;
+        host = std::make_unique<host::Host>(GetParam());
+    }
 };
 
 struct MagicCase {
@@ -23,11 +27,12 @@ TEST_P(LoadTest, magic_selects_colour_count_resize_and_notice) {
         SCOPED_TRACE(c.magic);
         host = std::make_unique<host::Host>(GetParam());
         uint16_t need = host->Load(c.magic, 0x7777);
-        host::LoadRecord r = host->loadRecord();
+        egadrv::LoadRecord r = host->loadRecord();
         EXPECT_EQ(r.interfaceNumber, 13);
         EXPECT_EQ(r.operationsOffset, 0x0073);
         EXPECT_EQ(r.operationsSegment, host->driverSegment());
         EXPECT_EQ(r.colourCount, c.writesColourCount ? 16 : 0x7777);
+        EXPECT_EQ(need, egadrv::memoryNeed);
         EXPECT_EQ(need, host->driverParagraphs());
 
         const pc::Dos& dos = machine().dos;

@@ -17,6 +17,7 @@ class PipelineTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(4);
     }
     // The bounding box of the lit pixels, checking that it is filled solid.

@@ -16,6 +16,7 @@ class RasterTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open();
         Window(0, 0, 639, 199);
     }

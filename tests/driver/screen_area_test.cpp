@@ -12,6 +12,7 @@ class ScreenAreaTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(1, &scratch);
         Window(0, 0, 639, 199);
         RandomGround(1);

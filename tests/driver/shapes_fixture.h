@@ -17,6 +17,7 @@ class ShapesTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(4);
         Window(0, 0, 639, 199);
     }

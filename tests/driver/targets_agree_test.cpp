@@ -7,6 +7,7 @@
 
 #include "fuzz/player.h"
 #include "fuzz/recording.h"
+#include "tests/fixture.h"
 
 namespace testing_egadrv {
 namespace {
@@ -141,6 +142,7 @@ void Session(host::Host& h, std::vector<std::string>& results) {
 }
 
 TEST(TargetsAgree, same_results_bus_traffic_services_and_memory) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     calls::Recording native = calls::Record(host::Target::native, 0xA55B, Session);
     calls::Recording realmode = calls::Record(host::Target::realmode, 0xA55B, Session);
     EXPECT_EQ(native.guard, std::vector<std::string>{});

@@ -17,6 +17,7 @@ class TextTest : public DriverTest {
   protected:
     void SetUp() override {
         DriverTest::SetUp();
+        if (IsSkipped()) return;
         Open(2);
         Window(0, 0, 639, 199);
     }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <random>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "host/host.h"
 
 namespace testing_egadrv {

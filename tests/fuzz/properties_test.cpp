@@ -4,7 +4,7 @@
 // write outside the screen, its buffers or the host output it was handed.
 #include <random>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "fuzz/call_stream.h"
 #include "fuzz/near_screen.h"
 #include "fuzz/player.h"

@@ -8,6 +8,7 @@
 
 #include "fuzz/call_stream.h"
 #include "fuzz/recording.h"
+#include "tests/fixture.h"
 
 namespace testing_egadrv {
 namespace {
@@ -23,12 +24,14 @@ void ExpectAgreement(const calls::CallStream& stream, const std::string& what) {
 }
 
 TEST(Replay, seed_scripts_agree_on_both_targets) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (const std::filesystem::path& path : calls::SeedScripts())
         ExpectAgreement(calls::FromScript(tool::ReadScript(path.string())), path.string());
 }
 
 // Each .bin file in fuzz/regressions/ is a fuzzer input that once found a fault.
 TEST(Replay, fuzzer_regressions_agree_on_both_targets) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     const std::filesystem::path dir =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "regressions";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -40,6 +43,7 @@ TEST(Replay, fuzzer_regressions_agree_on_both_targets) {
 }
 
 TEST(Replay, random_call_streams_agree_on_both_targets) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (uint32_t seed = 1; seed <= 24; ++seed)
         ExpectAgreement(calls::RandomStream(seed, 150), "random stream " + std::to_string(seed));
 }

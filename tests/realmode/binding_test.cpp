@@ -2,9 +2,10 @@
 // driver, and the calling-convention checks on return.
 #include <gtest/gtest.h>
 
-#include "driver/frame/operation_table.h"
-#include "egadrv_layout.h"
+#include "driver/frame/memory_need.h"
+#include "driver/frame/operations.h"
 #include "host/host.h"
+#include "tests/fixture.h"
 
 namespace {
 
@@ -13,18 +14,24 @@ using host::Target;
 
 // The driver's stack, painted before the calls: how deep they went. A stack that
 // outgrows its room would overwrite the driver's bss and data without a sound.
+// Its top is the file's initial SP.
 constexpr uint8_t paint = 0xA5;
-constexpr unsigned stackBytes = EGADRV_STACK_TOP - EGADRV_STACK_BOTTOM;
+constexpr unsigned stackBytes = egadrv::stackBytes;
+
+uint32_t StackTop() {
+    static const uint16_t sp = mz::ReadFile(host::DefaultDriverFile()).sp;
+    return sp;
+}
 
 void PaintStack(Host& h) {
-    for (uint32_t at = EGADRV_STACK_BOTTOM; at < EGADRV_STACK_TOP; ++at)
+    for (uint32_t at = StackTop() - stackBytes; at < StackTop(); ++at)
         h.machine().memory.WriteByte(pc::Linear(h.driverSegment(), 0) + at, paint);
 }
 
 unsigned StackUsed(Host& h) {
-    uint32_t at = EGADRV_STACK_BOTTOM;
-    while (at < EGADRV_STACK_TOP && h.machine().memory.ReadByte(pc::Linear(h.driverSegment(), 0) + at) == paint) ++at;
-    return EGADRV_STACK_TOP - at;
+    uint32_t at = StackTop() - stackBytes;
+    while (at < StackTop() && h.machine().memory.ReadByte(pc::Linear(h.driverSegment(), 0) + at) == paint) ++at;
+    return StackTop() - at;
 }
 
 // A short drawing session; every result and every trace it leaves is compared.
@@ -49,6 +56,7 @@ void Session(Host& h, std::vector<host::CallResult>& results) {
 }
 
 TEST(RealModeBinding, agrees_with_the_native_driver) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     Host native(Target::native);
     Host realmode(Target::realmode);
     ASSERT_EQ(native.driverSegment(), realmode.driverSegment());  // same memory need, same DOS blocks
@@ -79,6 +87,7 @@ TEST(RealModeBinding, agrees_with_the_native_driver) {
 }
 
 TEST(RealModeBinding, every_slot_returns_by_the_convention) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     // Zero words everywhere: each slot must come back with the caller's SS, SP
     // after its bytes, DS, BP and DF clear, or the binding throws.
     for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
@@ -97,6 +106,7 @@ TEST(RealModeBinding, every_slot_returns_by_the_convention) {
 // The deepest chain there is: a filled oval is a wide line whose round caps are
 // discs, drawn as rows through DrawLine down to the raster primitive.
 TEST(RealModeBinding, the_deepest_shape_nesting_fits_the_stack_with_room_to_spare) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     Host h(Target::realmode);
     h.Load();
     host::Far segment = h.Output(2), status = h.Output(1);
@@ -112,6 +122,7 @@ TEST(RealModeBinding, the_deepest_shape_nesting_fits_the_stack_with_room_to_spar
 }
 
 TEST(RealModeBinding, a_broken_return_is_a_call_error) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     Host h(Target::realmode);
     h.Load();
     // Point slot 9 (GetScale) at slot 18's entry (Reserved18, RETF 6): the stack

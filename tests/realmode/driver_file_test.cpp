@@ -11,6 +11,7 @@
 #include "driver/frame/notice.h"
 #include "host/host.h"
 #include "mz/mz_file.h"
+#include "tests/fixture.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
 }
 
 TEST(DriverFile, image_head_is_laid_out) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     mz::DriverFile file = mz::ReadFile(host::DefaultDriverFile());
     const std::vector<uint8_t>& image = file.image;
     // 0x00: E9 rel16 to 0xDB.
@@ -65,6 +67,7 @@ TEST(DriverFile, image_head_is_laid_out) {
 }
 
 TEST(DriverFile, malformed_files_are_refused_with_the_offset) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     const std::vector<uint8_t> good = BuiltFile();
     ASSERT_GT(good.size(), 0x200u + 0xDB);
     struct Case {

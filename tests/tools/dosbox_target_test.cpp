@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "mz/mz_header.h"
+#include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/dosbox.h"
 
@@ -137,6 +138,7 @@ fs::path Executable(const std::string& name, const std::string& text) {
 }
 
 TEST(DosboxRun, fails_clearly_when_dosbox_cannot_run_hangs_or_leaves_no_dump) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     tool::DosboxOptions missing;
     missing.dosbox = "/nonexistent/dosbox";
     EXPECT_EQ(RunFailure(missing), "cannot start /nonexistent/dosbox (scripts/setup installs the dosbox package)");
@@ -154,6 +156,7 @@ TEST(DosboxRun, fails_clearly_when_dosbox_cannot_run_hangs_or_leaves_no_dump) {
 // A driver whose Reserved18 entry is the far return that removes nothing: the
 // DOS host program sees SP six bytes short and stops, naming what it saw.
 TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     std::ifstream in(host::DefaultDriverFile(), std::ios::binary);
     std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     size_t slot18 = mz::headerBytes + mz::tableOffset + 2 * 18;
@@ -189,6 +192,7 @@ namespace {
 // arrow cursor moved on the first and the pop-up opened and closed on the
 // second, and no call broke the convention (it would say which and stop).
 TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     std::vector<tool::Script> pictures;
     for (const fs::path& path : testing_egadrv::ExampleScripts()) pictures.push_back(tool::ReadScript(path.string()));
     ASSERT_GE(pictures.size(), 2u);

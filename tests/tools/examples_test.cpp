@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tests/tools/golden.h"
 
@@ -35,12 +36,7 @@ TEST(Examples, run_clean_and_match_their_golden_pictures_on_the_native_target) {
 }
 
 TEST(Examples, give_the_same_lines_and_screen_on_both_targets_and_match_their_golden_pictures) {
-    std::unique_ptr<host::Host> probe;
-    try {
-        probe = std::make_unique<host::Host>(host::Target::realmode);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no real-mode driver: " << e.what();
-    }
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (const fs::path& path : Examples()) {
         SCOPED_TRACE(path.filename().string());
         host::Host native(host::Target::native);

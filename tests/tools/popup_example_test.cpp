@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/tools/example_scripts.h"
+#include "tests/fixture.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
 
@@ -23,6 +24,7 @@ std::vector<uint8_t> Frame(const char* name, host::Target target) {
 TEST(PopUpExample, last_frame_equals_the_first) {
     for (host::Target target : {host::Target::native, host::Target::realmode}) {
         SCOPED_TRACE(host::TargetName(target));
+        if (!testing_egadrv::Built(target)) GTEST_SKIP() << testing_egadrv::notBuilt;
         std::vector<uint8_t> drawing = Frame("popup-1-drawing.calls", target);
         std::vector<uint8_t> menu = Frame("popup-2-menu.calls", target);
         std::vector<uint8_t> restored = Frame("popup-3-restored.calls", target);

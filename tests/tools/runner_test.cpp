@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/runner.h"
 #include "tools/egadrv/script.h"
@@ -132,12 +133,8 @@ TEST(ScriptRunner, a_packed_script_runs_as_the_parsed_script) {
         for (const auto& [name, text] : scripts) {
             SCOPED_TRACE(std::string(host::TargetName(target)) + " " + name);
             // One host at a time: the native driver is bound to the last one made.
-            std::unique_ptr<host::Host> h;
-            try {
-                h = std::make_unique<host::Host>(target);
-            } catch (const std::exception& e) {
-                GTEST_SKIP() << "no real-mode driver: " << e.what();
-            }
+            if (!testing_egadrv::Built(target)) GTEST_SKIP() << testing_egadrv::notBuilt;
+            auto h = std::make_unique<host::Host>(target);
             const testing_egadrv::Outcome parsed = testing_egadrv::RunOnHost(tool::ParseScript(text, name), *h);
             h = std::make_unique<host::Host>(target);
             std::ostringstream out, err;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "host/host.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/runner.h"

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 #include "host/host.h"
 
 namespace tool {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace tool {
 namespace {
@@ -274,10 +274,11 @@ private:
         size_t index = 0;
         for (const Piece& piece : statement.pieces) {
             if (piece.kind != Piece::Kind::output) continue;
-            line += " " + FieldText(FieldOf(op, static_cast<int>(index)), piece.letter, outputs.at(index));
+            line += ' ';
+            line += FieldText(FieldOf(op, static_cast<int>(index)), piece.letter, outputs.at(index));
             ++index;
         }
-        if (index == 0 && op.result != ResultKind::none) line += " " + ResultText(op.result, lastValue_);
+        if (index == 0 && op.result != ResultKind::none) line += ' ' + ResultText(op.result, lastValue_);
         if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
         if (capture_ && std::string_view(op.name) == "CaptureScanlines") KeepCapture(statement.pieces[1].word, outputs.at(0));
     }
@@ -410,8 +411,8 @@ std::string OutputForm(uint8_t slot) {
     if (form.empty()) {
         switch (op.result) {
         case ResultKind::word:
-        case ResultKind::byte: form = "N"; break;
-        case ResultKind::farPointer: form = "0xSSSS:0xOOOO"; break;
+        case ResultKind::byte: return "N";
+        case ResultKind::farPointer: return "0xSSSS:0xOOOO";
         case ResultKind::none: break;
         }
     }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace tool {
 namespace {

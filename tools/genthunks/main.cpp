@@ -1,11 +1,12 @@
-// Writes the real-mode entry thunks from the operation table: the OperationTable
+// Writes the real-mode entry thunks from the operations' data (operations.h, read
+// at compile time; nothing of the driver is linked): the OperationTable
 // section (one word per slot) and, per slot, the stub that hands the slot number
 // and its argument word count to egadrvEnter (entry.S).
 //
 // Usage: egadrv_genthunks OUTPUT.S
 #include <cstdio>
 
-#include "driver/frame/operation_table.h"
+#include "driver/frame/operations.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ bool Write(std::FILE* out) {
     std::fprintf(out, "\n    .section .text.thunks, \"ax\", @progbits\n");
     for (unsigned slot = 0; slot < egadrv::operationCount; ++slot) {
         const egadrv::Operation& op = egadrv::operationTable[slot];
-        if (op.slot != slot) {
-            std::fprintf(stderr, "egadrv_genthunks: table row %u holds slot %u\n", slot, unsigned{op.slot});
-            return false;
-        }
         if (op.words() > maxWords) {
             std::fprintf(stderr, "egadrv_genthunks: %s takes %u words, the thunks pass at most %u\n", op.name,
                          unsigned{op.words()}, maxWords);

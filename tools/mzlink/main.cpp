@@ -1,13 +1,14 @@
 // mzlink: wraps the linked real-mode driver (an ELF file from ld.lld with the
-// linker script driver/realmode/egadrv.ld) into the MZ driver file, and writes
-// the layout header the native target shares with it.
+// linker script driver/realmode/egadrv.ld) into the MZ driver file.
 //
-// Usage: egadrv_mzlink DRIVER.elf OUT.drv OUT_LAYOUT.h
+// Usage: egadrv_mzlink DRIVER.elf OUT.drv
 //
 // From the ELF it takes the .image section (the load image), the .mzreloc section
 // (16-bit image offsets of the segment words to relocate) and the symbols
-// egadrvMemoryNeed, egadrvStackTop and egadrvCodeEnd. Every fact the header
-// states is checked before anything is written.
+// egadrvStackTop, egadrvStackBytes and egadrvCodeEnd. The image, bss and stack
+// must fit the driver's declared memory need (driver/frame/memory_need.h), which
+// the header states. Every fact the header states is checked before anything is
+// written.
 #include <elf.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/frame/memory_need.h"
 #include "mz/mz_file.h"
 
 namespace {
@@ -95,13 +97,21 @@ mz::DriverFile Build(const Elf& elf) {
         }
     }
 
-    uint32_t need = Symbol(elf, "egadrvMemoryNeed");
+    const uint32_t need = egadrv::memoryNeed;
     uint32_t stackTop = Symbol(elf, "egadrvStackTop");
     uint32_t codeEnd = Symbol(elf, "egadrvCodeEnd");
-    if (need < file.imageParagraphs() || need > 0x1000 || stackTop > need * 16)
-        throw std::runtime_error("memory need " + std::to_string(need) + " paragraphs does not cover the image (" +
-                                 std::to_string(file.imageParagraphs()) + ") and the stack top " +
-                                 std::to_string(stackTop));
+    if (Symbol(elf, "egadrvStackBytes") != egadrv::stackBytes)
+        throw std::runtime_error("the linker script's stack of " + std::to_string(Symbol(elf, "egadrvStackBytes")) +
+                                 " bytes is not the " + std::to_string(egadrv::stackBytes) +
+                                 " of driver/frame/memory_need.h");
+    if (stackTop > need * 16) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "the image, data and stack end at 0x%04X, past the memory need of 0x%04X paragraphs that "
+                      "driver/frame/memory_need.h declares",
+                      unsigned{stackTop}, unsigned{need});
+        throw std::runtime_error(what);
+    }
     file.minAlloc = static_cast<uint16_t>(need - file.imageParagraphs());
     file.maxAlloc = file.minAlloc;
     file.ss = 0;
@@ -125,8 +135,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: egadrv_mzlink DRIVER.elf OUT.drv OUT_LAYOUT.h\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: egadrv_mzlink DRIVER.elf OUT.drv\n");
         return 2;
     }
     try {
@@ -135,17 +145,6 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> bytes = mz::Serialize(file);
         mz::Parse(bytes);  // what the binding will see
         WriteFile(argv[2], std::string(bytes.begin(), bytes.end()));
-        char layout[512];
-        std::snprintf(layout, sizeof layout,
-                      "// Written by egadrv_mzlink from the real-mode link. Do not edit.\n"
-                      "#pragma once\n"
-                      "// Paragraphs from the image start: image, bss and the driver's stack.\n"
-                      "#define EGADRV_MEMORY_NEED 0x%04X\n"
-                      "// The driver's own stack: offsets of its lowest byte and of its top.\n"
-                      "#define EGADRV_STACK_BOTTOM 0x%04X\n"
-                      "#define EGADRV_STACK_TOP 0x%04X\n",
-                      file.memoryNeed(), file.sp - Symbol(elf, "egadrvStackBytes"), file.sp);
-        WriteFile(argv[3], layout);
         std::printf("egadrv.drv: image %zu bytes, memory need 0x%04X paragraphs, %zu relocations\n", file.image.size(),
                     file.memoryNeed(), file.relocations.size());
     } catch (const std::exception& e) {
