@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "driver/frame/operation_table.h"
+#include "host/call.h"
 
 namespace host {
 
@@ -147,11 +148,19 @@ Far Host::PlaceCString(std::string_view text) {
 
 Far Host::PlaceWords(std::span<const uint16_t> words) {
     std::vector<uint8_t> bytes;
-    for (uint16_t w : words) {
-        bytes.push_back(static_cast<uint8_t>(w));
-        bytes.push_back(static_cast<uint8_t>(w >> 8));
-    }
+    for (uint16_t w : words) PutWord(bytes, w);
     return Place(bytes);
+}
+
+std::vector<uint16_t> Host::LeaveDosMemory(uint16_t paragraphs) {
+    pc::Dos& dos = machine_.dos;
+    std::vector<uint16_t> taken;
+    for (int tries = 0; tries < 64 && dos.LargestFree() > paragraphs; ++tries) {
+        const uint16_t segment = dos.Allocate(static_cast<uint16_t>(dos.LargestFree() - paragraphs - 1));
+        if (segment == 0) break;
+        taken.push_back(segment);
+    }
+    return taken;
 }
 
 }  // namespace host
