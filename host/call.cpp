@@ -106,7 +106,8 @@ void PutWord(std::vector<uint8_t>& bytes, uint16_t word) {
 }
 
 uint16_t WordAt(std::span<const uint8_t> bytes, size_t at) {
-    if (at + 2 > bytes.size()) throw std::out_of_range("a word past the end of " + std::to_string(bytes.size()) + " bytes");
+    if (at + 2 > bytes.size())
+        throw std::out_of_range("a word past the end of " + std::to_string(bytes.size()) + " bytes");
     return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 

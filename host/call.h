@@ -24,7 +24,7 @@ struct Piece {
     Kind kind = Kind::word;
     uint16_t word = 0;           // word: the value pushed
     char letter = 0;             // the signature letter
-    std::vector<uint8_t> bytes;  // data: the bytes placed; output: bytes.size() is its size, the bytes its first content
+    std::vector<uint8_t> bytes;  // data: the bytes placed; output: its size and first content
     bool operator==(const Piece&) const = default;
 };
 

@@ -16,6 +16,7 @@ struct Escape {
     bool written;  // false: the byte is written as \xHH
 };
 
+// clang-format off
 constexpr Escape escapes[] = {
     // letter  byte   written
     {'\\',     '\\',  true},
@@ -25,6 +26,7 @@ constexpr Escape escapes[] = {
     {'t',      '\t',  true},
     {'0',      '\0',  false},  // read only: a printed NUL is \x00
 };
+// clang-format on
 
 // The byte a named escape stands for; none for \x and any unknown letter.
 std::optional<char> EscapedByte(char letter);

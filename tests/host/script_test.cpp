@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "host/script/escapes.h"
 #include "host/script/script.h"
 
 namespace {
 
-using script::ParseScript;
 using host::Piece;
+using script::ParseScript;
 using script::ScriptError;
 using script::Statement;
 
@@ -151,6 +152,16 @@ TEST(ScriptParser, turns_arguments_into_the_words_and_data_the_host_passes) {
         ASSERT_EQ(script.statements.size(), good.statements.size());
         for (size_t i = 0; i < good.statements.size(); ++i) EXPECT_TRUE(script.statements[i] == good.statements[i]) << i;
     }
+}
+
+// A string the runner prints pastes back into a script as the same bytes:
+// every byte, named escape or not, and none that ends the line.
+TEST(ScriptParser, reads_back_every_byte_a_quoted_string_writes) {
+    std::string every;
+    for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+    const script::Script script = ParseScript("expect console " + script::Quoted(every), "t.calls");
+    ASSERT_EQ(script.statements.size(), 1u);
+    EXPECT_EQ(script.statements[0].text, every);
 }
 
 TEST(ScriptParser, accepts_every_operation_of_the_table) {
