@@ -1,6 +1,7 @@
 #include "fuzz/near_screen.h"
 
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "driver/frame/operation_table.h"
@@ -17,9 +18,9 @@ int Between(std::mt19937& random, int low, int high) {
 
 void SetWord(Piece& piece, int value) { piece.word = static_cast<uint16_t>(value); }
 
-std::vector<uint8_t> Printable(std::mt19937& random, int count) {
-    std::vector<uint8_t> text;
-    for (int i = 0; i < count; ++i) text.push_back(static_cast<uint8_t>(Between(random, 0x20, 0x7E)));
+std::string Printable(std::mt19937& random, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>(Between(random, 0x20, 0x7E));
     return text;
 }
 
@@ -27,14 +28,8 @@ std::vector<uint8_t> Printable(std::mt19937& random, int count) {
 // a little longer or shorter than the text.
 void MakeString(std::vector<Piece>& pieces, size_t at, std::mt19937& random) {
     const int count = Between(random, 1, 16);
-    std::vector<uint8_t> text = Printable(random, count);
-    if (pieces[at].letter == 'S') {
-        text.insert(text.begin(), static_cast<uint8_t>(count));
-    } else {
-        text.push_back(0);
-        SetWord(pieces[at - 1], Between(random, 0, count + 4));
-    }
-    pieces[at].bytes = text;
+    pieces[at].bytes = host::StringBytes(pieces[at].letter, Printable(random, count));
+    if (pieces[at].letter == 'Z') SetWord(pieces[at - 1], Between(random, 0, count + 4));
 }
 
 // Pair 0 a point on the screen, then offsets of a few pixels; the count is

@@ -100,6 +100,15 @@ OutputField FieldOf(uint8_t slot, int index) {
     return {"out", Format::hex};
 }
 
+std::vector<uint8_t> StringBytes(char letter, std::string_view text) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() + 1);
+    if (letter == 'S') bytes.push_back(static_cast<uint8_t>(text.size()));
+    for (char c : text) bytes.push_back(static_cast<uint8_t>(c));
+    if (letter == 'Z') bytes.push_back(0);
+    return bytes;
+}
+
 void PutWord(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(static_cast<uint8_t>(word));
     bytes.push_back(static_cast<uint8_t>(word >> 8));

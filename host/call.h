@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "driver/frame/operation_table.h"
@@ -57,6 +58,10 @@ struct OutputField {
 // The field of the slot's `index`th output window; "out" in hex for a slot
 // without names for its windows.
 OutputField FieldOf(uint8_t slot, int index);
+
+// A string as a piece of letter S holds it (its count byte first; at most 255
+// bytes are counted) or of letter Z (a NUL after it).
+std::vector<uint8_t> StringBytes(char letter, std::string_view text);
 
 void PutWord(std::vector<uint8_t>& bytes, uint16_t word);
 uint16_t WordAt(std::span<const uint8_t> bytes, size_t at);

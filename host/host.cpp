@@ -135,16 +135,10 @@ Far Host::PlaceAtEnd(std::span<const uint8_t> bytes) {
 
 Far Host::PlaceCountedString(std::string_view text) {
     if (text.size() > 255) throw std::length_error("a counted string holds at most 255 characters");
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return Place(bytes);
+    return Place(StringBytes('S', text));
 }
 
-Far Host::PlaceCString(std::string_view text) {
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    return Place(bytes);
-}
+Far Host::PlaceCString(std::string_view text) { return Place(StringBytes('Z', text)); }
 
 Far Host::PlaceWords(std::span<const uint16_t> words) {
     std::vector<uint8_t> bytes;

@@ -291,14 +291,8 @@ public:
             return;
         }
         Expect(token, Token::Kind::string, "a string or a list of bytes");
-        if (letter == 'S') {
-            if (token.decoded.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
-            piece.bytes.assign(token.decoded.size() + 1, static_cast<uint8_t>(token.decoded.size()));
-            std::copy(token.decoded.begin(), token.decoded.end(), piece.bytes.begin() + 1);
-        } else {
-            piece.bytes.assign(token.decoded.begin(), token.decoded.end());
-            piece.bytes.push_back(0);
-        }
+        if (letter == 'S' && token.decoded.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
+        piece.bytes = host::StringBytes(letter, token.decoded);
     }
 
     // tokens[0] is the name, the rest its arguments.
