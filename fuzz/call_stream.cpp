@@ -12,7 +12,8 @@ namespace calls {
 
 namespace {
 
-using tool::Piece;
+using host::Piece;
+using host::PutWord;
 
 constexpr uint8_t firstTake = 0xF0;
 constexpr uint8_t firstGiveBack = 0xF8;
@@ -45,11 +46,6 @@ class Reader {
     size_t at_ = 0;
 };
 
-void PutWord(std::vector<uint8_t>& out, uint16_t word) {
-    out.push_back(static_cast<uint8_t>(word));
-    out.push_back(static_cast<uint8_t>(word >> 8));
-}
-
 uint16_t ArgumentWord(Reader& in) {
     const uint8_t tag = in.Byte();
     if (tag < smallTags) return static_cast<uint16_t>(tag - smallBias);
@@ -68,18 +64,9 @@ void PutArgumentWord(std::vector<uint8_t>& out, uint16_t word) {
 }
 
 Piece ReadPiece(Reader& in, char letter) {
-    Piece piece;
-    piece.letter = letter;
-    if (letter == 'w' || letter == 'b') {
-        piece.word = ArgumentWord(in);
-        return piece;
-    }
-    if (uint16_t size = tool::OutputBytes(letter)) {
-        piece.kind = Piece::Kind::output;
-        piece.bytes.assign(size, 0xFF);
-        return piece;
-    }
-    piece.kind = Piece::Kind::data;
+    Piece piece = host::PieceOf(letter);
+    if (piece.kind == Piece::Kind::word) piece.word = ArgumentWord(in);
+    if (piece.kind != Piece::Kind::data) return piece;
     uint16_t length = in.Byte();
     if (length >= longLength) length = static_cast<uint16_t>(in.Word() % (maxDataBytes + 1));
     for (uint16_t i = 0; i < length; ++i) piece.bytes.push_back(in.Byte());
@@ -185,8 +172,7 @@ std::string ToScript(const CallStream& stream) {
             const bool words = piece.letter == 'D' && piece.bytes.size() % 2 == 0;
             text += " [";
             for (size_t i = 0; i < piece.bytes.size(); i += words ? 2 : 1) {
-                const int value =
-                    words ? static_cast<int16_t>(piece.bytes[i] | piece.bytes[i + 1] << 8) : piece.bytes[i];
+                const int value = words ? static_cast<int16_t>(host::WordAt(piece.bytes, i)) : piece.bytes[i];
                 if (i) text += ' ';
                 text += std::to_string(value);
             }
@@ -202,25 +188,17 @@ Action MakeCall(std::string_view name, std::initializer_list<uint16_t> words) {
     action.slot = static_cast<uint8_t>(host::SlotByName(name));
     const uint16_t* word = words.begin();
     for (const char* s = egadrv::operationTable[action.slot].signature; *s; ++s) {
-        Piece piece;
-        piece.letter = *s;
-        if (*s == 'w' || *s == 'b') {
-            piece.word = word != words.end() ? *word++ : 0;
-        } else if (uint16_t size = tool::OutputBytes(*s)) {
-            piece.kind = Piece::Kind::output;
-            piece.bytes.assign(size, 0xFF);
-        } else {
-            piece.kind = Piece::Kind::data;
-        }
+        Piece piece = host::PieceOf(*s);
+        if (piece.kind == Piece::Kind::word && word != words.end()) piece.word = *word++;
         action.pieces.push_back(piece);
     }
     return action;
 }
 
-CallStream FromScript(const tool::Script& script) {
-    using Kind = tool::Statement::Kind;
+CallStream FromScript(const script::Script& script) {
+    using Kind = script::Statement::Kind;
     CallStream stream;
-    for (const tool::Statement& statement : script.statements) {
+    for (const script::Statement& statement : script.statements) {
         Action action;
         switch (statement.kind) {
             case Kind::load:

@@ -26,7 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/egadrv/script.h"
+#include "host/call.h"
+#include "host/script/script.h"
 
 namespace calls {
 
@@ -34,7 +35,7 @@ struct Action {
     enum class Kind : uint8_t { call, take, leave, giveBack };
     Kind kind = Kind::call;
     uint8_t slot = 0;                 // call
-    std::vector<tool::Piece> pieces;  // call: in signature order
+    std::vector<host::Piece> pieces;  // call: in signature order
     uint16_t number = 0;              // take, leave: paragraphs; giveBack: which block
 };
 
@@ -59,7 +60,7 @@ std::string ToScript(const CallStream& stream);
 Action MakeCall(std::string_view name, std::initializer_list<uint16_t> words = {});
 
 // The calls and DOS memory statements of a script; its expectations are left out.
-CallStream FromScript(const tool::Script& script);
+CallStream FromScript(const script::Script& script);
 
 // The call scripts the corpora start from: those of examples/, fuzz/seeds/ and
 // tests/ in this source tree, sorted.

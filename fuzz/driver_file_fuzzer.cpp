@@ -14,7 +14,7 @@
 #include <string>
 
 #include "mz/mz_file.h"
-#include "tools/egadrv/driver_file_info.h"
+#include "host/driver_file_info.h"
 
 namespace {
 
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Crash(std::string("the file read does not write and read again: ") + e.what());
     }
     static std::FILE* const sink = std::fopen("/dev/null", "w");
-    tool::PrintDriverFile(sink, file, loadBound);
+    host::PrintDriverFile(sink, file, loadBound);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "fuzz/near_screen.h"
 
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "driver/frame/operations.h"
@@ -9,7 +10,7 @@ namespace calls {
 
 namespace {
 
-using tool::Piece;
+using host::Piece;
 
 int Between(std::mt19937& random, int low, int high) {
     return low + static_cast<int>(random() % static_cast<uint32_t>(high - low + 1));
@@ -17,9 +18,9 @@ int Between(std::mt19937& random, int low, int high) {
 
 void SetWord(Piece& piece, int value) { piece.word = static_cast<uint16_t>(value); }
 
-std::vector<uint8_t> Printable(std::mt19937& random, int count) {
-    std::vector<uint8_t> text;
-    for (int i = 0; i < count; ++i) text.push_back(static_cast<uint8_t>(Between(random, 0x20, 0x7E)));
+std::string Printable(std::mt19937& random, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>(Between(random, 0x20, 0x7E));
     return text;
 }
 
@@ -27,14 +28,8 @@ std::vector<uint8_t> Printable(std::mt19937& random, int count) {
 // a little longer or shorter than the text.
 void MakeString(std::vector<Piece>& pieces, size_t at, std::mt19937& random) {
     const int count = Between(random, 1, 16);
-    std::vector<uint8_t> text = Printable(random, count);
-    if (pieces[at].letter == 'S') {
-        text.insert(text.begin(), static_cast<uint8_t>(count));
-    } else {
-        text.push_back(0);
-        SetWord(pieces[at - 1], Between(random, 0, count + 4));
-    }
-    pieces[at].bytes = text;
+    pieces[at].bytes = host::StringBytes(pieces[at].letter, Printable(random, count));
+    if (pieces[at].letter == 'Z') SetWord(pieces[at - 1], Between(random, 0, count + 4));
 }
 
 // Pair 0 a point on the screen, then offsets of a few pixels; the count is
@@ -46,10 +41,7 @@ void MakeDots(std::vector<Piece>& pieces, size_t at, std::mt19937& random) {
     for (int i = 0; i < pairs; ++i) {
         const int x = i == 0 ? Between(random, 0, 639) : Between(random, -30, 30);
         const int y = i == 0 ? Between(random, 0, 199) : Between(random, -30, 30);
-        for (int v : {x, y}) {
-            list.push_back(static_cast<uint8_t>(v));
-            list.push_back(static_cast<uint8_t>(v >> 8));
-        }
+        for (int v : {x, y}) host::PutWord(list, static_cast<uint16_t>(v));
     }
     SetWord(pieces[at - 1], pairs + static_cast<int>(random() % 4 == 0));
 }
@@ -82,17 +74,12 @@ Action NearScreenCall(uint8_t slot, std::mt19937& random) {
     Action action;
     action.slot = slot;
     for (const char* s = op.signature; *s; ++s) {
-        Piece piece;
-        piece.letter = *s;
+        Piece piece = host::PieceOf(*s);
         if (*s == 'w') {
             SetWord(piece, IsRelative(name) ? Between(random, -80, 80) : Between(random, -60, 699));
         } else if (*s == 'b') {
             SetWord(piece, static_cast<int>(random() % 4));
-        } else if (uint16_t size = tool::OutputBytes(*s)) {
-            piece.kind = Piece::Kind::output;
-            piece.bytes.assign(size, 0xFF);
-        } else {
-            piece.kind = Piece::Kind::data;
+        } else if (piece.kind == Piece::Kind::data) {
             piece.bytes.resize(random() % 48);
             for (uint8_t& b : piece.bytes) b = static_cast<uint8_t>(random());
         }

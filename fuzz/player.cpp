@@ -3,22 +3,20 @@
 #include <algorithm>
 
 #include "driver/frame/operations.h"
+#include "host/call.h"
+#include "host/hex.h"
 
 namespace calls {
 
 namespace {
+
+using host::Hex4;
 
 uint64_t Work(const pc::Ega& ega) {
     uint64_t work = ega.counters.videoReads + ega.counters.videoWrites;
     for (uint32_t n : ega.counters.sequencerWrites) work += n;
     for (uint32_t n : ega.counters.graphicsWrites) work += n;
     return work;
-}
-
-std::string Hex(uint32_t value) {
-    char text[12];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
 }
 
 bool ReleasesBuffers(uint8_t slot) {
@@ -30,27 +28,14 @@ bool ReleasesBuffers(uint8_t slot) {
 
 std::string ResultLine(uint8_t slot, const host::CallResult& result) {
     const egadrv::Operation& op = egadrv::operationTable[slot];
-    uint32_t value = 0;
-    switch (op.result) {
-        case egadrv::ResultKind::none:
-            break;
-        case egadrv::ResultKind::byte:
-            value = result.ax & 0xFF;
-            break;
-        case egadrv::ResultKind::word:
-            value = result.ax;
-            break;
-        case egadrv::ResultKind::farPointer:
-            value = (uint32_t{result.dx} << 16) | result.ax;
-            break;
-    }
-    return std::string(op.name) + " " + std::to_string(value) + " -" + std::to_string(result.bytesRemoved);
+    return std::string(op.name) + " " + std::to_string(host::ResultValue(op.result, result)) + " -" +
+           std::to_string(result.bytesRemoved);
 }
 
 std::string DriverBlocksLeft(host::Host& host) {
     std::string left;
     for (const auto& [segment, paragraphs] : host.machine().guard.driverBlocks())
-        if (segment != host.driverSegment()) left += ' ' + Hex(segment) + " (" + std::to_string(paragraphs) + ")";
+        if (segment != host.driverSegment()) left += ' ' + Hex4(segment) + " (" + std::to_string(paragraphs) + ")";
     return left.empty() ? "" : "driver blocks still allocated after the buffers were released:" + left;
 }
 
@@ -66,9 +51,9 @@ std::string ArenaFault(host::Host& host, const std::vector<uint16_t>& taken) {
     own.push_back(host.hostSegment());
     own.push_back(host.driverSegment());
     for (uint16_t segment : own)
-        if (!allocated(segment)) return "the host's block " + Hex(segment) + " is no longer allocated";
+        if (!allocated(segment)) return "the host's block " + Hex4(segment) + " is no longer allocated";
     for (const auto& [segment, paragraphs] : host.machine().guard.driverBlocks())
-        if (!allocated(segment)) return "the driver's block " + Hex(segment) + " is not in the arena";
+        if (!allocated(segment)) return "the driver's block " + Hex4(segment) + " is not in the arena";
     return "";
 }
 
@@ -105,39 +90,21 @@ std::string Player::PlayAll(const CallStream& stream, std::vector<std::string>* 
 }
 
 std::string Player::Call(const Action& action, std::vector<std::string>* results) {
-    std::vector<uint16_t> words;
-    std::vector<std::pair<host::Far, size_t>> outputs;
-    for (const tool::Piece& piece : action.pieces) {
-        if (piece.kind == tool::Piece::Kind::word) {
-            words.push_back(piece.word);
-            continue;
-        }
-        host::Far at;
-        if (piece.kind == tool::Piece::Kind::output) {
-            at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
-            for (size_t i = 0; i < piece.bytes.size(); ++i)
-                host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
-            outputs.emplace_back(at, piece.bytes.size());
-        } else {
-            at = host_.PlaceAtEnd(piece.bytes);
-        }
-        words.push_back(at.segment);
-        words.push_back(at.offset);
-    }
     ++calls_;
+    std::vector<std::vector<uint8_t>> outputs;
     host::CallResult result;
     try {
-        result = host_.Call(action.slot, words);
+        result = host::CallWithPieces(host_, action.slot, action.pieces, host::Placing::atEnd, outputs);
     } catch (const host::CallError& e) {
         return std::string("call failed: ") + e.what();
     }
     if (results) {
         std::string line = ResultLine(action.slot, result);
-        for (const auto& [at, size] : outputs) {
+        for (const std::vector<uint8_t>& bytes : outputs) {
             line += " [";
-            for (size_t i = 0; i < size; ++i) {
+            for (size_t i = 0; i < bytes.size(); ++i) {
                 if (i) line += ' ';
-                line += std::to_string(host_.ReadByte({at.segment, uint16_t(at.offset + i)}));
+                line += std::to_string(bytes[i]);
             }
             line += "]";
         }
@@ -157,11 +124,7 @@ void Player::Take(const Action& action) {
         return;
     }
     // Until no free block is larger than asked, as a script's dos-leave does.
-    for (int tries = 0; tries < 64 && dos.LargestFree() > action.number; ++tries) {
-        const uint16_t segment = dos.Allocate(static_cast<uint16_t>(dos.LargestFree() - action.number - 1));
-        if (segment == 0) return;
-        taken_.push_back(segment);
-    }
+    for (uint16_t segment : host_.LeaveDosMemory(action.number)) taken_.push_back(segment);
 }
 
 std::string Player::Check(const Action& action, uint64_t workBefore) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fuzz/player.h"
+#include "host/script/escapes.h"
 
 namespace calls {
 
@@ -80,7 +81,8 @@ std::string FirstDifference(const Recording& a, const Recording& b) {
         d = FirstOf<pc::DosCall>("DOS call", a.dos, b.dos, [](const pc::DosCall& c) {
             return "AH " + std::to_string(c.function) + " BX " + std::to_string(c.bx) + " AX " + std::to_string(c.ax);
         });
-    if (d.empty() && a.console != b.console) d = "console: '" + a.console + "' | '" + b.console + "'";
+    if (d.empty() && a.console != b.console)
+        d = "console: " + script::Quoted(a.console) + " | " + script::Quoted(b.console);
     if (d.empty())
         d = FirstOf<uint8_t>("memory at linear address", a.memory, b.memory,
                              [](const uint8_t& v) { return std::to_string(v); });

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/egadrv/script.h"
+#include "host/script/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        tool::ParseScript(text, "fuzz.calls");
-    } catch (const tool::ScriptError& e) {
+        script::ParseScript(text, "fuzz.calls");
+    } catch (const script::ScriptError& e) {
         long lines = 1;
         for (char c : text) lines += c == '\n';
         if (e.line < 1 || e.line > lines || e.column < 1 || std::string_view(e.what()).empty()) {

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         std::filesystem::copy_file(path, scriptsDir / (name + ".calls"),
                                    std::filesystem::copy_options::overwrite_existing);
         try {
-            Write(callsDir / (name + ".bin"), calls::Encode(calls::FromScript(tool::ReadScript(path.string()))));
+            Write(callsDir / (name + ".bin"), calls::Encode(calls::FromScript(script::ReadScript(path.string()))));
             ++written;
         } catch (const std::exception& e) {
             std::cerr << path.string() << ": not a seed: " << e.what() << "\n";

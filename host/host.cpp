@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "driver/frame/operations.h"
+#include "host/call.h"
 
 namespace host {
 
@@ -134,24 +135,26 @@ Far Host::PlaceAtEnd(std::span<const uint8_t> bytes) {
 
 Far Host::PlaceCountedString(std::string_view text) {
     if (text.size() > 255) throw std::length_error("a counted string holds at most 255 characters");
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return Place(bytes);
+    return Place(StringBytes('S', text));
 }
 
-Far Host::PlaceCString(std::string_view text) {
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    return Place(bytes);
-}
+Far Host::PlaceCString(std::string_view text) { return Place(StringBytes('Z', text)); }
 
 Far Host::PlaceWords(std::span<const uint16_t> words) {
     std::vector<uint8_t> bytes;
-    for (uint16_t w : words) {
-        bytes.push_back(static_cast<uint8_t>(w));
-        bytes.push_back(static_cast<uint8_t>(w >> 8));
-    }
+    for (uint16_t w : words) PutWord(bytes, w);
     return Place(bytes);
+}
+
+std::vector<uint16_t> Host::LeaveDosMemory(uint16_t paragraphs) {
+    pc::Dos& dos = machine_.dos;
+    std::vector<uint16_t> taken;
+    for (int tries = 0; tries < 64 && dos.LargestFree() > paragraphs; ++tries) {
+        const uint16_t segment = dos.Allocate(static_cast<uint16_t>(dos.LargestFree() - paragraphs - 1));
+        if (segment == 0) break;
+        taken.push_back(segment);
+    }
+    return taken;
 }
 
 }  // namespace host

@@ -106,6 +106,11 @@ class Host {
     // the start of the segment on either target.
     Far PlaceAtEnd(std::span<const uint8_t> bytes);
 
+    // Takes DOS blocks until no free block is larger than `paragraphs` (each
+    // block taken costs a paragraph more for its control block); the segments
+    // taken, in order.
+    std::vector<uint16_t> LeaveDosMemory(uint16_t paragraphs);
+
     uint8_t ReadByte(Far at) const { return machine_.ReadByte(at.linear()); }
     uint16_t ReadWord(Far at) const { return machine_.ReadWord(at.linear()); }
 

@@ -3,12 +3,12 @@
 // far-calls it with the host's stack, and checks the calling convention on
 // every return: the caller's SS, SP after the argument bytes, DS and BP, and
 // the direction flag clear.
-#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "driver/frame/operations.h"
 #include "host/call_list.h"
+#include "host/hex.h"
 #include "host/host.h"
 #include "mz/mz_file.h"
 #include "pc/cpu.h"
@@ -18,12 +18,6 @@ namespace host {
 namespace {
 
 using calls::hostBp;
-
-std::string Hex(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
 
 class RealModeBinding : public Binding {
   public:
@@ -65,13 +59,13 @@ class RealModeBinding : public Binding {
         pc::FarCallOutcome out = cpu_->FarCall(segment_, ip, ss, sp, ss, hostBp);
         if (!out.ok) throw CallError(what + ": " + out.error);
         uint16_t expectedSp = static_cast<uint16_t>(sp + bytes);
-        if (out.ss != ss) throw CallError(what + " returned with SS " + Hex(out.ss) + ", the caller's is " + Hex(ss));
+        if (out.ss != ss) throw CallError(what + " returned with SS " + Hex4(out.ss) + ", the caller's is " + Hex4(ss));
         if (out.sp != expectedSp)
-            throw CallError(what + " returned with SP " + Hex(out.sp) + ", expected " + Hex(expectedSp) + " (" +
+            throw CallError(what + " returned with SP " + Hex4(out.sp) + ", expected " + Hex4(expectedSp) + " (" +
                             std::to_string(bytes) + " argument bytes removed)");
-        if (out.ds != ss) throw CallError(what + " returned with DS " + Hex(out.ds) + ", the caller's is " + Hex(ss));
+        if (out.ds != ss) throw CallError(what + " returned with DS " + Hex4(out.ds) + ", the caller's is " + Hex4(ss));
         if (out.bp != hostBp)
-            throw CallError(what + " returned with BP " + Hex(out.bp) + ", the caller's is " + Hex(hostBp));
+            throw CallError(what + " returned with BP " + Hex4(out.bp) + ", the caller's is " + Hex4(hostBp));
         if (out.flags & pc::flagDirection) throw CallError(what + " returned with the direction flag set");
         return {out.ax, out.dx, static_cast<uint16_t>(out.sp - sp)};
     }

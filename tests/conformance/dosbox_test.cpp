@@ -23,12 +23,12 @@
 #include <sstream>
 
 #include "driver/frame/operations.h"
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tests/conformance/script_generator.h"
 #include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tests/tools/golden.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace {
 
@@ -80,12 +80,12 @@ std::string SegmentPattern(const std::string& out) {
     return result;
 }
 
-Outcome RunNative(const tool::Script& script) {
+Outcome RunNative(const script::Script& script) {
     host::Host host(host::Target::native);
     return testing_egadrv::RunOnHost(script, host);
 }
 
-Outcome RunDosbox(const tool::Script& script) {
+Outcome RunDosbox(const script::Script& script) {
     tool::CallList list = tool::CompileCallList(script);
     tool::DosboxOptions options;
     options.timeoutSeconds = 90;
@@ -93,7 +93,7 @@ Outcome RunDosbox(const tool::Script& script) {
     tool::DumpSession session(dump);
     std::ostringstream out, err;
     Outcome outcome;
-    outcome.code = tool::RunScript(script, session, out, err);
+    outcome.code = script::RunScript(script, session, out, err);
     outcome.out = out.str();
     outcome.err = err.str();
     outcome.pixels = dump.Pixels();
@@ -105,7 +105,7 @@ class DosboxConformance : public ::testing::TestWithParam<Case> {};
 TEST_P(DosboxConformance, dosbox_and_the_model_agree) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     const Case& c = GetParam();
-    tool::Script script = tool::ParseScript(c.text, c.name + ".calls");
+    script::Script script = script::ParseScript(c.text, c.name + ".calls");
     // A failing case leaves its script behind, to run again with `egadrv run`.
     std::ofstream(c.name + ".calls") << c.text;
 
@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(, DosboxConformance, ::testing::ValuesIn(Cases()), Case
 TEST(GeneratedScripts, call_every_built_operation) {
     std::set<int> called;
     for (uint32_t seed = 0; seed < generatedScripts; ++seed) {
-        tool::Script script = tool::ParseScript(testing_egadrv::GeneratedScript(seed), "generated.calls");
-        for (const tool::Statement& statement : script.statements)
-            if (statement.kind == tool::Statement::Kind::call) called.insert(statement.slot);
+        script::Script script = script::ParseScript(testing_egadrv::GeneratedScript(seed), "generated.calls");
+        for (const script::Statement& statement : script.statements)
+            if (statement.kind == script::Statement::Kind::call) called.insert(statement.slot);
         EXPECT_EQ(testing_egadrv::GeneratedScript(seed), testing_egadrv::GeneratedScript(seed)) << "seed " << seed;
     }
     for (const egadrv::Operation& op : egadrv::operationTable)

@@ -1,12 +1,12 @@
 #include "tests/conformance/script_generator.h"
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
 #include <vector>
 
 #include "driver/frame/operations.h"
+#include "host/script/escapes.h"
 
 namespace testing_egadrv {
 namespace {
@@ -24,19 +24,12 @@ class Maker {
     int Dx() { return Int(-250, 250); }
     int Dy() { return Int(-120, 120); }
 
+    // A script string, a tenth of its characters past ASCII.
     std::string Text(int longest) {
-        std::string text = "\"";
-        for (int i = Int(0, longest); i > 0; --i) {
-            int c = Chance(10) ? Int(0x80, 0xFF) : Int(0x20, 0x7E);
-            char escape[16];
-            if (c == '"' || c == '\\' || c >= 0x80) {
-                std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c & 0xFF));
-                text += escape;
-            } else {
-                text += static_cast<char>(c);
-            }
-        }
-        return text + "\"";
+        std::string text;
+        for (int i = Int(0, longest); i > 0; --i)
+            text += static_cast<char>(Chance(10) ? Int(0x80, 0xFF) : Int(0x20, 0x7E));
+        return script::Quoted(text);
     }
 
     std::mt19937& rng() { return rng_; }

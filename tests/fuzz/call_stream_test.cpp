@@ -23,7 +23,7 @@ TEST(CallStream, scripts_survive_encoding) {
     const std::vector<std::filesystem::path> scripts = calls::SeedScripts();
     ASSERT_FALSE(scripts.empty());
     for (const std::filesystem::path& path : scripts) {
-        const calls::CallStream stream = calls::FromScript(tool::ReadScript(path.string()));
+        const calls::CallStream stream = calls::FromScript(script::ReadScript(path.string()));
         const calls::CallStream back = calls::Decode(calls::Encode(stream));
         EXPECT_EQ(back.magic, stream.magic) << path;
         ASSERT_EQ(back.actions.size(), stream.actions.size()) << path;
@@ -39,8 +39,8 @@ TEST(CallStream, words_at_every_edge_of_the_encoding_survive) {
         stream.magic = word;
         Action action;
         action.slot = moveTo;
-        action.pieces = {tool::Piece{tool::Piece::Kind::word, word, 'w', {}},
-                         tool::Piece{tool::Piece::Kind::word, word, 'w', {}}};
+        action.pieces = {host::Piece{host::Piece::Kind::word, word, 'w', {}},
+                         host::Piece{host::Piece::Kind::word, word, 'w', {}}};
         stream.actions.push_back(action);
         for (uint16_t number : {0x0000, 0x00FF, 0x7FFF})
             for (Action::Kind kind : {Action::Kind::take, Action::Kind::leave, Action::Kind::giveBack})

@@ -26,7 +26,7 @@ void ExpectAgreement(const calls::CallStream& stream, const std::string& what) {
 TEST(Replay, seed_scripts_agree_on_both_targets) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (const std::filesystem::path& path : calls::SeedScripts())
-        ExpectAgreement(calls::FromScript(tool::ReadScript(path.string())), path.string());
+        ExpectAgreement(calls::FromScript(script::ReadScript(path.string())), path.string());
 }
 
 // Each .bin file in fuzz/regressions/ is a fuzzer input that once found a fault.

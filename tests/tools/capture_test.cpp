@@ -9,23 +9,23 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tools/egadrv/png.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace {
 
-tool::CaptureImage Captured(const std::string& text) {
-    tool::Script script = tool::ParseScript(text, "t.calls");
+script::CaptureImage Captured(const std::string& text) {
+    script::Script script = script::ParseScript(text, "t.calls");
     host::Host host(host::Target::native);
     std::ostringstream out, err;
-    tool::CaptureImage capture;
-    EXPECT_EQ(tool::RunScript(script, host, out, err, &capture), tool::exitOk) << err.str();
+    script::CaptureImage capture;
+    EXPECT_EQ(script::RunScript(script, host, out, err, &capture), script::exitOk) << err.str();
     return capture;
 }
 
 TEST(Capture, keeps_the_last_image_as_its_call_left_it) {
-    tool::CaptureImage capture = Captured(
+    script::CaptureImage capture = Captured(
         "OpenGraphics 1\nSetClipWindow 0 0 639 199\n"
         "CaptureScanlines 0 3\n"
         "FillRect 8 11 23 11\nSetColour 7\nFillRect 0 12 0 12\n"

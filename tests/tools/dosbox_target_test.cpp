@@ -39,7 +39,7 @@ std::vector<uint8_t> GoodDump() {
 
 const char goodScript[] = "GetColour\nGetScreenExtent\nexpect pixel 1 1 0\n";
 
-tool::CallList List() { return tool::CompileCallList(tool::ParseScript(goodScript, "t.calls")); }
+tool::CallList List() { return tool::CompileCallList(script::ParseScript(goodScript, "t.calls")); }
 
 TEST(DosboxDump, is_read_in_the_shape_of_its_call_list) {
     tool::Dump dump = tool::ParseDump(List(), GoodDump());
@@ -52,7 +52,7 @@ TEST(DosboxDump, is_read_in_the_shape_of_its_call_list) {
 
     tool::DumpSession session(dump);
     std::ostringstream out, err;
-    EXPECT_EQ(tool::RunScript(tool::ParseScript(goodScript, "t.calls"), session, out, err), tool::exitOk);
+    EXPECT_EQ(script::RunScript(script::ParseScript(goodScript, "t.calls"), session, out, err), script::exitOk);
     EXPECT_EQ(out.str(), "GetColour 15\nGetScreenExtent x=639 y=199\n");
     EXPECT_EQ(err.str(), "");
 }
@@ -93,14 +93,14 @@ TEST(DosboxDump, a_failed_call_stops_the_run_with_the_host_program_s_reason) {
     tool::Dump dump = tool::ParseDump(List(), bytes);
     tool::DumpSession session(dump);
     std::ostringstream out, err;
-    EXPECT_EQ(tool::RunScript(tool::ParseScript(goodScript, "t.calls"), session, out, err), tool::exitCallFailed);
+    EXPECT_EQ(script::RunScript(script::ParseScript(goodScript, "t.calls"), session, out, err), script::exitCallFailed);
     EXPECT_EQ(out.str(), "GetColour 15\n");
     EXPECT_EQ(err.str(), "t.calls:2: GetScreenExtent failed: oops!\n");
 }
 
 TEST(DosboxCallList, holds_each_statement_that_reaches_the_driver_or_dos) {
     tool::CallList list =
-        tool::CompileCallList(tool::ParseScript("load 0xA55B\nSetColour 3\nGetColour\nexpect result 3\ndos-take 16\n"
+        tool::CompileCallList(script::ParseScript("load 0xA55B\nSetColour 3\nGetColour\nexpect result 3\ndos-take 16\n"
                                                 "OpenGraphics 2\nexpect pixel 639 199 4\ndos-leave 0x400\n",
                                                 "t.calls"));
     // clang-format off
@@ -165,7 +165,7 @@ TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
     fs::path broken = fs::temp_directory_path() / "egadrv_broken_slot18.drv";
     std::ofstream(broken, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    tool::Script script = tool::ParseScript("GetColour\nReserved18 1 2 3\nGetColour\n", "t.calls");
+    script::Script script = script::ParseScript("GetColour\nReserved18 1 2 3\nGetColour\n", "t.calls");
     tool::CallList list = tool::CompileCallList(script);
     tool::DosboxOptions options;
     options.driverFile = broken.string();
@@ -177,7 +177,7 @@ TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
     }
     tool::DumpSession session(dump);
     std::ostringstream out, err;
-    EXPECT_EQ(tool::RunScript(script, session, out, err), tool::exitCallFailed);
+    EXPECT_EQ(script::RunScript(script, session, out, err), script::exitCallFailed);
     EXPECT_EQ(out.str(), "GetColour 15\n");
     EXPECT_TRUE(err.str().starts_with("t.calls:2: Reserved18 failed: returned with SP 0x")) << err.str();
     EXPECT_TRUE(err.str().find(", expected 0x") != std::string::npos) << err.str();
@@ -193,8 +193,8 @@ namespace {
 // second, and no call broke the convention (it would say which and stop).
 TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
-    std::vector<tool::Script> pictures;
-    for (const fs::path& path : testing_egadrv::ExampleScripts()) pictures.push_back(tool::ReadScript(path.string()));
+    std::vector<script::Script> pictures;
+    for (const fs::path& path : testing_egadrv::ExampleScripts()) pictures.push_back(script::ReadScript(path.string()));
     ASSERT_GE(pictures.size(), 2u);
     tool::DemoOptions options;
     options.automatic = true;

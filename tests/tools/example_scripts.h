@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
+#include "host/script/runner.h"
+#include "host/script/script.h"
 
 namespace testing_egadrv {
 
@@ -35,13 +35,13 @@ struct Outcome {
 };
 
 // Runs a script on a host that has not been loaded yet.
-inline Outcome RunOnHost(const tool::Script& script, host::Host& host) {
+inline Outcome RunOnHost(const script::Script& script, host::Host& host) {
     std::ostringstream out, err;
     Outcome outcome;
-    outcome.code = tool::RunScript(script, host, out, err);
+    outcome.code = script::RunScript(script, host, out, err);
     outcome.out = out.str();
     outcome.err = err.str();
-    outcome.pixels = tool::ScreenPixels(host.machine().ega);
+    outcome.pixels = script::ScreenPixels(host.machine().ega);
     return outcome;
 }
 

@@ -19,7 +19,7 @@ using testing_egadrv::Outcome;
 std::vector<fs::path> Examples() { return testing_egadrv::ExampleScripts(); }
 
 Outcome RunExample(const fs::path& path, host::Host& host) {
-    return testing_egadrv::RunOnHost(tool::ReadScript(path.string()), host);
+    return testing_egadrv::RunOnHost(script::ReadScript(path.string()), host);
 }
 
 TEST(Examples, run_clean_and_match_their_golden_pictures_on_the_native_target) {
@@ -29,7 +29,7 @@ TEST(Examples, run_clean_and_match_their_golden_pictures_on_the_native_target) {
         SCOPED_TRACE(path.filename().string());
         host::Host host(host::Target::native);
         Outcome outcome = RunExample(path, host);
-        EXPECT_EQ(outcome.code, tool::exitOk);
+        EXPECT_EQ(outcome.code, script::exitOk);
         EXPECT_EQ(outcome.err, "");
         EXPECT_TRUE(testing_egadrv::MatchesGolden(path.stem().string(), "native", outcome.pixels));
     }

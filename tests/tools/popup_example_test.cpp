@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <sstream>
 
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tests/tools/example_scripts.h"
 #include "tests/fixture.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace {
 
 std::vector<uint8_t> Frame(const char* name, host::Target target) {
     std::filesystem::path path = testing_egadrv::ExamplesDir() / name;
-    tool::Script script = tool::ReadScript(path.string());
+    script::Script script = script::ReadScript(path.string());
     host::Host host(target);
     std::ostringstream out, err;
-    EXPECT_EQ(tool::RunScript(script, host, out, err), tool::exitOk) << err.str();
-    return tool::ScreenPixels(host.machine().ega);
+    EXPECT_EQ(script::RunScript(script, host, out, err), script::exitOk) << err.str();
+    return script::ScreenPixels(host.machine().ega);
 }
 
 TEST(PopUpExample, last_frame_equals_the_first) {

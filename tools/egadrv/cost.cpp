@@ -16,11 +16,17 @@
 
 #include "driver/frame/operations.h"
 #include "host/host.h"
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tools/egadrv/commands.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace tool {
+
+using script::ReadScript;
+using script::RunScript;
+using script::Script;
+using script::ScriptError;
+
 namespace {
 
 // What the first two words of a probe's arguments stand for: nothing, or the

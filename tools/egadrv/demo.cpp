@@ -5,13 +5,23 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/png.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace tool {
+
+using script::exitCallFailed;
+using script::exitOk;
+using script::exitScriptError;
+using script::ReadScript;
+using script::RunScript;
+using script::ScreenPixels;
+using script::Script;
+using script::ScriptError;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -17,16 +17,18 @@
 extern char** environ;
 
 #include "driver/frame/operations.h"
+#include "host/call.h"
 
 namespace tool {
+
+using host::Piece;
+using host::PutWord;
+using script::Script;
+using script::Statement;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 // How DOSBox runs: headless with a time bound for a script, or in a window
 // for as long as a person likes.

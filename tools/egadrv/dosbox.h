@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/call_list.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
+#include "host/script/runner.h"
+#include "host/script/script.h"
 
 namespace tool {
 
@@ -44,7 +44,7 @@ struct CallList {
 };
 
 // Throws std::runtime_error for a piece too large for the list.
-CallList CompileCallList(const Script& script);
+CallList CompileCallList(const script::Script& script);
 
 // One record's reply from the dump.
 struct Reply {
@@ -74,12 +74,12 @@ Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options);
 
 // The runner's session over a dump: each statement takes the next reply.
-class DumpSession : public Session {
+class DumpSession : public script::Session {
   public:
     explicit DumpSession(const Dump& dump) : dump_(dump) {}
 
     uint16_t Load(uint16_t magic) override;
-    host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) override;
+    host::CallResult Call(const script::Statement& call, std::vector<std::vector<uint8_t>>& outputs) override;
     int Pixel(int x, int y) override;
     const std::string& Console() override { return console_; }
     bool DosTake(uint16_t paragraphs, uint16_t& largest) override;
@@ -109,7 +109,7 @@ struct DemoOutcome {
     bool stopped = false;  // stopped after `seconds`
     std::string said;      // automatic: what egademo.com printed
 };
-DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options);
+DemoOutcome RunDosboxDemo(const std::vector<script::Script>& pictures, const DemoOptions& options);
 
 // The egahost.com of this build.
 std::string DefaultHostProgram();

@@ -1,12 +1,12 @@
-// egadrv info [FILE]: what a driver file holds (tools/egadrv/driver_file_info.h).
+// egadrv info [FILE]: what a driver file holds (host/driver_file_info.h).
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
+#include "host/driver_file_info.h"
 #include "host/host.h"
 #include "mz/mz_file.h"
 #include "tools/egadrv/commands.h"
-#include "tools/egadrv/driver_file_info.h"
 
 namespace tool {
 
@@ -41,7 +41,7 @@ int InfoCommand(const std::vector<std::string>& args) {
         return 2;
     }
     std::printf("driver file        %s\n", path.c_str());
-    return PrintDriverFile(stdout, file);
+    return host::PrintDriverFile(stdout, file);
 }
 
 }  // namespace tool

@@ -2,13 +2,27 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/png.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace tool {
+
+using script::CaptureImage;
+using script::exitCallFailed;
+using script::exitOk;
+using script::exitScriptError;
+using script::OperationListing;
+using script::PackedScript;
+using script::ParseScript;
+using script::ReadScriptText;
+using script::RunScript;
+using script::ScreenPixels;
+using script::Script;
+using script::ScriptError;
+
 namespace {
 
 struct RunOptions {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tools/egadrv/script.h"
+#include "host/script/script.h"
 
-namespace tool {
+namespace script {
 
 // Exit codes of `egadrv run`.
 constexpr int exitOk = 0;
@@ -27,7 +27,7 @@ constexpr int exitScriptError = 2;
 constexpr int exitCallFailed = 3;
 
 // What a script runs on: a Host on the PC model, or a finished run elsewhere
-// replayed (tools/egadrv/dosbox.h). Each method is one statement; a call or a
+// replayed (the tool's dosbox target). Each method is one statement; a call or a
 // load that cannot complete throws std::exception with the reason.
 class Session {
 public:
@@ -80,4 +80,4 @@ std::string OperationListing();
 // 640 x 200 bytes, row 0 first, each pixel's 4-bit value.
 std::vector<uint8_t> ScreenPixels(const pc::Ega& ega);
 
-}  // namespace tool
+}  // namespace script

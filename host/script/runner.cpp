@@ -1,77 +1,29 @@
-#include "tools/egadrv/runner.h"
+#include "host/script/runner.h"
 
-#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
 
 #include "driver/frame/operations.h"
+#include "host/call.h"
+#include "host/hex.h"
+#include "host/script/escapes.h"
 
-namespace tool {
+namespace script {
 namespace {
 
 using egadrv::Operation;
 using egadrv::ResultKind;
 
-std::string Hex4(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
+using host::FieldOf;
+using host::Format;
+using host::Hex4;
+using host::OutputField;
+using host::Piece;
+using host::ResultValue;
+using host::WordAt;
 
 std::string FarText(uint16_t segment, uint16_t offset) { return Hex4(segment) + ":" + Hex4(offset); }
-
-// The same escapes a script string takes, so a printed line can be pasted back.
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '\\': quoted += "\\\\"; break;
-        case '"': quoted += "\\\""; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default:
-            if (c >= 0x20 && c < 0x7F) {
-                quoted += static_cast<char>(c);
-            } else {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02X", c);
-                quoted += escape;
-            }
-        }
-    }
-    return quoted + "\"";
-}
-
-// How the host output of each call that has some is printed, field by field in
-// the order of the operation's arguments.
-enum class Format : uint8_t { decimal, hex, captureRecord };
-struct OutputField {
-    const char* label;
-    Format format;
-};
-struct OutputFields {
-    const char* operation;
-    OutputField fields[2];
-};
-constexpr OutputFields outputFields[] = {
-    {"OpenGraphics", {{"segment", Format::hex}, {"status", Format::decimal}}},
-    {"AllocateBuffers", {{"segment", Format::hex}, {"status", Format::decimal}}},
-    {"GetScreenExtent", {{"x", Format::decimal}, {"y", Format::decimal}}},
-    {"CaptureScanlines", {{"image", Format::captureRecord}, {}}},
-};
-
-OutputField FieldOf(const Operation& op, int index) {
-    for (const OutputFields& entry : outputFields)
-        if (std::string_view(entry.operation) == op.name && index < 2 && entry.fields[index].label)
-            return entry.fields[index];
-    return {"out", Format::hex};
-}
-
-uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
-}
 
 std::string FieldText(const OutputField& field, char letter, const std::vector<uint8_t>& bytes) {
     if (field.format == Format::captureRecord) {
@@ -81,15 +33,6 @@ std::string FieldText(const OutputField& field, char letter, const std::vector<u
     }
     uint16_t value = letter == 'B' ? bytes.at(0) : WordAt(bytes, 0);
     return std::string(field.label) + "=" + (field.format == Format::hex ? Hex4(value) : std::to_string(value));
-}
-
-// The value `expect result` compares against.
-uint32_t ResultValue(ResultKind kind, const host::CallResult& result) {
-    switch (kind) {
-    case ResultKind::byte: return result.ax & 0xFF;
-    case ResultKind::farPointer: return static_cast<uint32_t>(result.dx) << 16 | result.ax;
-    default: return result.ax;
-    }
 }
 
 std::string ResultText(ResultKind kind, uint32_t value) {
@@ -106,37 +49,7 @@ class HostSession : public Session {
     uint16_t Load(uint16_t magic) override { return host_.Load(magic); }
 
     host::CallResult Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) override {
-        // A call has at most 16 words and two host outputs.
-        std::array<uint16_t, 16> words;
-        size_t wordCount = 0;
-        std::array<std::pair<host::Far, size_t>, 2> windows;
-        size_t windowCount = 0;
-        for (const Piece& piece : call.pieces) {
-            if (piece.kind == Piece::Kind::word) {
-                words.at(wordCount++) = piece.word;
-                continue;
-            }
-            host::Far at;
-            if (piece.kind == Piece::Kind::output) {
-                at = host_.Output(static_cast<uint16_t>(piece.bytes.size()));
-                for (size_t i = 0; i < piece.bytes.size(); ++i)
-                    host_.machine().memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
-                windows.at(windowCount++) = {at, piece.bytes.size()};
-            } else {
-                at = host_.Place(piece.bytes);
-            }
-            words.at(wordCount++) = at.segment;
-            words.at(wordCount++) = at.offset;
-        }
-        host::CallResult result = host_.Call(call.slot, std::span<const uint16_t>(words.data(), wordCount));
-        for (size_t w = 0; w < windowCount; ++w) {
-            const auto& [at, size] = windows[w];
-            std::vector<uint8_t> bytes;
-            for (size_t i = 0; i < size; ++i)
-                bytes.push_back(host_.machine().ReadByte(at.linear() + static_cast<uint32_t>(i)));
-            outputs.push_back(std::move(bytes));
-        }
-        return result;
+        return host::CallWithPieces(host_, call.slot, call.pieces, host::Placing::next, outputs);
     }
 
     int Pixel(int x, int y) override { return host_.machine().ega.Pixel(x, y); }
@@ -149,14 +62,9 @@ class HostSession : public Session {
         return granted;
     }
 
-    // Each taken block costs one more paragraph for its control block.
     uint16_t DosLeave(uint16_t paragraphs) override {
-        pc::Dos& dos = host_.machine().dos;
-        for (int tries = 0; tries < 64 && dos.LargestFree() > paragraphs; ++tries) {
-            uint16_t take = static_cast<uint16_t>(dos.LargestFree() - paragraphs - 1);
-            if (dos.Allocate(take) == 0) break;
-        }
-        return dos.LargestFree();
+        host_.LeaveDosMemory(paragraphs);
+        return host_.machine().dos.LargestFree();
     }
 
     const std::vector<std::string>& GuardRecords() override { return host_.machine().guard.records; }
@@ -275,19 +183,19 @@ private:
         for (const Piece& piece : statement.pieces) {
             if (piece.kind != Piece::Kind::output) continue;
             line += ' ';
-            line += FieldText(FieldOf(op, static_cast<int>(index)), piece.letter, outputs.at(index));
+            line += FieldText(FieldOf(op.slot, static_cast<int>(index)), piece.letter, outputs.at(index));
             ++index;
         }
         if (index == 0 && op.result != ResultKind::none) line += ' ' + ResultText(op.result, lastValue_);
         if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
-        if (capture_ && std::string_view(op.name) == "CaptureScanlines") KeepCapture(statement.pieces[1].word, outputs.at(0));
+        if (capture_ && FieldOf(op.slot, 0).format == Format::captureRecord)
+            KeepCapture(statement.pieces[1].word, outputs.at(0));
     }
 
     // The rows asked for, as many as the 16 KiB ScratchBuffer holds; none when
     // the record points at no buffer (segment 0).
     void KeepCapture(uint16_t rows, const std::vector<uint8_t>& record) {
-        auto word = [&](int i) { return static_cast<uint16_t>(record.at(i) | record.at(i + 1) << 8); };
-        uint16_t offset = word(0), segment = word(2), rowBytes = word(4);
+        uint16_t offset = WordAt(record, 0), segment = WordAt(record, 2), rowBytes = WordAt(record, 4);
         *capture_ = CaptureImage{};
         if (segment == 0 || rowBytes == 0) return;
         capture_->width = 8 * rowBytes;
@@ -401,7 +309,7 @@ std::string OutputForm(uint8_t slot) {
     int index = 0;
     for (const char* s = op.signature; *s; ++s) {
         if (*s != 'W' && *s != 'B' && *s != 'R') continue;
-        OutputField field = FieldOf(op, index++);
+        OutputField field = FieldOf(slot, index++);
         form += form.empty() ? "" : " ";
         form += field.label;
         form += field.format == Format::captureRecord ? "=0xSSSS:0xOOOO rowBytes=N"
@@ -440,4 +348,4 @@ std::vector<uint8_t> ScreenPixels(const pc::Ega& ega) {
     return pixels;
 }
 
-}  // namespace tool
+}  // namespace script

@@ -1,4 +1,4 @@
-#include "tools/egadrv/script.h"
+#include "host/script/script.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,16 @@
 #include <span>
 
 #include "driver/frame/operations.h"
+#include "host/hex.h"
+#include "host/script/escapes.h"
 
-namespace tool {
+namespace script {
 namespace {
 
 using egadrv::Operation;
 using egadrv::ResultKind;
+using host::HexDigit;
+using host::Piece;
 
 // A word is a view into the script's text; only a string's decoded bytes and a
 // list's items are held apart, so a line of words allocates nothing.
@@ -38,32 +42,7 @@ constexpr auto wordEnds = [] {
 }();
 
 // Printable text for a message: anything outside printable ASCII as \xHH.
-std::string Shown(std::string_view text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
-        } else {
-            shown += "\\x";
-            shown += hex[c >> 4];
-            shown += hex[c & 15];
-        }
-    }
-    return shown;
-}
-
-// Each character's value as a hex digit, -1 for any other: a look-up a
-// character in the parser's busiest loop.
-constexpr auto digitValues = [] {
-    std::array<int8_t, 256> values{};
-    values.fill(-1);
-    for (int k = 0; k < 10; ++k) values['0' + k] = static_cast<int8_t>(k);
-    for (int k = 0; k < 6; ++k) values['a' + k] = values['A' + k] = static_cast<int8_t>(10 + k);
-    return values;
-}();
-
-int HexDigit(char c) { return digitValues[static_cast<unsigned char>(c)]; }
+std::string Shown(std::string_view text) { return Escaped(text, false); }
 
 // Decimal with an optional sign, or 0x hex. Values far out of range stop
 // growing at 0x10001 so that the range check still sees them as too large.
@@ -165,22 +144,15 @@ private:
             size_t escape = at_;
             char e = at_ + 1 < line_.size() ? line_[at_ + 1] : '\0';
             at_ += 2;
-            switch (e) {
-            case '\\': text += '\\'; break;
-            case '"': text += '"'; break;
-            case 'n': text += '\n'; break;
-            case 'r': text += '\r'; break;
-            case 't': text += '\t'; break;
-            case '0': text += '\0'; break;
-            case 'x': {
+            if (std::optional<char> byte = EscapedByte(e)) {
+                text += *byte;
+            } else if (e == 'x') {
                 int high = at_ < line_.size() ? HexDigit(line_[at_]) : -1;
                 int low = at_ + 1 < line_.size() ? HexDigit(line_[at_ + 1]) : -1;
                 if (high < 0 || low < 0) Fail(escape, "bad escape: \\x needs two hex digits");
                 text += static_cast<char>(high * 16 + low);
                 at_ += 2;
-                break;
-            }
-            default:
+            } else {
                 if (escape + 1 == line_.size()) Fail(start, "unterminated string");
                 Fail(escape, "bad escape '\\" + Shown(std::string_view(&e, 1)) + "'");
             }
@@ -282,11 +254,7 @@ public:
 
     std::vector<uint8_t> WordList(const Token& token) const {
         std::vector<uint8_t> bytes;
-        for (const Token& item : token.items) {
-            uint16_t word = static_cast<uint16_t>(Integer(item, wordRange));
-            bytes.push_back(static_cast<uint8_t>(word));
-            bytes.push_back(static_cast<uint8_t>(word >> 8));
-        }
+        for (const Token& item : token.items) host::PutWord(bytes, static_cast<uint16_t>(Integer(item, wordRange)));
         return bytes;
     }
 
@@ -323,14 +291,8 @@ public:
             return;
         }
         Expect(token, Token::Kind::string, "a string or a list of bytes");
-        if (letter == 'S') {
-            if (token.decoded.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
-            piece.bytes.assign(token.decoded.size() + 1, static_cast<uint8_t>(token.decoded.size()));
-            std::copy(token.decoded.begin(), token.decoded.end(), piece.bytes.begin() + 1);
-        } else {
-            piece.bytes.assign(token.decoded.begin(), token.decoded.end());
-            piece.bytes.push_back(0);
-        }
+        if (letter == 'S' && token.decoded.size() > 255) Fail(token.column, "a counted string holds at most 255 bytes");
+        piece.bytes = host::StringBytes(letter, token.decoded);
     }
 
     // tokens[0] is the name, the rest its arguments.
@@ -357,8 +319,7 @@ public:
             if (LetterForm(*s)) {
                 Argument(*s, tokens[next++], statement.pieces.emplace_back());
             } else {
-                Piece output{Piece::Kind::output, 0, *s, std::vector<uint8_t>(OutputBytes(*s), 0xFF)};
-                statement.pieces.push_back(output);
+                statement.pieces.push_back(host::PieceOf(*s));
             }
         }
     }
@@ -474,19 +435,6 @@ private:
     size_t statements_ = 0;
 };
 
-}  // namespace
-
-uint16_t OutputBytes(char letter) {
-    switch (letter) {
-    case 'W': return 2;
-    case 'B': return 1;
-    case 'R': return 6;
-    default: return 0;
-    }
-}
-
-namespace {
-
 // Each statement handed on as soon as it is parsed, so that a long script
 // need not be held whole as statements. Throws ScriptError at the first
 // fault, after handing on the statements before it.
@@ -584,4 +532,4 @@ std::string ScriptArguments(uint8_t slot) {
     return forms;
 }
 
-}  // namespace tool
+}  // namespace script

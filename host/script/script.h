@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tool {
+#include "host/call.h"
+
+namespace script {
 
 // A script error at a place in the script; line and column count from 1.
 struct ScriptError : std::runtime_error {
@@ -24,25 +26,15 @@ struct ScriptError : std::runtime_error {
     int column;
 };
 
-// One argument of a call as the host passes it.
-struct Piece {
-    enum class Kind : uint8_t { word, output, data };
-    Kind kind = Kind::word;
-    uint16_t word = 0;           // word: the value pushed
-    char letter = 0;             // output and data: the signature letter
-    std::vector<uint8_t> bytes;  // data: the bytes placed; output: bytes.size() is its size
-    bool operator==(const Piece&) const = default;
-};
-
 struct Statement {
     enum class Kind : uint8_t { call, load, expectPixel, expectResult, expectConsole, dosTake, dosLeave };
     Kind kind = Kind::call;
     int line = 0;
     int column = 0;
-    uint8_t slot = 0;              // call
-    std::vector<Piece> pieces;     // call
-    std::vector<int32_t> numbers;  // load: magic; expectPixel: x y v; expectResult: v; dos-*: paragraphs
-    std::string text;              // expectConsole
+    uint8_t slot = 0;                 // call
+    std::vector<host::Piece> pieces;  // call
+    std::vector<int32_t> numbers;     // load: magic; expectPixel: x y v; expectResult: v; dos-*: paragraphs
+    std::string text;                 // expectConsole
     bool operator==(const Statement&) const = default;
 };
 
@@ -90,11 +82,8 @@ Script ReadScript(const std::string& path);
 // The file's text alone, with the same error.
 std::string ReadScriptText(const std::string& path);
 
-// Bytes of host output a signature letter designates (W, B, R); 0 for the others.
-uint16_t OutputBytes(char letter);
-
 // The argument forms of a slot as a script writes them ("word word [bytes]"),
 // and the host output it prints, for `egadrv run --list`.
 std::string ScriptArguments(uint8_t slot);
 
-}  // namespace tool
+}  // namespace script

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
-#include "tools/egadrv/runner.h"
-#include "tools/egadrv/script.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ struct Outcome {
 // Runs a script on a fresh native host; `prepare` may touch the machine first.
 template <typename Prepare>
 Outcome RunText(const std::string& text, Prepare prepare) {
-    tool::Script script = tool::ParseScript(text, "t.calls");
+    script::Script script = script::ParseScript(text, "t.calls");
     host::Host host(host::Target::native);
     prepare(host);
     std::ostringstream out, err;
-    int code = tool::RunScript(script, host, out, err);
+    int code = script::RunScript(script, host, out, err);
     return {code, out.str(), err.str()};
 }
 Outcome RunText(const std::string& text) {
@@ -43,27 +43,27 @@ struct Case {
 
 TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
     const Case cases[] = {
-        {"GetColour\nSetColour 3\nGetColour\nGetScale\nGetScreenExtent\nDrawLine 0 0 9 9", tool::exitOk,
+        {"GetColour\nSetColour 3\nGetColour\nGetScale\nGetScreenExtent\nDrawLine 0 0 9 9", script::exitOk,
          "GetColour 15\nGetColour 3\nGetScale 1\nGetScreenExtent x=639 y=199\n", ""},
         // Before any buffers the scratch pointer is null.
-        {"GetScratchBuffer\nexpect result 0 0", tool::exitOk, "GetScratchBuffer 0x0000:0x0000\n", ""},
+        {"GetScratchBuffer\nexpect result 0 0", script::exitOk, "GetScratchBuffer 0x0000:0x0000\n", ""},
         // With less free memory than the scratch buffer: status 8, segment left as the runner filled it.
-        {"dos-leave 0x300\nOpenGraphics 1", tool::exitOk, "OpenGraphics segment=0xFFFF status=8\n", ""},
+        {"dos-leave 0x300\nOpenGraphics 1", script::exitOk, "OpenGraphics segment=0xFFFF status=8\n", ""},
         // Host output a call writes is printed: before any buffers the capture
         // record points at no image.
-        {"CaptureScanlines 0 1\nShowBanner", tool::exitOk,
+        {"CaptureScanlines 0 1\nShowBanner", script::exitOk,
          "CaptureScanlines image=0x0000:0x0000 rowBytes=80\n", ""},
         // Failed expectations are reported and the run goes on.
-        {"SetColour 3\nGetColour\nexpect result 4\nexpect pixel 0 0 1\nGetScale\nexpect result 1", tool::exitExpectFailed,
+        {"SetColour 3\nGetColour\nexpect result 4\nexpect pixel 0 0 1\nGetScale\nexpect result 1", script::exitExpectFailed,
          "GetColour 3\nGetScale 1\n",
          "t.calls:3: expect failed: GetColour returned 3, expected 4\n"
          "t.calls:4: expect failed: pixel (0, 0) is 0, expected 1\n"},
-        {"GetScratchBuffer\nexpect result 0x9BFF 0", tool::exitExpectFailed, "GetScratchBuffer 0x0000:0x0000\n",
+        {"GetScratchBuffer\nexpect result 0x9BFF 0", script::exitExpectFailed, "GetScratchBuffer 0x0000:0x0000\n",
          "t.calls:2: expect failed: GetScratchBuffer returned 0x0000:0x0000, expected 0x9BFF:0x0000\n"},
-        {"expect console \"hello\"", tool::exitExpectFailed, "",
+        {"expect console \"hello\"", script::exitExpectFailed, "",
          "t.calls:1: expect failed: console is \"\", expected \"hello\"\n"},
         // A directive that cannot be carried out stops the run.
-        {"GetScale\ndos-take 0xFFFF\nGetColour", tool::exitCallFailed, "GetScale 1\n", "t.calls:2: dos-take 65535"},
+        {"GetScale\ndos-take 0xFFFF\nGetColour", script::exitCallFailed, "GetScale 1\n", "t.calls:2: dos-take 65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -82,7 +82,7 @@ TEST(ScriptRunner, draws_what_the_calls_ask_for) {
         "OpenGraphics 1\nSetClipWindow 0 0 639 199\nSetColour 12\nFillRect 10 10 19 19\n"
         "expect pixel 10 10 12\nexpect pixel 19 19 12\nexpect pixel 20 19 0\nexpect pixel 9 10 0\n"
         "SetColour 7\nDrawLine 0 100 639 100\nexpect pixel 320 100 8\n");
-    EXPECT_EQ(run.code, tool::exitOk) << run.err;
+    EXPECT_EQ(run.code, script::exitOk) << run.err;
     EXPECT_EQ(run.err, "");
 }
 
@@ -90,7 +90,7 @@ TEST(ScriptRunner, loads_with_the_scripts_magic_and_prints_the_notice) {
     Outcome quiet = RunText("GetScale");
     EXPECT_EQ(quiet.out, "GetScale 1\n");
     Outcome loud = RunText("load 0xA55B\nGetScale");
-    EXPECT_EQ(loud.code, tool::exitOk);
+    EXPECT_EQ(loud.code, script::exitOk);
     ASSERT_EQ(loud.out.rfind("load ", 0), 0u) << loud.out;
     EXPECT_NE(loud.out.find("\nconsole \""), std::string::npos) << loud.out;
     EXPECT_NE(loud.out.find("\\r\\n\"\nGetScale 1\n"), std::string::npos) << loud.out;
@@ -99,17 +99,17 @@ TEST(ScriptRunner, loads_with_the_scripts_magic_and_prints_the_notice) {
 TEST(ScriptRunner, dos_leave_leaves_the_largest_free_block_that_size) {
     for (uint16_t paragraphs : {0, 1, 0x401, 0x2000}) {
         SCOPED_TRACE(paragraphs);
-        tool::Script script = tool::ParseScript("dos-leave " + std::to_string(paragraphs), "t.calls");
+        script::Script script = script::ParseScript("dos-leave " + std::to_string(paragraphs), "t.calls");
         host::Host host(host::Target::native);
         std::ostringstream out, err;
-        EXPECT_EQ(tool::RunScript(script, host, out, err), tool::exitOk) << err.str();
+        EXPECT_EQ(script::RunScript(script, host, out, err), script::exitOk) << err.str();
         EXPECT_EQ(host.machine().dos.LargestFree(), paragraphs);
     }
 }
 
 TEST(ScriptRunner, stops_at_a_guard_record) {
     Outcome run = RunText("GetScale\nGetColour", [](host::Host& host) { host.machine().guard.Record("stray write"); });
-    EXPECT_EQ(run.code, tool::exitCallFailed);
+    EXPECT_EQ(run.code, script::exitCallFailed);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "t.calls: guard: stray write\n");
 }
@@ -135,13 +135,13 @@ TEST(ScriptRunner, a_packed_script_runs_as_the_parsed_script) {
             // One host at a time: the native driver is bound to the last one made.
             if (!testing_egadrv::Built(target)) GTEST_SKIP() << testing_egadrv::notBuilt;
             auto h = std::make_unique<host::Host>(target);
-            const testing_egadrv::Outcome parsed = testing_egadrv::RunOnHost(tool::ParseScript(text, name), *h);
+            const testing_egadrv::Outcome parsed = testing_egadrv::RunOnHost(script::ParseScript(text, name), *h);
             h = std::make_unique<host::Host>(target);
             std::ostringstream out, err;
-            EXPECT_EQ(tool::RunScript(tool::PackedScript::Parse(text), name, *h, out, err), parsed.code);
+            EXPECT_EQ(script::RunScript(script::PackedScript::Parse(text), name, *h, out, err), parsed.code);
             EXPECT_EQ(out.str(), parsed.out);
             EXPECT_EQ(err.str(), parsed.err);
-            EXPECT_TRUE(tool::ScreenPixels(h->machine().ega) == parsed.pixels) << "the screens differ";
+            EXPECT_TRUE(script::ScreenPixels(h->machine().ega) == parsed.pixels) << "the screens differ";
         }
     }
 }
@@ -152,7 +152,7 @@ TEST(ScriptRunner, screen_pixels_are_row_major_values) {
     ega.planes[0][0] = 0x80;                       // (0, 0): plane 0
     ega.planes[3][80 + 79] = 0x01;                 // (639, 1): plane 3
     ega.planes[1][199 * 80] = ega.planes[2][199 * 80] = 0x40;  // (1, 199): planes 1 and 2
-    std::vector<uint8_t> pixels = tool::ScreenPixels(ega);
+    std::vector<uint8_t> pixels = script::ScreenPixels(ega);
     ASSERT_EQ(pixels.size(), 128000u);
     EXPECT_EQ(pixels[0], 1);
     EXPECT_EQ(pixels[640 + 639], 8);
@@ -171,7 +171,7 @@ TEST(ScriptDocs, show_the_operation_listing_of_the_table) {
     std::ifstream in(doc);
     ASSERT_TRUE(in) << doc;
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(text.find("```\n" + tool::OperationListing() + "```\n"), std::string::npos)
+    EXPECT_NE(text.find("```\n" + script::OperationListing() + "```\n"), std::string::npos)
         << "paste the output of `egadrv run --list` into " << doc;
 }
 

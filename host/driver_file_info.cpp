@@ -1,4 +1,4 @@
-#include "tools/egadrv/driver_file_info.h"
+#include "host/driver_file_info.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include "driver/frame/operations.h"
 #include "host/host.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -47,7 +47,7 @@ void PrintTable(std::FILE* out, const mz::DriverFile& file) {
 // The load routine of a file that may be hostile runs in a child process: the
 // emulator aborts the process on some code instead of returning an error, and
 // that must not end the tool. The child sends the need, or why it failed.
-std::string LoadInChild(host::Host& h, uint16_t& need) {
+std::string LoadInChild(Host& h, uint16_t& need) {
     int channel[2];
     if (pipe(channel) != 0) return "no pipe for the load routine";
     pid_t child = fork();
@@ -92,7 +92,7 @@ int PrintDriverFile(std::FILE* out, const mz::DriverFile& file, uint64_t instruc
     PrintTexts(out, file);
     int status = 0;
     try {
-        host::Host h(host::MakeRealModeBinding(file, instructionBound));
+        Host h(MakeRealModeBinding(file, instructionBound));
         if (instructionBound == 0) {
             std::fprintf(out, "memory need        0x%04X paragraphs from the header\n", file.memoryNeed());
             PrintTable(out, file);
@@ -115,4 +115,4 @@ int PrintDriverFile(std::FILE* out, const mz::DriverFile& file, uint64_t instruc
     return status;
 }
 
-}  // namespace tool
+}  // namespace host

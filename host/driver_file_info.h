@@ -9,7 +9,7 @@
 #include "mz/mz_file.h"
 #include "pc/cpu.h"
 
-namespace tool {
+namespace host {
 
 // Prints the file to `out`; 1 when the load routine did not come back (the
 // table is printed all the same), else 0. The file is placed in a host as the
@@ -18,4 +18,4 @@ namespace tool {
 int PrintDriverFile(std::FILE* out, const mz::DriverFile& file,
                     uint64_t instructionBound = pc::Cpu::defaultInstructionBound);
 
-}  // namespace tool
+}  // namespace host

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/egadrv/script.h"
+#include "host/script/escapes.h"
+#include "host/script/script.h"
 
 namespace {
 
-using tool::ParseScript;
-using tool::Piece;
-using tool::ScriptError;
-using tool::Statement;
+using host::Piece;
+using script::ParseScript;
+using script::ScriptError;
+using script::Statement;
 
 // "LINE:COL: message" of the error a script raises, or "" when it parses.
 std::string ErrorOf(const std::string& text) {
@@ -146,11 +147,21 @@ TEST(ScriptParser, turns_arguments_into_the_words_and_data_the_host_passes) {
     };
     for (const GoodScript& good : goodScripts) {
         SCOPED_TRACE(good.text);
-        tool::Script script = ParseScript(good.text, "t.calls");
+        script::Script script = ParseScript(good.text, "t.calls");
         EXPECT_EQ(script.file, "t.calls");
         ASSERT_EQ(script.statements.size(), good.statements.size());
         for (size_t i = 0; i < good.statements.size(); ++i) EXPECT_TRUE(script.statements[i] == good.statements[i]) << i;
     }
+}
+
+// A string the runner prints pastes back into a script as the same bytes:
+// every byte, named escape or not, and none that ends the line.
+TEST(ScriptParser, reads_back_every_byte_a_quoted_string_writes) {
+    std::string every;
+    for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+    const script::Script script = ParseScript("expect console " + script::Quoted(every), "t.calls");
+    ASSERT_EQ(script.statements.size(), 1u);
+    EXPECT_EQ(script.statements[0].text, every);
 }
 
 TEST(ScriptParser, accepts_every_operation_of_the_table) {
@@ -161,11 +172,11 @@ TEST(ScriptParser, accepts_every_operation_of_the_table) {
 }
 
 TEST(ScriptParser, lists_the_script_arguments_of_a_slot) {
-    EXPECT_EQ(tool::ScriptArguments(0), "word");
-    EXPECT_EQ(tool::ScriptArguments(6), "");
-    EXPECT_EQ(tool::ScriptArguments(27), "word [words]");
-    EXPECT_EQ(tool::ScriptArguments(32), "[bytes] word word word word word word byte");
-    EXPECT_EQ(tool::ScriptArguments(33), "word string word word");
+    EXPECT_EQ(script::ScriptArguments(0), "word");
+    EXPECT_EQ(script::ScriptArguments(6), "");
+    EXPECT_EQ(script::ScriptArguments(27), "word [words]");
+    EXPECT_EQ(script::ScriptArguments(32), "[bytes] word word word word word word byte");
+    EXPECT_EQ(script::ScriptArguments(33), "word string word word");
 }
 
 }  // namespace
