@@ -30,12 +30,15 @@ std::string Escaped(std::string_view text, bool named) {
         } else if (u >= 0x20 && u < 0x7F) {
             escaped += c;
         } else {
-            escaped += "\\x" + host::HexDigits(u, 2);
+            escaped += "\\x";
+            escaped += host::HexDigits(u, 2);
         }
     }
     return escaped;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + Escaped(text, true) + "\""; }
+// A char, not a one-letter string, before the temporary: GCC 12 warns of an
+// overlap that cannot happen (-Wrestrict) on the string form.
+std::string Quoted(std::string_view text) { return '"' + Escaped(text, true) + '"'; }
 
 }  // namespace script
