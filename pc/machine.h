@@ -83,6 +83,9 @@ class Machine {
     // in conventional memory within the segment, else the single writes.
     inline void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
 
+    // A stretch of mask writes and far reads with no port output between
+    // them, as a drawing loop makes them (pc/mask_writes.h).
+    class MaskWrites;
     // A block of far words that a loop reads and writes many times: in
     // memory directly where the guard lets the whole block through and it
     // lies in conventional memory within its segment, so that no single

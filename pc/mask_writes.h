@@ -1,5 +1,6 @@
-// The machine's stretch of mask writes: those a drawing loop makes with no port
-// output between them (a line's pixels, a glyph's rows, a bitmap's bytes).
+// The machine's stretch of mask writes (Machine::MaskWrites): those a drawing
+// loop makes with no port output between them (a line's pixels, a glyph's
+// rows, a bitmap's bytes).
 //
 // Machine::VideoMaskWrite stores bytes, and a byte store may alias anything, so
 // a loop of single calls loads the plan, the Map Mask, the counters and the
@@ -25,7 +26,7 @@
 
 namespace pc {
 
-class MaskWrites {
+class Machine::MaskWrites {
   public:
     // Inline, like everything the loop calls: the copies stay in registers
     // only while nothing outside the loop's function is handed the object.
@@ -71,7 +72,7 @@ class MaskWrites {
     uint64_t writes_ = 0;  // each one read and one write
 };
 
-[[gnu::always_inline]] inline MaskWrites::MaskWrites(Machine& machine)
+[[gnu::always_inline]] inline Machine::MaskWrites::MaskWrites(Machine& machine)
     : machine_(machine),
       memory_(machine.memory.data()),
       entries_(machine.ega.MaskEntries()),
@@ -80,7 +81,7 @@ class MaskWrites {
     latches_ = Latches(machine.ega);
 }
 
-[[gnu::always_inline]] inline MaskWrites::~MaskWrites() {
+[[gnu::always_inline]] inline Machine::MaskWrites::~MaskWrites() {
     Store();
     const uint32_t latches = latches_;
     std::memcpy(machine_.ega.latches.data(), &latches, 4);
@@ -88,12 +89,12 @@ class MaskWrites {
     machine_.ega.counters.videoWrites += writes_;
 }
 
-[[gnu::always_inline]] inline uint32_t MaskWrites::Load(uint32_t offset) const {
+[[gnu::always_inline]] inline uint32_t Machine::MaskWrites::Load(uint32_t offset) const {
     const auto& planes = machine_.ega.planes;
     return planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 | uint32_t{planes[3][offset]} << 24;
 }
 
-[[gnu::always_inline]] inline void MaskWrites::Store() {
+[[gnu::always_inline]] inline void Machine::MaskWrites::Store() {
     if (at_ == nothingHeld) return;
     auto& planes = machine_.ega.planes;
     planes[0][at_] = static_cast<uint8_t>(bytes_);
@@ -105,7 +106,7 @@ class MaskWrites {
 // A write to the held byte is a look-up, an AND and an XOR. A refused offset is
 // never held, so it comes here every time; the single call may leave the held
 // byte in the register, as a refused write changes no plane.
-[[gnu::always_inline]] inline void MaskWrites::Write(uint16_t offset, uint8_t mask) {
+[[gnu::always_inline]] inline void Machine::MaskWrites::Write(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
         if (traced_ || !Guard::AllowsVideo(offset, offset)) [[unlikely]] {
             latches_ = Single(machine_, offset, mask);
@@ -123,7 +124,7 @@ class MaskWrites {
     ++writes_;
 }
 
-[[gnu::always_inline]] inline uint8_t MaskWrites::FarRead(uint32_t linear) {
+[[gnu::always_inline]] inline uint8_t Machine::MaskWrites::FarRead(uint32_t linear) {
     if (InVideoWindow(linear)) [[unlikely]] {
         Store();
         at_ = nothingHeld;

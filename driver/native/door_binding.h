@@ -34,8 +34,8 @@ struct Binding {
     }
     // Every member inline, the destructor too, or the stretch would live in
     // memory instead of registers.
-    struct MaskWrites : pc::MaskWrites {
-        [[gnu::always_inline]] MaskWrites() : pc::MaskWrites(*native::machine) {}
+    struct MaskWrites : pc::Machine::MaskWrites {
+        [[gnu::always_inline]] MaskWrites() : pc::Machine::MaskWrites(*native::machine) {}
         [[gnu::always_inline]] ~MaskWrites() {}
         [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
             return FarRead(pc::Linear(segment, offset));

@@ -67,7 +67,7 @@ struct Pair {
     void Run(const std::vector<Step>& steps, bool traced) {
         if (traced) stretch->trace = &stretchTrace, single->trace = &singleTrace;
         {
-            MaskWrites writes(*stretch);
+            Machine::MaskWrites writes(*stretch);
             for (const Step& s : steps) {
                 if (s.kind == Step::write)
                     writes.Write(static_cast<uint16_t>(s.at), s.value);
