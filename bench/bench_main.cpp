@@ -74,14 +74,13 @@ class Collector : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     constexpr std::string_view picturesFlag = "--pictures=", shapesFlag = "--shapes=";
     std::string pictures;
-    bench::batchLimit = 30;
+    size_t shapes = 30;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.starts_with(picturesFlag)) pictures = arg.substr(picturesFlag.size());
-        if (arg.starts_with(shapesFlag)) bench::batchLimit = std::stoul(std::string(arg.substr(shapesFlag.size())));
+        if (arg.starts_with(shapesFlag)) shapes = std::stoul(std::string(arg.substr(shapesFlag.size())));
     }
-    if (!pictures.empty()) return bench::WritePictures(pictures);
-    bench::batchLimit = SIZE_MAX;
+    if (!pictures.empty()) return bench::WritePictures(pictures, shapes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RegisterFamilies();

@@ -55,7 +55,7 @@ void DrawBitmaps(DriverScreen& s, const std::vector<Placed>& places) {
     s.Call(moveTo, {0, 0});
     const host::Far at = s.host().Place(Bits());
     int penX = 0, penY = 0;
-    for (const Placed& p : Batch(places)) {
+    for (const Placed& p : Batch(places, s.shapes)) {
         s.Call(drawBitmap, {at.segment, at.offset, side, rowBytes, static_cast<uint16_t>(p.x - penX),
                             static_cast<uint16_t>(p.y - penY), side - 1, side - 1, p.orientation});
         penX = p.x;
@@ -96,7 +96,7 @@ Placement Oriented(uint8_t orientation, double x, double y) {
 
 void MaskBitmaps(CairoScreen& c, const std::vector<Placed>& places) {
     static const A1Mask mask(side, side, Bits(), rowBytes);
-    for (const Placed& p : Batch(places)) c.Mask(mask, Oriented(p.orientation, p.x, p.y));
+    for (const Placed& p : Batch(places, c.shapes)) c.Mask(mask, Oriented(p.orientation, p.x, p.y));
 }
 
 struct Area {
@@ -125,14 +125,14 @@ void TurnedBitmapsCairo(CairoScreen& c) { MaskBitmaps(c, Turned()); }
 
 void SaveRestoreDriver(DriverScreen& s) {
     static const uint8_t save = Slot("SaveScreenArea"), restore = Slot("RestoreScreenArea");
-    for (const Area& a : Batch(Areas())) {
+    for (const Area& a : Batch(Areas(), s.shapes)) {
         s.Call(save, {a.x1, a.y1, a.x2, a.y2});
         s.Call(restore, {});
     }
 }
 
 void SaveRestoreCairo(CairoScreen& c) {
-    for (const Area& a : Batch(Areas())) {
+    for (const Area& a : Batch(Areas(), c.shapes)) {
         c.SaveArea(a.x1, a.y1, a.x2, a.y2);
         c.RestoreArea();
     }

@@ -45,6 +45,8 @@ class CairoScreen {
     CairoScreen(const CairoScreen&) = delete;
     CairoScreen& operator=(const CairoScreen&) = delete;
 
+    size_t shapes = SIZE_MAX;  // of each batch a picture draws (bench::Batch)
+
     void Colour(int n);  // 0..15; others are ignored, as SetColour ignores them
     void Xor(bool on);
     void Clip(long left, long top, long right, long bottom);

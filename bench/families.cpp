@@ -56,32 +56,32 @@ const std::vector<Box>& Rectangles() {
 }
 
 template <typename Draw>
-void EachBox(const std::vector<Box>& boxes, Draw draw) {
-    for (const Box& b : Batch(boxes)) draw(b);
+void EachBox(const std::vector<Box>& boxes, size_t shapes, Draw draw) {
+    for (const Box& b : Batch(boxes, shapes)) draw(b);
 }
 
 void LinesDriver(DriverScreen& s) {
     static const uint8_t slot = Slot("DrawLine");
-    EachBox(ClippedLines(), [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
+    EachBox(ClippedLines(), s.shapes, [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
 }
 void LinesCairo(CairoScreen& c) {
-    EachBox(ClippedLines(), [&](const Box& b) { c.Line(b.x1, b.y1, b.x2, b.y2); });
+    EachBox(ClippedLines(), c.shapes, [&](const Box& b) { c.Line(b.x1, b.y1, b.x2, b.y2); });
 }
 
 void DashedDriver(DriverScreen& s) {
     static const uint8_t slot = Slot("DrawDashedLine");
-    EachBox(ClippedLines(), [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
+    EachBox(ClippedLines(), s.shapes, [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
 }
 void DashedCairo(CairoScreen& c) {
-    EachBox(ClippedLines(), [&](const Box& b) { c.DashedLine(b.x1, b.y1, b.x2, b.y2); });
+    EachBox(ClippedLines(), c.shapes, [&](const Box& b) { c.DashedLine(b.x1, b.y1, b.x2, b.y2); });
 }
 
 void RectsDriver(DriverScreen& s) {
     static const uint8_t slot = Slot("FillRect");
-    EachBox(Rectangles(), [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
+    EachBox(Rectangles(), s.shapes, [&](const Box& b) { s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2)}); });
 }
 void RectsCairo(CairoScreen& c) {
-    EachBox(Rectangles(), [&](const Box& b) { c.Rect(b.x1, b.y1, b.x2, b.y2); });
+    EachBox(Rectangles(), c.shapes, [&](const Box& b) { c.Rect(b.x1, b.y1, b.x2, b.y2); });
 }
 
 void ScreenFillDriver(DriverScreen& s) {
@@ -249,12 +249,13 @@ void PrintRatioTable(const std::map<std::string, double>& seconds) {
         static_cast<long long>(screenBytes));
 }
 
-int WritePictures(const std::string& dir) {
+int WritePictures(const std::string& dir, size_t shapes) {
     int code = 0;
     std::printf("%-18s %10s %10s %10s\n", "family", "egadrv lit", "cairo lit", "differ");
     for (const Family& family : families) {
         auto driver = OpenDriver(family);
         auto cairo = OpenCairo(family);
+        driver->shapes = cairo->shapes = shapes;
         family.driver(*driver);
         family.cairo(*cairo);
         CairoScreen shown;

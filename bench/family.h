@@ -36,6 +36,7 @@ class DriverScreen {
     void Call(uint8_t slot, std::initializer_list<uint16_t> words) { host_->Call(slot, words); }
     void Call(uint8_t slot, std::span<const uint16_t> words) { host_->Call(slot, words); }
     host::Host& host() { return *host_; }
+    size_t shapes = SIZE_MAX;  // of each batch a picture draws (Batch)
 
   private:
     std::unique_ptr<host::Host> host_;
@@ -52,13 +53,11 @@ struct Family {
     int64_t (*floorBytes)() = nullptr;  // what the floor moves per iteration; the screen's planes when null
 };
 
-// How many shapes of each batch a picture draws: all when timed, a few when
-// `--pictures` draws them to be looked at.
-inline size_t batchLimit = SIZE_MAX;
-
+// The first `shapes` of a batch: a picture draws them all when timed, a few
+// when `--pictures` draws it to be looked at (the screens' `shapes`).
 template <typename T>
-std::span<const T> Batch(const std::vector<T>& all) {
-    return std::span<const T>(all).first(std::min(all.size(), batchLimit));
+std::span<const T> Batch(const std::vector<T>& all, size_t shapes) {
+    return std::span<const T>(all).first(std::min(all.size(), shapes));
 }
 
 // The pictures of the families, by subsystem: text_families.cpp,
@@ -97,6 +96,6 @@ void PrintRatioTable(const std::map<std::string, double>& secondsByName);
 // Draws every family once on fresh screens, writes DIR/NAME-egadrv.png and
 // DIR/NAME-cairo.png and prints the pixels lit in each and the pixels that
 // differ. Returns 0, or 1 when a file could not be written.
-int WritePictures(const std::string& dir);
+int WritePictures(const std::string& dir, size_t shapes);
 
 }  // namespace bench

@@ -37,7 +37,7 @@ const std::vector<Round>& Rounds() {
 
 void DrawOvals(DriverScreen& s, uint16_t fill) {
     static const uint8_t slot = Slot("DrawOval");
-    for (const Round& o : Batch(Rounds())) s.Call(slot, {W(o.x), W(o.y), W(o.r), W(o.r), fill});
+    for (const Round& o : Batch(Rounds(), s.shapes)) s.Call(slot, {W(o.x), W(o.y), W(o.r), W(o.r), fill});
 }
 
 struct Band {
@@ -99,24 +99,24 @@ double Angle(int vx, int vy) {
 
 void CirclesDriver(DriverScreen& s) { DrawOvals(s, 0); }
 void CirclesCairo(CairoScreen& c) {
-    for (const Round& o : Batch(Rounds())) c.Circle(Centre(o.x, o.y), o.r);
+    for (const Round& o : Batch(Rounds(), c.shapes)) c.Circle(Centre(o.x, o.y), o.r);
 }
 
 void DiscsDriver(DriverScreen& s) { DrawOvals(s, 1); }
 void DiscsCairo(CairoScreen& c) {
-    for (const Round& o : Batch(Rounds())) c.Disc(Centre(o.x, o.y), o.r + 0.5);
+    for (const Round& o : Batch(Rounds(), c.shapes)) c.Disc(Centre(o.x, o.y), o.r + 0.5);
 }
 
 void WideLinesDriver(DriverScreen& s) {
     static const uint8_t slot = Slot("DrawWideLine");
-    for (const Band& b : Batch(Bands())) s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2), W(bandWidth), 1});
+    for (const Band& b : Batch(Bands(), s.shapes)) s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2), W(bandWidth), 1});
 }
 
 // The band's corners half a width to either side of the end points, and half a
 // pixel beyond them along the line, where the driver's band ends on the last
 // pixel of its centre line.
 void WideLinesCairo(CairoScreen& c) {
-    for (const Band& b : Batch(Bands())) {
+    for (const Band& b : Batch(Bands(), c.shapes)) {
         const double dx = b.x2 - b.x1, dy = b.y2 - b.y1, length = std::hypot(dx, dy);
         const double ux = dx / length, uy = dy / length, half = bandWidth / 2.0;
         const Point p1 = {b.x1 + 0.5 - 0.5 * ux, b.y1 + 0.5 - 0.5 * uy};
@@ -130,13 +130,13 @@ void WideLinesCairo(CairoScreen& c) {
 
 void ThickArcsDriver(DriverScreen& s) {
     static const uint8_t slot = Slot("DrawThickArc");
-    for (const ThickArc& a : Batch(Arcs()))
+    for (const ThickArc& a : Batch(Arcs(), s.shapes))
         s.Call(slot, {W(a.cx), W(a.cy), W(a.sx), W(a.sy), W(a.ex), W(a.ey), W(a.r), W(a.width)});
 }
 
 // The ring from r to r + (width | 1) - 1, both radii inclusive.
 void ThickArcsCairo(CairoScreen& c) {
-    for (const ThickArc& a : Batch(Arcs())) {
+    for (const ThickArc& a : Batch(Arcs(), c.shapes)) {
         const double from = Angle(a.sx - a.cx, a.sy - a.cy), to = Angle(a.ex - a.cx, a.ey - a.cy);
         const int outer = a.r + (a.width | 1) - 1;
         c.RingPiece(Centre(a.cx, a.cy), a.r - 0.5, outer + 0.5, std::min(from, to), std::max(from, to));

@@ -52,7 +52,7 @@ const std::vector<Placed>& StrokeStrings() {
 
 void DrawStrings(DriverScreen& s, const std::vector<Placed>& strings, const char* operation, bool sized) {
     const uint8_t slot = Slot(operation);
-    for (const Placed& p : Batch(strings)) {
+    for (const Placed& p : Batch(strings, s.shapes)) {
         const host::Far at = s.host().PlaceCountedString(p.text);
         if (sized)
             s.Call(slot, {at.segment, at.offset, p.x, p.y, strokeSize});
@@ -98,7 +98,7 @@ void Text8x8Driver(DriverScreen& s) { DrawStrings(s, BitmapStrings(), "DrawText"
 // on a byte boundary, as the driver draws it.
 void Text8x8Cairo(CairoScreen& c) {
     const auto& masks = GlyphMasks();
-    for (const Placed& p : Batch(BitmapStrings())) {
+    for (const Placed& p : Batch(BitmapStrings(), c.shapes)) {
         for (size_t i = 0; i < p.text.size(); ++i) {
             const auto code = static_cast<uint8_t>(p.text[i]);
             const double x = p.x + 8.0 * static_cast<double>(i);
@@ -115,7 +115,7 @@ void StrokeTextDriver(DriverScreen& s) { DrawStrings(s, StrokeStrings(), "DrawSt
 
 void StrokeTextCairo(CairoScreen& c) {
     std::vector<Point> ends;
-    for (const Placed& p : Batch(StrokeStrings())) {
+    for (const Placed& p : Batch(StrokeStrings(), c.shapes)) {
         ends.clear();
         double x = p.x + 0.5, y = p.y + 0.5;
         for (char ch : p.text) {
