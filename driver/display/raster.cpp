@@ -3,7 +3,6 @@
 #include "driver/display/planar.h"
 #include "driver/frame/driver_state.h"
 #include "driver/platform.h"
-#include "driver/text/font8x8.h"
 
 namespace egadrv {
 
@@ -220,11 +219,9 @@ void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     SpanRows(x1, x2, y1, y2, 0);
 }
 
-void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
+void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y) {
     PresetDraw();
-    uint8_t ch = code & 0x7F;
-    if (ch < fontFirstCode) return;
-    const uint8_t* glyph = font8x8[ch - fontFirstCode];
+    if (glyph == nullptr) return;
     uint8_t s = x & 7;
     uint16_t o = PixelAddress(x, static_cast<uint16_t>(y));
     door::MaskWrites writes;
@@ -236,7 +233,7 @@ void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
             writes.Write(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(glyph[k] << (8 - s)));
         }
     }
-    if ((code & 0x80) == 0) return;
+    if (!overbar) return;
     // The bar sits a blank row above the glyph; above row 0 it is not drawn at all.
     int16_t barRow = Sub16(y, s == 0 ? 10 : 9);
     if (barRow < 0) return;

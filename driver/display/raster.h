@@ -50,8 +50,10 @@ void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 
-// One 8x8 character with base row y; code bit 7 adds an overbar.
-void WriteGlyph(uint8_t code, uint16_t x, int16_t y);
+// A glyph's eight rows (byte 0 the base row y, bit 7 the left column), and an
+// overbar above them when asked. No glyph (nullptr) draws nothing, but the
+// adapter is preset all the same, as for a code the font has no glyph for.
+void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y);
 // `rows` source rows of `bytesPerRow` bytes from the host's memory, downwards from
 // device row y.
 void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t bytesPerRow, uint16_t x, uint16_t y);

@@ -220,8 +220,8 @@ uint16_t VectorLength(int32_t& x, int32_t& y) {
 // walked at all.
 void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r, int16_t R) {
     // The table's rows relative to the centre, cut to the piece's.
-    int32_t top = int32_t(state.clipTop) - arc.cy;
-    int32_t bottom = int32_t(state.clipTop) + SpanRows() - 1;
+    int32_t top = int32_t(state.view.clipTop) - arc.cy;
+    int32_t bottom = int32_t(state.view.clipTop) + SpanRows() - 1;
     bottom = (bottom > 32767 ? 32767 : bottom) - arc.cy;
     const int16_t first = Least(Least(is.y, os.y), Least(ie.y, oe.y));
     const int16_t last = Greatest(Greatest(is.y, os.y), Greatest(ie.y, oe.y));
@@ -263,7 +263,7 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
         WriteSpans(static_cast<uint16_t>(band.top - top), band.rows, count);
         for (uint16_t k = 0; k < count; ++k) {
             const SpanEntry entry = band.rows[k];
-            if (entry.minimum > entry.maximum || entry.minimum > state.clipRight || entry.maximum < state.clipLeft)
+            if (entry.minimum > entry.maximum || entry.minimum > state.view.clipRight || entry.maximum < state.view.clipLeft)
                 continue;
             rowPath.Draw(entry.minimum, entry.maximum, Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k))));
         }
@@ -305,8 +305,8 @@ void DrawThickArc(int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, in
     int32_t outer = int32_t(r) + width - 1;
     if (outer <= 0 || outer > 32767) return;
     int16_t R = static_cast<int16_t>(outer);
-    if (cx - outer > state.clipRight || cx + outer < state.clipLeft || cy - outer > state.clipBottom ||
-        cy + outer < state.clipTop)
+    if (cx - outer > state.view.clipRight || cx + outer < state.view.clipLeft || cy - outer > state.view.clipBottom ||
+        cy + outer < state.view.clipTop)
         return;
     int32_t svx = int32_t(sx) - cx, svy = int32_t(sy) - cy, evx = int32_t(ex) - cx, evy = int32_t(ey) - cy;
     Arc arc = {cx, cy, false};

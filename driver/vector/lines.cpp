@@ -6,7 +6,7 @@
 
 namespace egadrv {
 
-void MoveRel(int16_t dx, int16_t dy) { MoveTo(Add16(state.penX, dx), Add16(state.penY, dy)); }
+void MoveRel(int16_t dx, int16_t dy) { MoveTo(Add16(state.view.penX, dx), Add16(state.view.penY, dy)); }
 
 namespace {
 
@@ -17,13 +17,13 @@ constexpr uint8_t outLeft = 1;
 
 uint8_t Outcode(int16_t x, int16_t y) {
     uint8_t code = 0;
-    if (y > state.clipBottom)
+    if (y > state.view.clipBottom)
         code = outBelow;
-    else if (y < state.clipTop)
+    else if (y < state.view.clipTop)
         code = outAbove;
-    if (x > state.clipRight)
+    if (x > state.view.clipRight)
         code |= outRight;
-    else if (x < state.clipLeft)
+    else if (x < state.view.clipLeft)
         code |= outLeft;
     return code;
 }
@@ -47,11 +47,11 @@ bool ClipRange(int16_t& a, int16_t& b, int16_t low, int16_t high) {
 // and rasterized. One routine for both kinds: solid lines have the vertical
 // case and order their ends, dashed ones neither.
 void PenLine(int16_t dx, int16_t dy, bool dashed) {
-    Segment s = {state.penX, state.penY, Add16(state.penX, dx), Add16(state.penY, dy)};
+    Segment s = {state.view.penX, state.view.penY, Add16(state.view.penX, dx), Add16(state.view.penY, dy)};
     MoveTo(s.x2, s.y2);
     if (!dashed && dx == 0) {
-        if (s.x1 < state.clipLeft || s.x1 > state.clipRight) return;
-        if (!ClipRange(s.y1, s.y2, state.clipTop, state.clipBottom)) return;
+        if (s.x1 < state.view.clipLeft || s.x1 > state.view.clipRight) return;
+        if (!ClipRange(s.y1, s.y2, state.view.clipTop, state.view.clipBottom)) return;
     } else if (!ClipLine(s)) {
         return;
     }
@@ -93,17 +93,17 @@ bool ClipLine(Segment& s) {
         int16_t dx = Sub16(s.x2, s.x1);
         int16_t dy = Sub16(s.y2, s.y1);
         if (c1 & outBelow) {
-            s.x1 = Intercept(s.x1, dx, Sub16(state.clipBottom, s.y1), dy);
-            s.y1 = state.clipBottom;
+            s.x1 = Intercept(s.x1, dx, Sub16(state.view.clipBottom, s.y1), dy);
+            s.y1 = state.view.clipBottom;
         } else if (c1 & outAbove) {
-            s.x1 = Intercept(s.x1, dx, Sub16(state.clipTop, s.y1), dy);
-            s.y1 = state.clipTop;
+            s.x1 = Intercept(s.x1, dx, Sub16(state.view.clipTop, s.y1), dy);
+            s.y1 = state.view.clipTop;
         } else if (c1 & outRight) {
-            s.y1 = Intercept(s.y1, dy, Sub16(state.clipRight, s.x1), dx);
-            s.x1 = state.clipRight;
+            s.y1 = Intercept(s.y1, dy, Sub16(state.view.clipRight, s.x1), dx);
+            s.x1 = state.view.clipRight;
         } else {
-            s.y1 = Intercept(s.y1, dy, Sub16(state.clipLeft, s.x1), dx);
-            s.x1 = state.clipLeft;
+            s.y1 = Intercept(s.y1, dy, Sub16(state.view.clipLeft, s.x1), dx);
+            s.x1 = state.view.clipLeft;
         }
     }
     return false;
@@ -114,17 +114,17 @@ namespace {
 // The line path's tests and points for a horizontal line's columns: cut to the
 // window and mapped, in order; false when none of them shows.
 [[gnu::always_inline]] inline bool RowColumns(int16_t& left, int16_t& right) {
-    if (!ClipRange(left, right, state.clipLeft, state.clipRight) || !MappingReady()) return false;
-    left = MapAxis(Sub16(left, state.clipLeft), state.originX);
-    right = MapAxis(Sub16(right, state.clipLeft), state.originX);
+    if (!ClipRange(left, right, state.view.clipLeft, state.view.clipRight) || !MappingReady()) return false;
+    left = MapAxis(Sub16(left, state.view.clipLeft), state.view.originX);
+    right = MapAxis(Sub16(right, state.view.clipLeft), state.view.originX);
     if (left > right) Swap(left, right);
     return OnScreenX(left) && OnScreenX(right);
 }
 
 // The same for the row: false when it lies outside the window or off the screen.
 [[gnu::always_inline]] inline bool RowY(int16_t& y) {
-    if (y < state.clipTop || y > state.clipBottom) return false;
-    y = MapAxis(Sub16(y, state.clipTop), state.originY);
+    if (y < state.view.clipTop || y > state.view.clipBottom) return false;
+    y = MapAxis(Sub16(y, state.view.clipTop), state.view.originY);
     return OnScreenY(y);
 }
 
@@ -155,7 +155,7 @@ void DrawRow(int16_t x1, int16_t x2, int16_t y) {
 // vertical case's.
 void DrawLineRel(int16_t dx, int16_t dy) {
     if (dy == 0 && dx != 0) {
-        DrawRow(state.penX, Add16(state.penX, dx), state.penY);
+        DrawRow(state.view.penX, Add16(state.view.penX, dx), state.view.penY);
         return;
     }
     PenLine(dx, dy, false);

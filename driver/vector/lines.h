@@ -12,8 +12,8 @@
 namespace egadrv {
 
 inline void MoveTo(int16_t x, int16_t y) {
-    state.penX = x;
-    state.penY = y;
+    state.view.penX = x;
+    state.view.penY = y;
 }
 void MoveRel(int16_t dx, int16_t dy);
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -45,13 +45,13 @@ void DrawRow(int16_t x1, int16_t x2, int16_t y);
 class RowLoop {
   public:
     RowLoop()
-        : left_(state.clipLeft),
-          right_(state.clipRight),
-          top_(state.clipTop),
-          bottom_(state.clipBottom),
-          toDeviceX_(Sub16(state.originX, state.clipLeft)),
-          toDeviceY_(Sub16(state.originY, state.clipTop)),
-          oneToOne_(state.scale == 1) {}
+        : left_(state.view.clipLeft),
+          right_(state.view.clipRight),
+          top_(state.view.clipTop),
+          bottom_(state.view.clipBottom),
+          toDeviceX_(Sub16(state.view.originX, state.view.clipLeft)),
+          toDeviceY_(Sub16(state.view.originY, state.view.clipTop)),
+          oneToOne_(state.view.scale == 1) {}
     ~RowLoop() {
         if (drawn_) MoveTo(penX_, penY_);
     }

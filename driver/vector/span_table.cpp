@@ -21,11 +21,11 @@ uint16_t Distance(int16_t a, int16_t b) {
 uint16_t FixSpanRows() {
     state.spanRows = 0;
     state.spanStorage = state.scratchHalfA.segment != 0 && MappingReady();
-    int32_t rows = static_cast<int32_t>(state.clipBottom) - state.clipTop + 1;
+    int32_t rows = static_cast<int32_t>(state.view.clipBottom) - state.view.clipTop + 1;
     // Logical rows from the window's top edge down to the screen's last row.
-    int32_t onScreen = 200 - static_cast<int32_t>(state.originY);
+    int32_t onScreen = 200 - static_cast<int32_t>(state.view.originY);
     if (onScreen > spanTableCapacity) onScreen = spanTableCapacity;
-    onScreen *= state.scale;
+    onScreen *= state.view.scale;
     if (rows > onScreen) rows = onScreen;
     state.spanReachRows = rows;
     if (rows > spanTableCapacity) rows = spanTableCapacity;
@@ -37,13 +37,13 @@ uint16_t SpanRows() { return state.spanStorage ? state.spanRows : 0; }
 
 // Against the rows the window shows, not the table's capacity: a band below
 // the last entry is not filled, but its outline, fills and caps still draw.
-bool BelowSpanRows(int16_t y) { return y >= state.clipTop && Distance(state.clipTop, y) >= state.spanReachRows; }
+bool BelowSpanRows(int16_t y) { return y >= state.view.clipTop && Distance(state.view.clipTop, y) >= state.spanReachRows; }
 
 // The empty span saturates at the ends of the word range, so that it stays
 // empty (minimum > maximum) for a window reaching them.
 void InitSpanTable() {
-    int16_t minimum = Clamp16(static_cast<int32_t>(state.clipRight) + 2);
-    int16_t maximum = Clamp16(static_cast<int32_t>(state.clipLeft) - 2);
+    int16_t minimum = Clamp16(static_cast<int32_t>(state.view.clipRight) + 2);
+    int16_t maximum = Clamp16(static_cast<int32_t>(state.view.clipLeft) - 2);
     state.spanTouchedFirst = 0xFFFF;
     state.spanTouchedEnd = 0;
     // At most 2048 entries from the ScratchBuffer's start: inside its segment.
@@ -80,7 +80,7 @@ namespace {
 // Marks the table's rows from..to (from <= to) as touched: a digital line
 // visits every row between its ends, so an edge marks its rows once.
 void Touch(int16_t from, int16_t to) {
-    const int16_t top = state.clipTop;
+    const int16_t top = state.view.clipTop;
     const uint16_t rows = SpanRows();
     if (to < top) return;
     const uint16_t first = from < top ? 0 : Distance(top, from);
@@ -177,7 +177,7 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     Touch(ya <= yb ? ya : yb, ya <= yb ? yb : ya);
     // Entry i's row as the walk counts it: rows above the table come out
     // negative, rows below it at the table's rows or more.
-    const int32_t i = static_cast<int32_t>(ya) - state.clipTop;
+    const int32_t i = static_cast<int32_t>(ya) - state.view.clipTop;
     const uint16_t rows = SpanRows();
     EdgeTable table = {{state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(rows << 2)}, rows};
     if (xMajor)

@@ -49,7 +49,7 @@ bool Rejected(const Corners& c) {
         if (p[i].y < top) top = p[i].y;
         if (p[i].y > bottom) bottom = p[i].y;
     }
-    return left > state.clipRight || right < state.clipLeft || BelowSpanRows(top) || bottom < state.clipTop;
+    return left > state.view.clipRight || right < state.view.clipLeft || BelowSpanRows(top) || bottom < state.view.clipTop;
 }
 
 void Line(Point a, Point b) { DrawLine(a.x, a.y, b.x, b.y); }
@@ -108,8 +108,8 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 template <bool cut>
 void FillRowsOneToOne(SpanRange rows) {
     const SpanReader table(rows);
-    const int16_t left = state.clipLeft, right = state.clipRight;
-    const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
+    const int16_t left = state.view.clipLeft, right = state.view.clipRight;
+    const int16_t toDevice = Sub16(state.view.originX, left), top = state.view.originY;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
         if (s.minimum < left) s.minimum = left;
@@ -125,8 +125,8 @@ void FillRowsOneToOne(SpanRange rows) {
 }
 
 void FillSpanRowsOneToOne(SpanRange rows) {
-    const int32_t x = state.originX, y = state.originY;
-    const bool onScreen = x >= 0 && x + (int32_t{state.clipRight} - state.clipLeft) <= maxX && y + rows.first >= 0 &&
+    const int32_t x = state.view.originX, y = state.view.originY;
+    const bool onScreen = x >= 0 && x + (int32_t{state.view.clipRight} - state.view.clipLeft) <= maxX && y + rows.first >= 0 &&
                           y + rows.end - 1 <= maxY;
     if (onScreen) return FillRowsOneToOne<false>(rows);
     FillRowsOneToOne<true>(rows);
@@ -139,11 +139,11 @@ void FillSpanRowsMapped(SpanRange rows) {
         DevicePoint left = {0, -1}, right = {0, -1};
         if (i < rows.end) {
             SpanEntry s = table.Read(i);
-            if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
-            if (s.maximum > state.clipRight) s.maximum = state.clipRight;
+            if (s.minimum < state.view.clipLeft) s.minimum = state.view.clipLeft;
+            if (s.maximum > state.view.clipRight) s.maximum = state.view.clipRight;
             if (s.minimum > s.maximum) continue;
-            left = MapOffsets(Sub16(s.minimum, state.clipLeft), static_cast<int16_t>(i));
-            right = MapOffsets(Sub16(s.maximum, state.clipLeft), static_cast<int16_t>(i));
+            left = MapOffsets(Sub16(s.minimum, state.view.clipLeft), static_cast<int16_t>(i));
+            right = MapOffsets(Sub16(s.maximum, state.view.clipLeft), static_cast<int16_t>(i));
             if (left.y == a.y) {
                 if (left.x < a.x) a.x = left.x;
                 if (right.x > b.x) b.x = right.x;
@@ -159,7 +159,7 @@ void FillSpanRowsMapped(SpanRange rows) {
 
 void FillSpanRows() {
     const SpanRange rows = TouchedSpanRows();
-    if (state.scale == 1) return FillSpanRowsOneToOne(rows);
+    if (state.view.scale == 1) return FillSpanRowsOneToOne(rows);
     FillSpanRowsMapped(rows);
 }
 
@@ -246,7 +246,7 @@ void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width,
 }
 
 void DrawWideLineRel(int16_t dx, int16_t dy, int16_t width, uint16_t style) {
-    DrawWideLine(state.penX, state.penY, Add16(state.penX, dx), Add16(state.penY, dy), width, style);
+    DrawWideLine(state.view.penX, state.view.penY, Add16(state.view.penX, dx), Add16(state.view.penY, dy), width, style);
 }
 
 }  // namespace egadrv
