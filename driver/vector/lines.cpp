@@ -3,6 +3,7 @@
 #include "driver/display/raster.h"
 #include "driver/frame/driver_state.h"
 #include "driver/vector/pipeline.h"
+#include "driver/vector/row_clipper.h"
 
 namespace egadrv {
 
@@ -109,46 +110,27 @@ bool ClipLine(Segment& s) {
     return false;
 }
 
-namespace {
-
-// The line path's tests and points for a horizontal line's columns: cut to the
-// window and mapped, in order; false when none of them shows.
-[[gnu::always_inline]] inline bool RowColumns(int16_t& left, int16_t& right) {
-    if (!ClipRange(left, right, state.view.clipLeft, state.view.clipRight) || !MappingReady()) return false;
-    left = MapAxis(Sub16(left, state.view.clipLeft), state.view.originX);
-    right = MapAxis(Sub16(right, state.view.clipLeft), state.view.originX);
-    if (left > right) Swap(left, right);
-    return OnScreenX(left) && OnScreenX(right);
-}
-
-// The same for the row: false when it lies outside the window or off the screen.
-[[gnu::always_inline]] inline bool RowY(int16_t& y) {
-    if (y < state.view.clipTop || y > state.view.clipBottom) return false;
-    y = MapAxis(Sub16(y, state.view.clipTop), state.view.originY);
-    return OnScreenY(y);
-}
-
-}  // namespace
-
 // The columns' part once for all rows. Each row is RasterLine's horizontal
 // case without its dispatch; one pixel makes the same mask write as
 // PlotPixel's.
 void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
+    const RowClipper clip;
     int16_t left = x1, right = x2;
-    const bool visible = RowColumns(left, right);
+    if (left > right) Swap(left, right);
+    const bool visible = clip.ClipColumns(left, right) && clip.MapLineColumns(left, right);
     for (uint8_t i = 0; i < count; ++i) {
         int32_t row = rows[i];
         if (row < -32768 || row > 32767) continue;
         int16_t y = static_cast<int16_t>(row);
         MoveTo(x2, y);
-        if (visible && RowY(y)) RasterRow(left, right, y);
+        if (visible && clip.MapLineRow(y)) RasterRow(left, right, y);
     }
 }
 
-// The row inline: a thick arc's sweep makes every row of its band here.
 void DrawRow(int16_t x1, int16_t x2, int16_t y) {
     MoveTo(x2, y);
-    if (RowColumns(x1, x2) && RowY(y)) RasterRow(x1, x2, y);
+    const RowClipper clip;
+    if (clip.LineRow(x1, x2, y)) RasterRow(x1, x2, y);
 }
 
 // A horizontal line goes to the row path; a point (dx = dy = 0) is the

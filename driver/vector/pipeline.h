@@ -35,13 +35,6 @@ struct DevicePoint {
     int16_t x;
     int16_t y;
 };
-// An offset from the window's left or top edge to the device, on the axis
-// whose origin is given. Inline: every shape row and point maps two of them.
-inline int16_t MapAxis(int16_t offset, int16_t origin) {
-    // At scale 1 M is the identity; the table's look-up stays a call.
-    if (state.view.scale != 1) offset = static_cast<int16_t>(MapOffset(static_cast<uint16_t>(offset)));
-    return Add16(origin, offset);
-}
 // Offsets from the window's top-left corner, and clipped logical points, to the
 // device.
 inline DevicePoint MapOffsets(int16_t dx, int16_t dy) {

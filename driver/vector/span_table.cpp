@@ -116,7 +116,7 @@ struct EdgeTable {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-void WalkRuns(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t major, uint16_t minor, int16_t step) {
+void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t major, uint16_t minor, int16_t step) {
     int16_t from = xa;
     if (minor != 0) {
         const uint16_t whole = major / minor, part = major % minor;
@@ -143,7 +143,7 @@ void WalkRuns(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t majo
 
 // A y-major edge from (xa, ya) down to row ya + dy, x moving by step towards
 // dx columns away, a point a row.
-void WalkRows(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_t dy, int16_t step) {
+void WalkSteepEdge(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_t dy, int16_t step) {
     const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
     int32_t e = straight - dy;
     int16_t x = xa;
@@ -181,9 +181,9 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     const uint16_t rows = SpanRows();
     EdgeTable table = {{state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(rows << 2)}, rows};
     if (xMajor)
-        WalkRuns(table, i, xa, xb, dx, dy, ya <= yb ? 1 : -1);
+        WalkShallowEdge(table, i, xa, xb, dx, dy, ya <= yb ? 1 : -1);
     else
-        WalkRows(table, i, xa, dx, dy, xa <= xb ? 1 : -1);
+        WalkSteepEdge(table, i, xa, dx, dy, xa <= xb ? 1 : -1);
 }
 
 }  // namespace egadrv
