@@ -19,6 +19,11 @@ inline uint8_t Low8(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
 // A 32-bit value held to the word range.
 inline int16_t Clamp16(int32_t v) { return v > 32767 ? int16_t(32767) : (v < -32768 ? int16_t(-32768) : int16_t(v)); }
 
+inline int16_t Least(int16_t a, int16_t b) { return a < b ? a : b; }
+inline int16_t Greatest(int16_t a, int16_t b) { return a > b ? a : b; }
+inline int32_t Min32(int32_t a, int32_t b) { return a < b ? a : b; }
+inline int32_t Max32(int32_t a, int32_t b) { return a > b ? a : b; }
+
 template <typename T>
 inline void Swap(T& a, T& b) {
     T t = a;
@@ -28,6 +33,11 @@ inline void Swap(T& a, T& b) {
 
 // Full signed 32-bit product of two 16-bit factors.
 inline int32_t Mul16x16(int16_t a, int16_t b) { return static_cast<int32_t>(a) * static_cast<int32_t>(b); }
+
+// A point, its coordinates in words.
+struct Point {
+    int16_t x, y;
+};
 
 // A far address as the host hands it over: segment pushed first, then offset.
 struct FarPtr {

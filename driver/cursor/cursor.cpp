@@ -23,14 +23,14 @@ void DrawCrosshair(int16_t x, int16_t y, int16_t size) {
 // Points the mapping cannot place (a negative device position, an offset past
 // the ScaleTable's filled entries) show nothing.
 bool ArrowPlace(int16_t x, int16_t y, uint16_t& dx, uint16_t& dy) {
-    int16_t sx = Sub16(x, state.clipLeft);
-    int16_t sy = Sub16(y, state.clipTop);
+    int16_t sx = Sub16(x, state.view.clipLeft);
+    int16_t sy = Sub16(y, state.view.clipTop);
     if (sx < 0 || sy < 0) return false;
     if (!MappingReady() || !InScaleTable(static_cast<uint16_t>(sx)) || !InScaleTable(static_cast<uint16_t>(sy)))
         return false;
-    int16_t px = Add16(static_cast<int16_t>(MapOffset(static_cast<uint16_t>(sx))), state.originX);
+    int16_t px = Add16(static_cast<int16_t>(MapOffset(static_cast<uint16_t>(sx))), state.view.originX);
     if (px < 0 || px > static_cast<int16_t>(maxX - 7)) return false;
-    int16_t py = Add16(static_cast<int16_t>(MapOffset(static_cast<uint16_t>(sy))), state.originY);
+    int16_t py = Add16(static_cast<int16_t>(MapOffset(static_cast<uint16_t>(sy))), state.view.originY);
     if (py < 0 || py >= static_cast<int16_t>(maxY)) return false;
     dx = static_cast<uint16_t>(px);
     dy = static_cast<uint16_t>(py);

@@ -29,13 +29,13 @@ void PresetDraw() {
     WriteGraphics(gcFunctionSelect, state.drawFunction);
 }
 
-uint8_t GetColour() { return state.colour; }
+uint8_t GetColour() { return state.view.colour; }
 
 void SetColour(uint16_t n) {
     uint8_t c = Low8(n);
     if (c > 15) return;
-    state.colour = state.activeColourMap[c];
-    state.planeMask = hardwareColourMap[state.colour];
+    state.view.colour = state.activeColourMap[c];
+    state.planeMask = hardwareColourMap[state.view.colour];
 }
 
 static void UseColourMap(const uint8_t* map) {

@@ -3,23 +3,22 @@
 #include "driver/display/planar.h"
 #include "driver/frame/driver_state.h"
 #include "driver/platform.h"
-#include "driver/text/font8x8.h"
 
 namespace egadrv {
 
 namespace {
 
-// Spans x1..x2 on rows y1, then y1 + 1 while it is still <= y2. Rows as wide as
-// the screen lie end to end in video memory, so they are one run; the bus sees
-// the same writes either way.
-void SpanRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
+// The row masks of x1..x2 on rows y1, then y1 + 1 while it is still <= y2.
+// Rows as wide as the screen lie end to end in video memory, so they are one
+// run; the bus sees the same writes either way.
+void RectRowMasks(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
     if (x1 == 0 && x2 == maxX && y1 <= y2) {
         door::MaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
                       static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
         return;
     }
     const uint16_t rows = y1 <= y2 ? AddU16(SubU16(y2, y1), 1) : 1;
-    door::MaskRows(PixelAddress(x1, y1), SpanOf(x1, x2, flip), rows);
+    door::MaskRows(PixelAddress(x1, y1), RowMasksOf(x1, x2, flip), rows);
 }
 
 
@@ -105,7 +104,7 @@ void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
 // terms: it starts at the end with the smaller major coordinate, steps the major
 // axis by 1 and the minor one when the error is above 0.
 template <typename Put>
-void Walk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) {
+void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) {
     int16_t a = xMajor ? x1 : y1, b = xMajor ? y1 : x1;    // major, minor at the start
     int16_t ae = xMajor ? x2 : y2, be = xMajor ? y2 : x2;  // and at the end
     if (a > ae) {
@@ -152,7 +151,7 @@ void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 void RasterRow(int16_t x1, int16_t x2, int16_t y) {
     PresetDraw();
     const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2);
-    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), SpanOf(from, to, 0), 1);
+    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), RowMasksOf(from, to, 0), 1);
 }
 
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -179,14 +178,14 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         return;
     }
     door::MaskWrites writes;
-    Walk(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWrites>{writes});
+    WalkLine(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWrites>{writes});
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
     door::MaskWrites writes;
-    Walk(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWrites>{writes, 0});
+    WalkLine(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWrites>{writes, 0});
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
@@ -194,7 +193,7 @@ void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (x1 == x2) {
         ColumnWrite(x1, y1, y2, static_cast<uint8_t>(~pixelMask[x1 & 7]));
     } else {
-        SpanRows(x1, x2, y1, y2, 0xFF);
+        RectRowMasks(x1, x2, y1, y2, 0xFF);
     }
     PresetNormal();
 }
@@ -205,7 +204,7 @@ void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (x1 == x2) {
         ColumnWrite(x1, y1, y2, pixelMask[x1 & 7]);
     } else {
-        SpanRows(x1, x2, y1, y2, 0);
+        RectRowMasks(x1, x2, y1, y2, 0);
     }
     PresetNormal();
 }
@@ -217,14 +216,12 @@ void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
         return;
     }
     PresetDraw();
-    SpanRows(x1, x2, y1, y2, 0);
+    RectRowMasks(x1, x2, y1, y2, 0);
 }
 
-void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
+void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y) {
     PresetDraw();
-    uint8_t ch = code & 0x7F;
-    if (ch < fontFirstCode) return;
-    const uint8_t* glyph = font8x8[ch - fontFirstCode];
+    if (glyph == nullptr) return;
     uint8_t s = x & 7;
     uint16_t o = PixelAddress(x, static_cast<uint16_t>(y));
     door::MaskWrites writes;
@@ -236,7 +233,7 @@ void WriteGlyph(uint8_t code, uint16_t x, int16_t y) {
             writes.Write(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(glyph[k] << (8 - s)));
         }
     }
-    if ((code & 0x80) == 0) return;
+    if (!overbar) return;
     // The bar sits a blank row above the glyph; above row 0 it is not drawn at all.
     int16_t barRow = Sub16(y, s == 0 ? 10 : 9);
     if (barRow < 0) return;

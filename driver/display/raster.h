@@ -20,27 +20,27 @@ void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The mask writes covering pixels x1..x2 of a row, from the byte of x1; `flip`
 // 0xFF complements every mask (erasing under AND).
-inline door::SpanMasks SpanOf(uint16_t x1, uint16_t x2, uint8_t flip) {
-    door::SpanMasks span = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
+inline door::SpanMasks RowMasksOf(uint16_t x1, uint16_t x2, uint8_t flip) {
+    door::SpanMasks masks = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
     uint16_t s = x1 & 7;
     uint16_t width = static_cast<uint16_t>(x2 - x1);
     uint16_t n;
     if (s != 0) {
-        span.hasFirst = true;
+        masks.hasFirst = true;
         if (width + s <= 7) {
-            span.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
-            return span;
+            masks.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
+            return masks;
         }
-        span.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
+        masks.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
         n = static_cast<uint16_t>(x2 - (x1 - s + 8));
     } else {
         n = width;
     }
     // A right edge that covers its whole byte joins the run of full bytes.
-    span.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
-    span.hasLast = (n & 7) != 7;
-    span.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
-    return span;
+    masks.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
+    masks.hasLast = (n & 7) != 7;
+    masks.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
+    return masks;
 }
 
 // RasterLine(x1, y, x2, y) for x1 <= x2: the fills' and arcs' rows.
@@ -50,8 +50,10 @@ void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 
-// One 8x8 character with base row y; code bit 7 adds an overbar.
-void WriteGlyph(uint8_t code, uint16_t x, int16_t y);
+// A glyph's eight rows (byte 0 the base row y, bit 7 the left column), and an
+// overbar above them when asked. No glyph (nullptr) draws nothing, but the
+// adapter is preset all the same, as for a code the font has no glyph for.
+void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y);
 // `rows` source rows of `bytesPerRow` bytes from the host's memory, downwards from
 // device row y.
 void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t bytesPerRow, uint16_t x, uint16_t y);

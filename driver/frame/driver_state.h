@@ -16,8 +16,9 @@ constexpr uint16_t colourCount = 16;
 // No scale is 0 (SetScale refuses it), so no host scale can pass for a built table.
 constexpr uint16_t noTableScale = 0;
 
-// The one copy kept by SaveState.
-struct SavedState {
+// What the host sets for drawing: the colour, the scale, the pen, the clip
+// window and the origin. SaveState keeps one copy of it whole.
+struct View {
     uint8_t colour = 15;
     uint16_t scale = 1;
     int16_t penX = 0;
@@ -36,18 +37,9 @@ struct DriverState {
     uint8_t cursorShown = 0;
     uint8_t cursorStyle = 0;
     int16_t cursorSize = 10;
-    uint8_t colour = 15;
-    uint16_t scale = 1;
+    View view;
+    View saved;  // the copy SaveState made
     uint16_t tableScale = noTableScale;  // the divisor the ScaleTable holds
-    int16_t penX = 0;
-    int16_t penY = 0;
-    int16_t clipLeft = 0;
-    int16_t clipTop = 0;
-    int16_t clipRight = 0;
-    int16_t clipBottom = 0;
-    int16_t originX = 0;
-    int16_t originY = 0;
-    SavedState saved;
     uint16_t scaleTableSegment = 0;
     uint16_t scaleTableWords = 0;  // entries the table's block can hold within 64 KiB
     uint8_t graphicsActive = 0;
@@ -82,10 +74,5 @@ struct DriverState {
 };
 
 extern DriverState state;
-
-// Operations on the state as a whole.
-void GetScreenExtent(FarPtr lastColumn, FarPtr lastRow);
-void SaveState();
-void RestoreState();
 
 }  // namespace egadrv

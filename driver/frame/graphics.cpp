@@ -146,7 +146,7 @@ uint16_t OpenGraphics(FarPtr segmentOut, uint16_t maxScale, FarPtr statusOut) {
         VideoCall(biosSetMode, graphicsMode);
         ObtainScratchBuffer(segmentOut, statusOut);
     }
-    state.scale = 1;
+    state.view.scale = 1;
     SetOrMode();
     return 0;
 }

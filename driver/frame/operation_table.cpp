@@ -6,6 +6,7 @@
 #include "driver/frame/driver_state.h"
 #include "driver/frame/graphics.h"
 #include "driver/frame/load.h"
+#include "driver/frame/state_operations.h"
 #include "driver/text/bitmap.h"
 #include "driver/text/bitmap_text.h"
 #include "driver/text/stroke_text.h"

@@ -17,7 +17,7 @@ constexpr uint16_t transformRowBytesMax = 127;
 // M(v) for v >= 0; false when the ScaleTable holds no entry for it.
 bool Reduce(int32_t v, int32_t& reduced) {
     reduced = v;
-    if (state.scale == 1) return true;
+    if (state.view.scale == 1) return true;
     if (v > 0x7FFF || !InScaleTable(static_cast<uint16_t>(v))) return false;
     reduced = MapOffset(static_cast<uint16_t>(v));
     return true;
@@ -26,7 +26,7 @@ bool Reduce(int32_t v, int32_t& reduced) {
 // A logical overhang in bitmap pixels, rounded up; 0 where there is none.
 bool OverhangPixels(int32_t overhang, int32_t& pixels) {
     pixels = 0;
-    return overhang <= 0 || Reduce(overhang + state.scale - 1, pixels);
+    return overhang <= 0 || Reduce(overhang + state.view.scale - 1, pixels);
 }
 
 // M(v) for an offset on either side of the window's edge, truncated toward zero.
@@ -191,27 +191,27 @@ void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, i
                 uint16_t srcMaxY, uint8_t orientation) {
     MoveRel(dx, dy);
     if (bytesPerRow == 0 || bytesPerRow >= 0x8000 || !MappingReady()) return;
-    int32_t x = state.penX, y = state.penY, s = state.scale;
-    int32_t extent = ScaledWidth(bytesPerRow, state.scale);
-    if (x > state.clipRight || y > state.clipBottom || x + extent < state.clipLeft || y + rows * s < state.clipTop)
+    int32_t x = state.view.penX, y = state.view.penY, s = state.view.scale;
+    int32_t extent = ScaledWidth(bytesPerRow, state.view.scale);
+    if (x > state.view.clipRight || y > state.view.clipBottom || x + extent < state.view.clipLeft || y + rows * s < state.view.clipTop)
         return;
     // Bitmap pixels cut at the bottom, top, right and left.
-    const int32_t overhang[4] = {y + rows * s - 1 - state.clipBottom, state.clipTop - y,
-                                 x + extent - 1 - state.clipRight, state.clipLeft - x};
+    const int32_t overhang[4] = {y + rows * s - 1 - state.view.clipBottom, state.view.clipTop - y,
+                                 x + extent - 1 - state.view.clipRight, state.view.clipLeft - x};
     int32_t cut[4];
     for (uint8_t i = 0; i < 4; ++i)
         if (!OverhangPixels(overhang[i], cut[i])) return;
     int32_t bottom = cut[0], top = cut[1], right = cut[2], left = cut[3];
     int32_t deviceX, deviceY;
-    if (!MapSigned(x - state.clipLeft, deviceX) || !MapSigned(y - state.clipTop, deviceY)) return;
+    if (!MapSigned(x - state.view.clipLeft, deviceX) || !MapSigned(y - state.view.clipTop, deviceY)) return;
     // A partly visible edge byte is dropped whole.
     int32_t leftBytes = (left + 7) >> 3;
     int32_t rightBytes = (right + 7) >> 3;
     int32_t drawBytes = bytesPerRow - leftBytes - rightBytes;
     int32_t drawRows = rows - top - bottom;
     if (drawBytes <= 0 || drawRows <= 0) return;
-    deviceX += state.originX + 8 * leftBytes;
-    deviceY += state.originY + top;
+    deviceX += state.view.originX + 8 * leftBytes;
+    deviceY += state.view.originY + top;
     if (deviceX < 0 || deviceY < 0 || deviceX + 8 * drawBytes - 1 > maxX || deviceY + drawRows - 1 > maxY) return;
     if (orientation != 0 && !Transform(bitmap, srcMaxX, srcMaxY, orientation)) return;
     bitmap.offset = static_cast<uint16_t>(bitmap.offset + top * bytesPerRow + leftBytes);

@@ -4,6 +4,7 @@
 #include "driver/frame/driver_state.h"
 #include "driver/frame/notice.h"
 #include "driver/platform.h"
+#include "driver/text/font8x8.h"
 #include "driver/vector/lines.h"
 
 namespace egadrv {
@@ -13,33 +14,39 @@ namespace {
 constexpr uint8_t cellWidth = 8;
 constexpr uint8_t cellTop = 7;                            // rows above the base row
 constexpr int16_t lastCellColumn = maxX - cellWidth + 1;  // where a cell's 8 columns still fit
-constexpr uint8_t firstGlyphCode = 0x20;
 constexpr int16_t bannerBaseRow = 28;  // cell rows 21..28
 constexpr char versionString[] = "   V4.02   12-FEB-91\r\n";
 
 // A count byte and room for 255 characters; it holds one call's string.
 uint8_t conversionBuffer[256];
 
+// A cell's code: bit 7 adds an overbar; a code below the font's first has no
+// glyph.
+void WriteCell(uint8_t code, uint16_t x, int16_t y) {
+    const uint8_t ch = code & 0x7F;
+    WriteGlyph(ch < fontFirstCode ? nullptr : font8x8[ch - fontFirstCode], (code & 0x80) != 0, x, y);
+}
+
 // The window tests are meant in exact integers, so they are made in 32 bits: a
 // string near the 16-bit limits must not wrap round into the window.
 void WriteText(const CountedString& s, int16_t x, int16_t y) {
-    if (state.scale != 1) return;
+    if (state.view.scale != 1) return;
     uint8_t n = s.Byte(0);
     if (n == 0) return;
-    if (int32_t{y} - cellTop < state.clipTop || y > state.clipBottom) return;
+    if (int32_t{y} - cellTop < state.view.clipTop || y > state.view.clipBottom) return;
     int32_t left = x;
-    if (left + cellWidth * n < state.clipLeft || x > state.clipRight) return;
-    int32_t column = left - state.clipLeft + state.originX;
-    int32_t row = int32_t{y} - state.clipTop + state.originY;
+    if (left + cellWidth * n < state.view.clipLeft || x > state.view.clipRight) return;
+    int32_t column = left - state.view.clipLeft + state.view.originX;
+    int32_t row = int32_t{y} - state.view.clipTop + state.view.originY;
     // Only a window that does not map onto the screen puts a cell off it; such
     // cells are not drawn.
     if (row < cellTop || row > maxY) return;
     for (uint8_t i = 0; i < n; ++i, left += cellWidth, column += cellWidth) {
-        if (left < state.clipLeft) continue;
+        if (left < state.view.clipLeft) continue;
         // xi + 8, not xi + 7: a cell whose last column is clipRight ends the string.
-        if (left + cellWidth > state.clipRight) break;
+        if (left + cellWidth > state.view.clipRight) break;
         if (column >= 0 && column <= lastCellColumn)
-            WriteGlyph(s.Byte(static_cast<uint16_t>(i + 1)), static_cast<uint16_t>(column), static_cast<int16_t>(row));
+            WriteCell(s.Byte(static_cast<uint16_t>(i + 1)), static_cast<uint16_t>(column), static_cast<int16_t>(row));
     }
 }
 
@@ -48,7 +55,7 @@ uint16_t WriteBannerText(const char* text, uint16_t column) {
     for (;; ++text, column = static_cast<uint16_t>(column + cellWidth)) {
         uint8_t ch = static_cast<uint8_t>(*text) & 0x7F;
         if (ch == 0) return column;
-        if (ch >= firstGlyphCode) WriteGlyph(ch, column, bannerBaseRow);
+        if (ch >= fontFirstCode) WriteCell(ch, column, bannerBaseRow);
     }
 }
 
@@ -82,18 +89,18 @@ void ShowBanner() { WriteBannerText(versionString, WriteBannerText(description, 
 void DrawText(FarPtr s, int16_t x, int16_t y) { PlaceText(HostString(s), x, y); }
 
 void DrawTextRel(FarPtr s, int16_t dx, int16_t dy) {
-    PlaceText(HostString(s), Add16(state.penX, dx), Add16(state.penY, dy));
+    PlaceText(HostString(s), Add16(state.view.penX, dx), Add16(state.view.penY, dy));
 }
 
 // Off scale 1 the pen moves and the string is not even converted.
 void DrawTextC(int16_t maxLen, FarPtr s, int16_t x, int16_t y) {
     MoveTo(x, y);
-    if (state.scale == 1) WriteText(ConvertString(maxLen, s), x, y);
+    if (state.view.scale == 1) WriteText(ConvertString(maxLen, s), x, y);
 }
 
 void DrawTextCRel(int16_t maxLen, FarPtr s, int16_t dx, int16_t dy) {
     MoveRel(dx, dy);
-    if (state.scale == 1) WriteText(ConvertString(maxLen, s), state.penX, state.penY);
+    if (state.view.scale == 1) WriteText(ConvertString(maxLen, s), state.view.penX, state.view.penY);
 }
 
 }  // namespace egadrv

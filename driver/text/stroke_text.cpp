@@ -32,7 +32,7 @@ void StrokeGlyph(const uint16_t* word, int16_t s) {
 // The glyphs of s from the pen, each step times |size|; the pen ends at the
 // start of the string again.
 void StrokeCharacters(const CountedString& s, int16_t size) {
-    int16_t startX = state.penX, startY = state.penY;
+    int16_t startX = state.view.penX, startY = state.view.penY;
     uint8_t n = s.Byte(0);
     if (n != 0 && size != 0) {
         int16_t factor = Abs16(size);
@@ -41,7 +41,7 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
         int16_t stepY = size < 0 ? Times(10, factor) : 0;
         for (uint8_t i = 0; i < n; ++i) {
             uint8_t code = s.Byte(static_cast<uint16_t>(i + 1));
-            int16_t originX = state.penX, originY = state.penY;
+            int16_t originX = state.view.penX, originY = state.view.penY;
             if (code & overbarBit) {
                 MoveRel(0, Neg16(bar));
                 DrawLineRel(bar, 0);
@@ -64,7 +64,7 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
 // Everything after the symbol escape, for all four forms, from the string's
 // start point.
 void StrokeString(const CountedString& s, int16_t x, int16_t y, int16_t size) {
-    if (size == 1 && state.scale == 1 && !(s.Byte(0) == 1 && s.Byte(1) <= highestUnbitmapped)) {
+    if (size == 1 && state.view.scale == 1 && !(s.Byte(0) == 1 && s.Byte(1) <= highestUnbitmapped)) {
         PlaceText(s, x, y);
         state.specialSymbolPending = 0;  // a pending symbol is dropped
         return;
@@ -85,7 +85,7 @@ void DrawStrokeText(FarPtr s, int16_t x, int16_t y, int16_t size) {
 }
 
 void DrawStrokeTextRel(FarPtr s, int16_t dx, int16_t dy, int16_t size) {
-    StrokeString(HostString(s), Add16(state.penX, dx), Add16(state.penY, dy), size);
+    StrokeString(HostString(s), Add16(state.view.penX, dx), Add16(state.view.penY, dy), size);
 }
 
 // Both forms convert at every scale and go on as the absolute DrawStrokeText
@@ -96,7 +96,7 @@ void DrawStrokeTextC(int16_t maxLen, FarPtr s, int16_t x, int16_t y, int16_t siz
 }
 
 void DrawStrokeTextCRel(int16_t maxLen, FarPtr s, int16_t dx, int16_t dy, int16_t size) {
-    StrokeString(ConvertString(maxLen, s), Add16(state.penX, dx), Add16(state.penY, dy), size);
+    StrokeString(ConvertString(maxLen, s), Add16(state.view.penX, dx), Add16(state.view.penY, dy), size);
 }
 
 }  // namespace egadrv

@@ -10,10 +10,6 @@ namespace {
 
 constexpr uint32_t rootLimit = 32767ul * 32768ul;  // NearestRoot's range
 
-struct Point {
-    int16_t x, y;
-};
-
 // One call's centre and side.
 struct Arc {
     int16_t cx, cy;
@@ -32,11 +28,6 @@ Point Corner(const Arc& arc, int16_t vy, int16_t rho, uint16_t L) {
     int16_t y = ScaleToRadius(vy, rho, L);
     return {CircleX(arc, y, rho), y};
 }
-
-int16_t Least(int16_t a, int16_t b) { return a < b ? a : b; }
-int16_t Greatest(int16_t a, int16_t b) { return a > b ? a : b; }
-int32_t Min32(int32_t a, int32_t b) { return a < b ? a : b; }
-int32_t Max32(int32_t a, int32_t b) { return a > b ? a : b; }
 
 // The rows are gathered a band at a time on the stack, each edge in a loop of
 // its own: with no call inside, an edge's terms stay in registers. Sixteen
@@ -115,7 +106,7 @@ struct ArcEdgeRows {
     // less than the inner one (NearestRoot rises with S), so it is the row's
     // greatest so far.
     template <bool outer>
-    void Walk(Band& band) {
+    void WalkBandRows(Band& band) {
         if (rows == 0 || y > band.bottom) return;
         SpanEntry* run = band.rows + static_cast<uint16_t>(y - band.top);
         uint16_t n = static_cast<uint16_t>(band.bottom - y + 1);
@@ -194,7 +185,7 @@ struct RadialEdgeRows {
         Locate();
     }
     // Points above the band's top lie above the sweep: they are passed over.
-    void Walk(Band& band) {
+    void WalkBandRows(Band& band) {
         for (; count != 0 && y <= band.bottom;) {
             if (y >= band.top) band.Take(y, band.left ? Neg16(x) : x);
             if (--count == 0) break;
@@ -220,8 +211,8 @@ uint16_t VectorLength(int32_t& x, int32_t& y) {
 // walked at all.
 void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r, int16_t R) {
     // The table's rows relative to the centre, cut to the piece's.
-    int32_t top = int32_t(state.clipTop) - arc.cy;
-    int32_t bottom = int32_t(state.clipTop) + SpanRows() - 1;
+    int32_t top = int32_t(state.view.clipTop) - arc.cy;
+    int32_t bottom = int32_t(state.view.clipTop) + SpanRows() - 1;
     bottom = (bottom > 32767 ? 32767 : bottom) - arc.cy;
     const int16_t first = Least(Least(is.y, os.y), Least(ie.y, oe.y));
     const int16_t last = Greatest(Greatest(is.y, os.y), Greatest(ie.y, oe.y));
@@ -238,10 +229,10 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
         band.bottom = to - band.top < int32_t(bandRows) ? to : static_cast<int16_t>(band.top + bandRows - 1);
         const uint16_t count = static_cast<uint16_t>(band.bottom - band.top + 1);
         for (SpanEntry& run : band.rows) run = {32767, -32768};
-        inner.Walk<false>(band);
-        outer.Walk<true>(band);
-        start.Walk(band);
-        end.Walk(band);
+        inner.WalkBandRows<false>(band);
+        outer.WalkBandRows<true>(band);
+        start.WalkBandRows(band);
+        end.WalkBandRows(band);
         // Each entry as recording its points would leave it. The empty span's
         // bounds lie in the word range, so each bound is clamped at one end
         // only: Least(Clamp16(v), e) is Clamp16 of Least(v, e), which cannot
@@ -261,12 +252,8 @@ void SweepRows(const Arc& arc, Point is, Point os, Point ie, Point oe, int16_t r
         // span is never filled, even where it lies in a window that reaches
         // the word range's ends.
         WriteSpans(static_cast<uint16_t>(band.top - top), band.rows, count);
-        for (uint16_t k = 0; k < count; ++k) {
-            const SpanEntry entry = band.rows[k];
-            if (entry.minimum > entry.maximum || entry.minimum > state.clipRight || entry.maximum < state.clipLeft)
-                continue;
-            rowPath.Draw(entry.minimum, entry.maximum, Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k))));
-        }
+        for (uint16_t k = 0; k < count; ++k)
+            rowPath.Draw(band.rows[k], Add16(arc.cy, Add16(band.top, static_cast<int16_t>(k))));
         if (band.bottom == to) break;
     }
 }
@@ -305,8 +292,8 @@ void DrawThickArc(int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, in
     int32_t outer = int32_t(r) + width - 1;
     if (outer <= 0 || outer > 32767) return;
     int16_t R = static_cast<int16_t>(outer);
-    if (cx - outer > state.clipRight || cx + outer < state.clipLeft || cy - outer > state.clipBottom ||
-        cy + outer < state.clipTop)
+    if (cx - outer > state.view.clipRight || cx + outer < state.view.clipLeft || cy - outer > state.view.clipBottom ||
+        cy + outer < state.view.clipTop)
         return;
     int32_t svx = int32_t(sx) - cx, svy = int32_t(sy) - cy, evx = int32_t(ex) - cx, evy = int32_t(ey) - cy;
     Arc arc = {cx, cy, false};

@@ -38,12 +38,12 @@ uint8_t SlopeClass(int16_t dx, int16_t dy) {
 
 // Axis-aligned lines draw their second stroke backwards, from the far end.
 void DrawBoldLineRel(int16_t dx, int16_t dy) {
-    if (state.scale > 2) {
+    if (state.view.scale > 2) {
         DrawLineRel(dx, dy);
         return;
     }
-    const int16_t* o = boldOffsets[SlopeClass(dx, dy) + (state.scale == 2 ? 4 : 0)];
-    int16_t px = state.penX, py = state.penY;
+    const int16_t* o = boldOffsets[SlopeClass(dx, dy) + (state.view.scale == 2 ? 4 : 0)];
+    int16_t px = state.view.penX, py = state.view.penY;
     int16_t qx = Add16(px, dx), qy = Add16(py, dy);
     DrawLine(Add16(px, o[0]), Add16(py, o[1]), Add16(qx, o[2]), Add16(qy, o[3]));
     if (dx == 0 || dy == 0)

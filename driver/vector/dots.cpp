@@ -26,16 +26,16 @@ uint16_t AxisDots(uint16_t count, int16_t first, uint16_t step, uint16_t last) {
 // first dot would lie off the screen (a window outside the host's limits).
 void DrawGridOffset(int16_t spacing, int16_t xoff, int16_t yoff) {
     if (spacing < 1 || xoff < 0 || yoff < 0) return;
-    int16_t w = Sub16(Sub16(state.clipRight, state.clipLeft), xoff);
+    int16_t w = Sub16(Sub16(state.view.clipRight, state.view.clipLeft), xoff);
     if (w < 0) return;
-    int16_t h = Sub16(Sub16(state.clipBottom, state.clipTop), yoff);
+    int16_t h = Sub16(Sub16(state.view.clipBottom, state.view.clipTop), yoff);
     if (h < 0) return;
     uint16_t s = static_cast<uint16_t>(spacing);
     uint16_t nx = static_cast<uint16_t>(static_cast<uint16_t>(w) / s + 1);
     uint16_t ny = static_cast<uint16_t>(static_cast<uint16_t>(h) / s + 1);
-    uint16_t step = static_cast<uint16_t>(s / state.scale);
-    int16_t x0 = Add16(state.originX, static_cast<int16_t>(static_cast<uint16_t>(xoff) / state.scale));
-    int16_t y0 = Add16(state.originY, static_cast<int16_t>(static_cast<uint16_t>(yoff) / state.scale));
+    uint16_t step = static_cast<uint16_t>(s / state.view.scale);
+    int16_t x0 = Add16(state.view.originX, static_cast<int16_t>(static_cast<uint16_t>(xoff) / state.view.scale));
+    int16_t y0 = Add16(state.view.originY, static_cast<int16_t>(static_cast<uint16_t>(yoff) / state.view.scale));
     if (x0 < 0 || x0 > static_cast<int16_t>(maxX) || y0 < 0 || y0 > static_cast<int16_t>(maxY)) return;
     nx = AxisDots(nx, x0, step, maxX);
     ny = AxisDots(ny, y0, step, maxY);
@@ -51,7 +51,7 @@ void DrawGrid(int16_t spacing) { DrawGridOffset(spacing, 0, 0); }
 
 // Counts above maxDotPairs read no further than that many pairs.
 void DrawDots(uint16_t count, FarPtr points) {
-    int16_t penX = state.penX, penY = state.penY;
+    int16_t penX = state.view.penX, penY = state.view.penY;
     MoveTo(static_cast<int16_t>(door::FarReadWord(points.segment, points.offset)),
            static_cast<int16_t>(door::FarReadWord(points.segment, static_cast<uint16_t>(points.offset + 2))));
     BeginPixelRun();

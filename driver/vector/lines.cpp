@@ -3,10 +3,11 @@
 #include "driver/display/raster.h"
 #include "driver/frame/driver_state.h"
 #include "driver/vector/pipeline.h"
+#include "driver/vector/row_clipper.h"
 
 namespace egadrv {
 
-void MoveRel(int16_t dx, int16_t dy) { MoveTo(Add16(state.penX, dx), Add16(state.penY, dy)); }
+void MoveRel(int16_t dx, int16_t dy) { MoveTo(Add16(state.view.penX, dx), Add16(state.view.penY, dy)); }
 
 namespace {
 
@@ -17,13 +18,13 @@ constexpr uint8_t outLeft = 1;
 
 uint8_t Outcode(int16_t x, int16_t y) {
     uint8_t code = 0;
-    if (y > state.clipBottom)
+    if (y > state.view.clipBottom)
         code = outBelow;
-    else if (y < state.clipTop)
+    else if (y < state.view.clipTop)
         code = outAbove;
-    if (x > state.clipRight)
+    if (x > state.view.clipRight)
         code |= outRight;
-    else if (x < state.clipLeft)
+    else if (x < state.view.clipLeft)
         code |= outLeft;
     return code;
 }
@@ -47,11 +48,11 @@ bool ClipRange(int16_t& a, int16_t& b, int16_t low, int16_t high) {
 // and rasterized. One routine for both kinds: solid lines have the vertical
 // case and order their ends, dashed ones neither.
 void PenLine(int16_t dx, int16_t dy, bool dashed) {
-    Segment s = {state.penX, state.penY, Add16(state.penX, dx), Add16(state.penY, dy)};
+    Segment s = {state.view.penX, state.view.penY, Add16(state.view.penX, dx), Add16(state.view.penY, dy)};
     MoveTo(s.x2, s.y2);
     if (!dashed && dx == 0) {
-        if (s.x1 < state.clipLeft || s.x1 > state.clipRight) return;
-        if (!ClipRange(s.y1, s.y2, state.clipTop, state.clipBottom)) return;
+        if (s.x1 < state.view.clipLeft || s.x1 > state.view.clipRight) return;
+        if (!ClipRange(s.y1, s.y2, state.view.clipTop, state.view.clipBottom)) return;
     } else if (!ClipLine(s)) {
         return;
     }
@@ -93,69 +94,50 @@ bool ClipLine(Segment& s) {
         int16_t dx = Sub16(s.x2, s.x1);
         int16_t dy = Sub16(s.y2, s.y1);
         if (c1 & outBelow) {
-            s.x1 = Intercept(s.x1, dx, Sub16(state.clipBottom, s.y1), dy);
-            s.y1 = state.clipBottom;
+            s.x1 = Intercept(s.x1, dx, Sub16(state.view.clipBottom, s.y1), dy);
+            s.y1 = state.view.clipBottom;
         } else if (c1 & outAbove) {
-            s.x1 = Intercept(s.x1, dx, Sub16(state.clipTop, s.y1), dy);
-            s.y1 = state.clipTop;
+            s.x1 = Intercept(s.x1, dx, Sub16(state.view.clipTop, s.y1), dy);
+            s.y1 = state.view.clipTop;
         } else if (c1 & outRight) {
-            s.y1 = Intercept(s.y1, dy, Sub16(state.clipRight, s.x1), dx);
-            s.x1 = state.clipRight;
+            s.y1 = Intercept(s.y1, dy, Sub16(state.view.clipRight, s.x1), dx);
+            s.x1 = state.view.clipRight;
         } else {
-            s.y1 = Intercept(s.y1, dy, Sub16(state.clipLeft, s.x1), dx);
-            s.x1 = state.clipLeft;
+            s.y1 = Intercept(s.y1, dy, Sub16(state.view.clipLeft, s.x1), dx);
+            s.x1 = state.view.clipLeft;
         }
     }
     return false;
 }
 
-namespace {
-
-// The line path's tests and points for a horizontal line's columns: cut to the
-// window and mapped, in order; false when none of them shows.
-[[gnu::always_inline]] inline bool RowColumns(int16_t& left, int16_t& right) {
-    if (!ClipRange(left, right, state.clipLeft, state.clipRight) || !MappingReady()) return false;
-    left = MapAxis(Sub16(left, state.clipLeft), state.originX);
-    right = MapAxis(Sub16(right, state.clipLeft), state.originX);
-    if (left > right) Swap(left, right);
-    return OnScreenX(left) && OnScreenX(right);
-}
-
-// The same for the row: false when it lies outside the window or off the screen.
-[[gnu::always_inline]] inline bool RowY(int16_t& y) {
-    if (y < state.clipTop || y > state.clipBottom) return false;
-    y = MapAxis(Sub16(y, state.clipTop), state.originY);
-    return OnScreenY(y);
-}
-
-}  // namespace
-
 // The columns' part once for all rows. Each row is RasterLine's horizontal
 // case without its dispatch; one pixel makes the same mask write as
 // PlotPixel's.
 void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count) {
+    const RowClipper clip;
     int16_t left = x1, right = x2;
-    const bool visible = RowColumns(left, right);
+    if (left > right) Swap(left, right);
+    const bool visible = clip.ClipColumns(left, right) && clip.MapLineColumns(left, right);
     for (uint8_t i = 0; i < count; ++i) {
         int32_t row = rows[i];
         if (row < -32768 || row > 32767) continue;
         int16_t y = static_cast<int16_t>(row);
         MoveTo(x2, y);
-        if (visible && RowY(y)) RasterRow(left, right, y);
+        if (visible && clip.MapLineRow(y)) RasterRow(left, right, y);
     }
 }
 
-// The row inline: a thick arc's sweep makes every row of its band here.
 void DrawRow(int16_t x1, int16_t x2, int16_t y) {
     MoveTo(x2, y);
-    if (RowColumns(x1, x2) && RowY(y)) RasterRow(x1, x2, y);
+    const RowClipper clip;
+    if (clip.LineRow(x1, x2, y)) RasterRow(x1, x2, y);
 }
 
 // A horizontal line goes to the row path; a point (dx = dy = 0) is the
 // vertical case's.
 void DrawLineRel(int16_t dx, int16_t dy) {
     if (dy == 0 && dx != 0) {
-        DrawRow(state.penX, Add16(state.penX, dx), state.penY);
+        DrawRow(state.view.penX, Add16(state.view.penX, dx), state.view.penY);
         return;
     }
     PenLine(dx, dy, false);

@@ -8,12 +8,14 @@
 #include "driver/frame/driver_state.h"
 #include "driver/types.h"
 #include "driver/vector/pipeline.h"
+#include "driver/vector/row_clipper.h"
+#include "driver/vector/span_table.h"
 
 namespace egadrv {
 
 inline void MoveTo(int16_t x, int16_t y) {
-    state.penX = x;
-    state.penY = y;
+    state.view.penX = x;
+    state.view.penY = y;
 }
 void MoveRel(int16_t dx, int16_t dy);
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -37,45 +39,30 @@ void DrawRows(int16_t x1, int16_t x2, const int32_t* rows, uint8_t count);
 // without the general line's entry.
 void DrawRow(int16_t x1, int16_t x2, int16_t y);
 
-// DrawRow for a loop of rows (a thick arc's sweep). At scale 1 the window, the
-// origin, the plane mask and the draw function are kept in locals, which the
-// state would be read for again after every row's port output, and the row is
-// made inline; the pen is set once, as the last row leaves it, when the loop
-// ends.
+// DrawRow for a loop of span entries (a thick arc's sweep), at scale 1 made
+// inline with the clipper's window and origin in locals; the pen is set once, as the last
+// row leaves it, when the loop ends. An empty entry, or one beside the
+// window's columns, is no row at all: it leaves the pen.
 class RowLoop {
   public:
-    RowLoop()
-        : left_(state.clipLeft),
-          right_(state.clipRight),
-          top_(state.clipTop),
-          bottom_(state.clipBottom),
-          toDeviceX_(Sub16(state.originX, state.clipLeft)),
-          toDeviceY_(Sub16(state.originY, state.clipTop)),
-          oneToOne_(state.scale == 1) {}
     ~RowLoop() {
         if (drawn_) MoveTo(penX_, penY_);
     }
 
-    [[gnu::always_inline]] void Draw(int16_t x1, int16_t x2, int16_t y) {
-        penX_ = x2;
+    [[gnu::always_inline]] void Draw(SpanEntry run, int16_t y) {
+        int16_t a = run.minimum, b = run.maximum;
+        if (!clip_.ClipColumns(a, b)) return;
+        penX_ = run.maximum;
         penY_ = y;
         drawn_ = true;
-        if (!oneToOne_) return DrawRow(x1, x2, y);
-        // DrawRow's clip and mapping, M the identity.
-        if (y < top_ || y > bottom_) return;
-        if (x1 > x2) Swap(x1, x2);
-        if (x1 > right_ || x2 < left_) return;
-        if (x1 < left_) x1 = left_;
-        if (x2 > right_) x2 = right_;
-        int16_t a = Add16(x1, toDeviceX_), b = Add16(x2, toDeviceX_);
-        const int16_t row = Add16(y, toDeviceY_);
-        if (a > b) Swap(a, b);
-        if (OnScreenX(a) && OnScreenX(b) && OnScreenY(row)) RasterRow(a, b, row);
+        // Above scale 1 the row is DrawRow's, a call: the table's look-ups
+        // cost more than it does.
+        if (!clip_.OneToOne()) return DrawRow(run.minimum, run.maximum, y);
+        if (clip_.MapLineColumns<true>(a, b) && clip_.MapLineRow<true>(y)) RasterRow(a, b, y);
     }
 
   private:
-    const int16_t left_, right_, top_, bottom_, toDeviceX_, toDeviceY_;
-    const bool oneToOne_;
+    const RowClipper clip_;
     bool drawn_ = false;
     int16_t penX_ = 0, penY_ = 0;
 };

@@ -52,7 +52,7 @@ void PlotOvalPoints(int16_t x, int16_t y, Mode mode, int16_t off) {
 // word range is dropped, an end past it is cut there, beyond every window's
 // edge.
 void DrawDiscRowPair(int16_t cx, int16_t cy, int16_t half, int16_t row) {
-    int32_t k = state.scale;
+    int32_t k = state.view.scale;
     int32_t h = half * k, w = row * k;
     const int32_t rows[2] = {cy + w, cy - w};
     DrawRows(Clamp16(cx - h), Clamp16(cx + h), rows, 2);
@@ -115,8 +115,8 @@ void Disc(int16_t cx, int16_t cy, int16_t r) {
 }  // namespace
 
 void PlotRelativePoint(int16_t dx, int16_t dy) {
-    int32_t px = int32_t(state.penX) + dx, py = int32_t(state.penY) + dy;
-    if (px > state.clipRight || py > state.clipBottom || px < state.clipLeft || py < state.clipTop) return;
+    int32_t px = int32_t(state.view.penX) + dx, py = int32_t(state.view.penY) + dy;
+    if (px > state.view.clipRight || py > state.view.clipBottom || px < state.view.clipLeft || py < state.view.clipTop) return;
     if (!MappingReady()) return;
     DevicePoint p = MapPoint(static_cast<int16_t>(px), static_cast<int16_t>(py));
     if (OnScreen(p)) RunPixel(static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y));
@@ -126,7 +126,7 @@ void PlotRelativePoint(int16_t dx, int16_t dy) {
 void DrawOval(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t fill) {
     MoveTo(cx, cy);
     if (rx < 0 || ry < 0) return;
-    if (cx - rx > state.clipRight || cx + rx < state.clipLeft || cy - ry > state.clipBottom || cy + ry < state.clipTop)
+    if (cx - rx > state.view.clipRight || cx + rx < state.view.clipLeft || cy - ry > state.view.clipBottom || cy + ry < state.view.clipTop)
         return;
     Mode mode = rx == ry ? Mode::circle : (rx > ry ? Mode::wide : Mode::tall);
     int16_t R = rx > ry ? rx : ry, r = rx > ry ? ry : rx;
@@ -156,7 +156,7 @@ void DrawOval(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t fill) {
 }
 
 void DrawOvalRel(int16_t dx, int16_t dy, int16_t rx, int16_t ry, uint16_t fill) {
-    DrawOval(Add16(state.penX, dx), Add16(state.penY, dy), rx, ry, fill);
+    DrawOval(Add16(state.view.penX, dx), Add16(state.view.penY, dy), rx, ry, fill);
 }
 
 }  // namespace egadrv

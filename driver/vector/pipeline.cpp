@@ -7,18 +7,18 @@
 namespace egadrv {
 
 void SetClipWindow(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    state.clipLeft = left;
-    state.clipTop = top;
-    state.clipRight = right;
-    state.clipBottom = bottom;
+    state.view.clipLeft = left;
+    state.view.clipTop = top;
+    state.view.clipRight = right;
+    state.view.clipBottom = bottom;
 }
 
 void SetOrigin(int16_t x, int16_t y) {
-    state.originX = x;
-    state.originY = y;
+    state.view.originX = x;
+    state.view.originY = y;
 }
 
-uint16_t GetScale() { return state.scale; }
+uint16_t GetScale() { return state.view.scale; }
 
 namespace {
 
@@ -44,12 +44,12 @@ void BuildScaleTable(uint16_t s) {
 // it was, and scale 0 is refused: nothing may be written outside the table.
 void SetScale(uint16_t s) {
     if (s == 1) {
-        state.scale = 1;
+        state.view.scale = 1;
         return;
     }
     if (s == 0) return;
     if (s == state.tableScale) {
-        state.scale = s;
+        state.view.scale = s;
         return;
     }
     if (state.scaleTableSegment == 0) return;
@@ -57,7 +57,7 @@ void SetScale(uint16_t s) {
     if (groups == 0 || static_cast<uint32_t>(groups) * s > state.scaleTableWords) return;
     BuildScaleTable(s);
     state.tableScale = s;
-    state.scale = s;
+    state.view.scale = s;
 }
 
 // The table holds s x G entries, at least 1280 (s = 2). An offset past them
@@ -67,13 +67,13 @@ void SetScale(uint16_t s) {
 constexpr uint16_t fewestTableEntries = 2 * screenWidth;
 
 uint16_t MapOffset(uint16_t v) {
-    const uint16_t s = state.scale;
+    const uint16_t s = state.view.scale;
     if (s == 1) return v;
     if (v >= fewestTableEntries && v >= static_cast<uint16_t>(s * ScaleGroups(s))) return static_cast<uint16_t>(v / s);
     return door::FarReadWord(state.scaleTableSegment, static_cast<uint16_t>(v << 1));
 }
 
-bool InScaleTable(uint16_t v) { return state.scale == 1 || v < ScaleGroups(state.scale) * state.scale; }
+bool InScaleTable(uint16_t v) { return state.view.scale == 1 || v < ScaleGroups(state.view.scale) * state.view.scale; }
 
 namespace {
 
@@ -82,12 +82,12 @@ using DeviceRectOp = void (*)(uint16_t, uint16_t, uint16_t, uint16_t);
 // Clips against the window, maps and hands the device corners on. Reversed
 // corners are rejected, not swapped.
 void ClipAndMapRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, DeviceRectOp op) {
-    if (x1 > x2 || x1 > state.clipRight || x2 < state.clipLeft) return;
-    int16_t xa = x1 > state.clipLeft ? Sub16(x1, state.clipLeft) : 0;
-    int16_t xb = Sub16(x2 < state.clipRight ? x2 : state.clipRight, state.clipLeft);
-    if (y1 > y2 || y1 > state.clipBottom || y2 < state.clipTop) return;
-    int16_t ya = y1 > state.clipTop ? Sub16(y1, state.clipTop) : 0;
-    int16_t yb = Sub16(y2 < state.clipBottom ? y2 : state.clipBottom, state.clipTop);
+    if (x1 > x2 || x1 > state.view.clipRight || x2 < state.view.clipLeft) return;
+    int16_t xa = x1 > state.view.clipLeft ? Sub16(x1, state.view.clipLeft) : 0;
+    int16_t xb = Sub16(x2 < state.view.clipRight ? x2 : state.view.clipRight, state.view.clipLeft);
+    if (y1 > y2 || y1 > state.view.clipBottom || y2 < state.view.clipTop) return;
+    int16_t ya = y1 > state.view.clipTop ? Sub16(y1, state.view.clipTop) : 0;
+    int16_t yb = Sub16(y2 < state.view.clipBottom ? y2 : state.view.clipBottom, state.view.clipTop);
     if (!MappingReady()) return;
     DevicePoint a = MapOffsets(xa, ya);
     DevicePoint b = MapOffsets(xb, yb);

@@ -23,7 +23,7 @@ void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // Whether the mapping can be trusted: scale 1, or a ScaleTable built for the
 // scale in force. Drawing with anything else draws nothing.
 inline bool MappingReady() {
-    return state.scale == 1 || (state.scale == state.tableScale && state.scaleTableSegment != 0);
+    return state.view.scale == 1 || (state.view.scale == state.tableScale && state.scaleTableSegment != 0);
 }
 // M(v) for an offset from the window's left or top edge.
 uint16_t MapOffset(uint16_t v);
@@ -35,24 +35,17 @@ struct DevicePoint {
     int16_t x;
     int16_t y;
 };
-// An offset from the window's left or top edge to the device, on the axis
-// whose origin is given. Inline: every shape row and point maps two of them.
-inline int16_t MapAxis(int16_t offset, int16_t origin) {
-    // At scale 1 M is the identity; the table's look-up stays a call.
-    if (state.scale != 1) offset = static_cast<int16_t>(MapOffset(static_cast<uint16_t>(offset)));
-    return Add16(origin, offset);
-}
 // Offsets from the window's top-left corner, and clipped logical points, to the
 // device.
 inline DevicePoint MapOffsets(int16_t dx, int16_t dy) {
-    if (state.scale != 1) {
+    if (state.view.scale != 1) {
         dx = static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dx)));
         dy = static_cast<int16_t>(MapOffset(static_cast<uint16_t>(dy)));
     }
-    return {Add16(state.originX, dx), Add16(state.originY, dy)};
+    return {Add16(state.view.originX, dx), Add16(state.view.originY, dy)};
 }
 inline DevicePoint MapPoint(int16_t x, int16_t y) {
-    return MapOffsets(Sub16(x, state.clipLeft), Sub16(y, state.clipTop));
+    return MapOffsets(Sub16(x, state.view.clipLeft), Sub16(y, state.view.clipTop));
 }
 inline bool OnScreenX(int16_t x) { return x >= 0 && x <= static_cast<int16_t>(maxX); }
 inline bool OnScreenY(int16_t y) { return y >= 0 && y <= static_cast<int16_t>(maxY); }

@@ -21,11 +21,11 @@ uint16_t Distance(int16_t a, int16_t b) {
 uint16_t FixSpanRows() {
     state.spanRows = 0;
     state.spanStorage = state.scratchHalfA.segment != 0 && MappingReady();
-    int32_t rows = static_cast<int32_t>(state.clipBottom) - state.clipTop + 1;
+    int32_t rows = static_cast<int32_t>(state.view.clipBottom) - state.view.clipTop + 1;
     // Logical rows from the window's top edge down to the screen's last row.
-    int32_t onScreen = 200 - static_cast<int32_t>(state.originY);
+    int32_t onScreen = 200 - static_cast<int32_t>(state.view.originY);
     if (onScreen > spanTableCapacity) onScreen = spanTableCapacity;
-    onScreen *= state.scale;
+    onScreen *= state.view.scale;
     if (rows > onScreen) rows = onScreen;
     state.spanReachRows = rows;
     if (rows > spanTableCapacity) rows = spanTableCapacity;
@@ -37,13 +37,13 @@ uint16_t SpanRows() { return state.spanStorage ? state.spanRows : 0; }
 
 // Against the rows the window shows, not the table's capacity: a band below
 // the last entry is not filled, but its outline, fills and caps still draw.
-bool BelowSpanRows(int16_t y) { return y >= state.clipTop && Distance(state.clipTop, y) >= state.spanReachRows; }
+bool BelowSpanRows(int16_t y) { return y >= state.view.clipTop && Distance(state.view.clipTop, y) >= state.spanReachRows; }
 
 // The empty span saturates at the ends of the word range, so that it stays
 // empty (minimum > maximum) for a window reaching them.
 void InitSpanTable() {
-    int16_t minimum = Clamp16(static_cast<int32_t>(state.clipRight) + 2);
-    int16_t maximum = Clamp16(static_cast<int32_t>(state.clipLeft) - 2);
+    int16_t minimum = Clamp16(static_cast<int32_t>(state.view.clipRight) + 2);
+    int16_t maximum = Clamp16(static_cast<int32_t>(state.view.clipLeft) - 2);
     state.spanTouchedFirst = 0xFFFF;
     state.spanTouchedEnd = 0;
     // At most 2048 entries from the ScratchBuffer's start: inside its segment.
@@ -80,7 +80,7 @@ namespace {
 // Marks the table's rows from..to (from <= to) as touched: a digital line
 // visits every row between its ends, so an edge marks its rows once.
 void Touch(int16_t from, int16_t to) {
-    const int16_t top = state.clipTop;
+    const int16_t top = state.view.clipTop;
     const uint16_t rows = SpanRows();
     if (to < top) return;
     const uint16_t first = from < top ? 0 : Distance(top, from);
@@ -116,7 +116,7 @@ struct EdgeTable {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-void WalkRuns(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t major, uint16_t minor, int16_t step) {
+void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t major, uint16_t minor, int16_t step) {
     int16_t from = xa;
     if (minor != 0) {
         const uint16_t whole = major / minor, part = major % minor;
@@ -143,7 +143,7 @@ void WalkRuns(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t majo
 
 // A y-major edge from (xa, ya) down to row ya + dy, x moving by step towards
 // dx columns away, a point a row.
-void WalkRows(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_t dy, int16_t step) {
+void WalkSteepEdge(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_t dy, int16_t step) {
     const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
     int32_t e = straight - dy;
     int16_t x = xa;
@@ -177,13 +177,13 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
     Touch(ya <= yb ? ya : yb, ya <= yb ? yb : ya);
     // Entry i's row as the walk counts it: rows above the table come out
     // negative, rows below it at the table's rows or more.
-    const int32_t i = static_cast<int32_t>(ya) - state.clipTop;
+    const int32_t i = static_cast<int32_t>(ya) - state.view.clipTop;
     const uint16_t rows = SpanRows();
     EdgeTable table = {{state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(rows << 2)}, rows};
     if (xMajor)
-        WalkRuns(table, i, xa, xb, dx, dy, ya <= yb ? 1 : -1);
+        WalkShallowEdge(table, i, xa, xb, dx, dy, ya <= yb ? 1 : -1);
     else
-        WalkRows(table, i, xa, dx, dy, xa <= xb ? 1 : -1);
+        WalkSteepEdge(table, i, xa, dx, dy, xa <= xb ? 1 : -1);
 }
 
 }  // namespace egadrv

@@ -5,6 +5,7 @@
 #include "driver/vector/lines.h"
 #include "driver/vector/ovals.h"
 #include "driver/vector/pipeline.h"
+#include "driver/vector/row_clipper.h"
 #include "driver/vector/span_table.h"
 
 namespace egadrv {
@@ -13,10 +14,6 @@ namespace {
 
 constexpr uint8_t styleOutline = 0;
 constexpr uint8_t styleRoundCaps = 2;
-
-struct Point {
-    int16_t x, y;
-};
 
 // The band's corners C1..C4 as c[0]..c[3]: P1 + o, P1 - o, P2 + o, P2 - o.
 struct Corners {
@@ -49,7 +46,7 @@ bool Rejected(const Corners& c) {
         if (p[i].y < top) top = p[i].y;
         if (p[i].y > bottom) bottom = p[i].y;
     }
-    return left > state.clipRight || right < state.clipLeft || BelowSpanRows(top) || bottom < state.clipTop;
+    return left > state.view.clipRight || right < state.view.clipLeft || BelowSpanRows(top) || bottom < state.view.clipTop;
 }
 
 void Line(Point a, Point b) { DrawLine(a.x, a.y, b.x, b.y); }
@@ -87,80 +84,59 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
     Line(p1, p2);
 }
 
-// A run on device row a.y from column a.x to b.x, cut to the screen. Inline,
-// so that the fills' loops make their rows without a call.
-[[gnu::always_inline]] inline void DrawRun(DevicePoint a, DevicePoint b) {
-    if (a.y < 0 || a.y > static_cast<int16_t>(maxY)) return;
-    int16_t from = a.x < 0 ? 0 : a.x;
-    int16_t to = b.x > static_cast<int16_t>(maxX) ? static_cast<int16_t>(maxX) : b.x;
-    if (from <= to) RasterRow(from, to, a.y);
-}
-
-// One device run per row. Runs are cut to the window's columns, then mapped;
-// at scales above 1 the logical rows that land on one device row are joined
-// into one run, so that each device row is written once. Row -1 stands for no
-// run (a run there would not be drawn anyway).
-//
-// At scale 1 each logical row is one device row: the loop keeps the window
-// and the offset to device columns in locals, which the row calls would
-// otherwise make it reload from the driver's state. Where the window's
-// columns and the rows filled all lie on the screen, no run needs cutting.
+// One device run per row, through the row clipper. At scale 1 each logical
+// row is one device row; where the window's columns and the rows filled all
+// lie on the screen, no run needs cutting. The clipper is taken by value, so
+// that its window and mapping stay in registers across the rows.
 template <bool cut>
-void FillRowsOneToOne(SpanRange rows) {
+void FillRowsOneToOne(const RowClipper clip, SpanRange rows) {
     const SpanReader table(rows);
-    const int16_t left = state.clipLeft, right = state.clipRight;
-    const int16_t toDevice = Sub16(state.originX, left), top = state.originY;
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
-        if (s.minimum < left) s.minimum = left;
-        if (s.maximum > right) s.maximum = right;
-        if (s.minimum > s.maximum) continue;
-        const int16_t y = Add16(top, static_cast<int16_t>(i));
-        const int16_t from = Add16(s.minimum, toDevice), to = Add16(s.maximum, toDevice);
+        if (!clip.ClipColumns(s.minimum, s.maximum)) continue;
+        const int16_t from = clip.DeviceX<true>(s.minimum), to = clip.DeviceX<true>(s.maximum);
+        const int16_t y = clip.DeviceRow<true>(static_cast<int16_t>(i));
         if constexpr (cut)
-            DrawRun({from, y}, {to, y});
+            RasterRowCut(from, to, y);
         else
             RasterRow(from, to, y);
     }
 }
 
-void FillSpanRowsOneToOne(SpanRange rows) {
-    const int32_t x = state.originX, y = state.originY;
-    const bool onScreen = x >= 0 && x + (int32_t{state.clipRight} - state.clipLeft) <= maxX && y + rows.first >= 0 &&
-                          y + rows.end - 1 <= maxY;
-    if (onScreen) return FillRowsOneToOne<false>(rows);
-    FillRowsOneToOne<true>(rows);
-}
-
-void FillSpanRowsMapped(SpanRange rows) {
+// At scales above 1 the logical rows that land on one device row are joined
+// into one run, so that each device row is written once. Row -1 stands for no
+// run (a run there would not be drawn anyway).
+void FillRowsMapped(const RowClipper clip, SpanRange rows) {
     const SpanReader table(rows);
-    DevicePoint a = {0, -1}, b = {0, -1};
+    int16_t a = 0, b = 0, y = -1;
     for (uint16_t i = rows.first;; ++i) {
-        DevicePoint left = {0, -1}, right = {0, -1};
+        int16_t from = 0, to = 0, row = -1;
         if (i < rows.end) {
             SpanEntry s = table.Read(i);
-            if (s.minimum < state.clipLeft) s.minimum = state.clipLeft;
-            if (s.maximum > state.clipRight) s.maximum = state.clipRight;
-            if (s.minimum > s.maximum) continue;
-            left = MapOffsets(Sub16(s.minimum, state.clipLeft), static_cast<int16_t>(i));
-            right = MapOffsets(Sub16(s.maximum, state.clipLeft), static_cast<int16_t>(i));
-            if (left.y == a.y) {
-                if (left.x < a.x) a.x = left.x;
-                if (right.x > b.x) b.x = right.x;
+            if (!clip.ClipColumns(s.minimum, s.maximum)) continue;
+            from = clip.DeviceX(s.minimum);
+            to = clip.DeviceX(s.maximum);
+            row = clip.DeviceRow(static_cast<int16_t>(i));
+            if (row == y) {
+                a = Least(a, from);
+                b = Greatest(b, to);
                 continue;
             }
         }
-        DrawRun(a, b);
+        RasterRowCut(a, b, y);
         if (i >= rows.end) break;
-        a = left;
-        b = right;
+        a = from;
+        b = to;
+        y = row;
     }
 }
 
 void FillSpanRows() {
     const SpanRange rows = TouchedSpanRows();
-    if (state.scale == 1) return FillSpanRowsOneToOne(rows);
-    FillSpanRowsMapped(rows);
+    const RowClipper clip;
+    if (!clip.OneToOne()) return FillRowsMapped(clip, rows);
+    if (clip.RowsOnScreen(rows.first, rows.end)) return FillRowsOneToOne<false>(clip, rows);
+    FillRowsOneToOne<true>(clip, rows);
 }
 
 void SpanFill(const Corners& c) {
@@ -229,8 +205,8 @@ void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width,
             Line(c.c[3], c.c[2]);
         } else {
             if (axis) {
-                FillRect(c.c[0].x < c.c[3].x ? c.c[0].x : c.c[3].x, c.c[0].y < c.c[3].y ? c.c[0].y : c.c[3].y,
-                         c.c[0].x < c.c[3].x ? c.c[3].x : c.c[0].x, c.c[0].y < c.c[3].y ? c.c[3].y : c.c[0].y);
+                FillRect(Least(c.c[0].x, c.c[3].x), Least(c.c[0].y, c.c[3].y), Greatest(c.c[0].x, c.c[3].x),
+                         Greatest(c.c[0].y, c.c[3].y));
             } else if (diagonal) {
                 DiagonalFill(p1, p2, ox, oy, ox < 0 ? Neg16(ox) : ox);
             } else {
@@ -246,7 +222,7 @@ void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width,
 }
 
 void DrawWideLineRel(int16_t dx, int16_t dy, int16_t width, uint16_t style) {
-    DrawWideLine(state.penX, state.penY, Add16(state.penX, dx), Add16(state.penY, dy), width, style);
+    DrawWideLine(state.view.penX, state.view.penY, Add16(state.view.penX, dx), Add16(state.view.penY, dy), width, style);
 }
 
 }  // namespace egadrv

@@ -3,6 +3,7 @@
 // and device coordinates agree. The glyph and bitmap row writers have no host
 // operation of their own yet and are called directly on the native target.
 #include "driver/display/raster.h"
+#include "driver/text/font8x8.h"
 #include "tests/fixture.h"
 
 #include <random>
@@ -11,6 +12,8 @@ namespace testing_egadrv {
 namespace {
 
 using Pixels = std::vector<std::string>;
+
+const uint8_t* Glyph(char c) { return egadrv::font8x8[c - egadrv::fontFirstCode]; }
 
 class RasterTest : public DriverTest {
 protected:
@@ -147,8 +150,8 @@ protected:
 };
 
 TEST_F(WriterTest, glyph_rows_go_upwards_from_the_base_row) {
-    egadrv::WriteGlyph('A', 16, 20);  // byte-aligned
-    egadrv::WriteGlyph('A', 43, 20);  // three pixels into a byte
+    egadrv::WriteGlyph(Glyph('A'), false, 16, 20);  // byte-aligned
+    egadrv::WriteGlyph(Glyph('A'), false, 43, 20);  // three pixels into a byte
     // 'A': 00 82 82 FE 82 82 44 38, base row first.
     EXPECT_EQ(Row(16, 20, 8), "........");
     EXPECT_EQ(Row(16, 19, 8), "#.....#.");
@@ -158,19 +161,19 @@ TEST_F(WriterTest, glyph_rows_go_upwards_from_the_base_row) {
     EXPECT_EQ(Row(40, 13, 16), ".....###........");
 }
 
-TEST_F(WriterTest, glyph_overbar_row_and_codes_without_glyph) {
-    egadrv::WriteGlyph(0xC1, 16, 20);
+TEST_F(WriterTest, glyph_overbar_row_and_no_glyph) {
+    egadrv::WriteGlyph(Glyph('A'), true, 16, 20);
     EXPECT_EQ(Row(16, 10, 8), "########");  // y - 10 when aligned
     EXPECT_EQ(Row(16, 11, 8), "........");
-    egadrv::WriteGlyph(0xC1, 43, 40);
+    egadrv::WriteGlyph(Glyph('A'), true, 43, 40);
     EXPECT_EQ(Row(40, 31, 16), "...########.....");  // y - 9 otherwise
     uint64_t writes = host.machine().ega.counters.videoWrites;
-    egadrv::WriteGlyph(0x1F, 0, 50);
-    egadrv::WriteGlyph(0x9F, 0, 50);
+    egadrv::WriteGlyph(nullptr, false, 0, 50);
+    egadrv::WriteGlyph(nullptr, true, 0, 50);
     EXPECT_EQ(host.machine().ega.counters.videoWrites, writes);
     // An overbar above row 0 is dropped; the glyph itself still draws.
-    egadrv::WriteGlyph(0xC1, 0, 7);
-    egadrv::WriteGlyph(0xC1, 9, 8);
+    egadrv::WriteGlyph(Glyph('A'), true, 0, 7);
+    egadrv::WriteGlyph(Glyph('A'), true, 9, 8);
     EXPECT_EQ(Row(0, 4, 8), "#######.");
 }
 
