@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "driver/native/door.h"
 #include "driver/platform.h"
 
 namespace pc {
@@ -153,6 +152,49 @@ TEST(Machine, far_word_pair_fills_equal_their_single_writes) {
         ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
     }
 }
+// A block of far words (Machine::FarWords) equals its single far word
+// reads and writes: results, memory, planes, latches, counters, trace and
+// guard records. Blocks inside the driver's block, running past it, from
+// below it, past the segment's end (wrapping at 0xFFFF), into the video window
+// and in it, traced and not.
+TEST(Machine, far_word_blocks_equal_their_single_reads_and_writes) {
+    struct Case {
+        const char* what;
+        uint16_t segment, offset, bytes;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"inside the driver's block", 0x9000, 0x0010, 800, false},
+        {"the whole scratch half", 0x9000, 0x0000, 8192, false},
+        {"inside the driver's block, traced", 0x9000, 0x0040, 64, true},
+        {"running past the driver's block", 0x9000, 0xEF00 - 40, 80, false},
+        {"from below the driver's block", 0x7FFF, 0x0000, 32, false},
+        {"past the segment's end", 0x8800, 0xFFF0, 32, false},
+        {"into the video window", 0x9FFF, 0x0000, 48, false},
+        {"in the video window, traced", 0xA000, 0x0002, 24, true},
+    };
+    std::mt19937 random(4242);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fast = FarAccessMachine(), slow = FarAccessMachine();
+        std::vector<BusEvent> fastTrace, slowTrace;
+        if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+        Machine::FarWords block(*fast, c.segment, c.offset, c.bytes);
+        for (int step = 0; step < 200; ++step) {
+            const auto at = static_cast<uint16_t>(2 * (random() % (c.bytes / 2)));
+            const auto at16 = static_cast<uint16_t>(c.offset + at);
+            if (random() % 2 == 0) {
+                ASSERT_EQ(block.Read(at), slow->FarReadWord(c.segment, at16)) << "read at " << at;
+            } else {
+                const auto value = static_cast<uint16_t>(random());
+                block.Write(at, value);
+                slow->FarWriteWord(c.segment, at16, value);
+            }
+        }
+        ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+    }
+}
+
 // A register write in one call equals its two port outputs: registers, the
 // write plan (seen through a mask write after it), counters, trace and guard
 // records, for the registers the driver writes, refused ones, and a port pair
