@@ -476,6 +476,11 @@ const Ega::MaskEntry& Ega::MakeMaskEntry(uint8_t mask) {
 
 uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
 
+void Ega::SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert) {
+    for (uint32_t p = 0; p < 4; ++p)
+        if ((planes >> p) & 1) Store(at + p * planeSize, (Load<uint64_t>(at + p * planeSize) & keep) ^ invert);
+}
+
 // A row wider than a word, under a plan that treats every plane alike and
 // takes the CPU byte as it is: its first and last word (overlapping, the last
 // made from the old bytes first) and the words between, their keep and invert

@@ -184,6 +184,9 @@ private:
     // counts the reads and writes and stores the latches.
     static inline uint32_t NarrowWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width,
                                        uint64_t masks);
+    // NarrowWords' stores under a Map Mask that leaves a plane out, out of
+    // line: the rows' usual case, every plane, then keeps nothing in memory.
+    [[gnu::noinline]] static void SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert);
     // The planes' bytes at offset, in planes[0].
     uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
     // What a mask write of `mask` at the byte just read does to each plane's
@@ -394,9 +397,12 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 [[gnu::always_inline]] inline void Ega::NarrowRow(uint16_t offset, const MaskSpan& span) {
     constexpr uint64_t bytes = 0x0101010101010101;
     const uint32_t width = span.width(), lastAt = 8 * (width - 1);
+    // The edge bytes go in without a branch: whether a row has them is as
+    // good as random from row to row.
+    const uint64_t firstByte = 0xFF & -uint64_t{span.hasFirst}, lastByte = (0xFF & -uint64_t{span.hasLast}) << lastAt;
     uint64_t masks = span.run * bytes & (~uint64_t{0} >> (64 - 8 * width));
-    if (span.hasFirst) masks = (masks & ~uint64_t{0xFF}) | span.first;
-    if (span.hasLast) masks = (masks & ~(uint64_t{0xFF} << lastAt)) | uint64_t{span.last} << lastAt;
+    masks = (masks & ~firstByte) | (span.first & firstByte);
+    masks = (masks & ~lastByte) | (uint64_t{span.last} << lastAt & lastByte);
     Counted(width, [&]() __attribute__((always_inline)) {
         return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks);
     });
@@ -420,7 +426,11 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     // The four planes lie end to end, so that one address and a plane's
     // constant distance reach each word.
     const uint32_t l = LatchesAt(row + width - 1);
-    EachEnabledPlane(planes, [&](uint32_t p) {
+    if (planes != 0x0F) [[unlikely]] {
+        SomePlanesWords(row, planes, keep, invert);
+        return l;
+    }
+    EachPlane([&](uint32_t p) __attribute__((always_inline)) {
         uint64_t word;
         std::memcpy(&word, row + p * planeSize, 8);
         word = (word & keep) ^ invert;

@@ -330,6 +330,57 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
     }
 }
 
+// A row's mask bytes come from the span's fields: a row with or without its
+// first and last byte, runs of any length and mask, as the driver's spans and
+// erasures make them, under plans the row words take (every plane alike) and
+// one they do not. Each row equals its mask writes one by one.
+TEST(Machine, mask_rows_of_every_span_shape_equal_their_mask_writes) {
+    struct Case {
+        const char* what;
+        uint8_t mapMask, function;
+    };
+    const Case cases[] = {
+        {"OR, every plane", 0x0F, 0x10},
+        {"XOR, three planes", 0x0B, 0x18},
+        {"AND, every plane", 0x0F, 0x08},
+        {"replace, every plane", 0x0F, 0x00},
+        {"a rotate", 0x0F, 0x11},
+    };
+    std::mt19937 random(2718);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    for (Machine* m : {fast.get(), slow.get()})
+        for (auto& plane : m->ega.planes)
+            for (auto& b : plane) b = static_cast<uint8_t>(m == fast.get() ? random() : 0);
+    slow->ega.planes = fast->ega.planes;
+    const std::vector<BusEvent> noTrace;
+    for (const Case& c : cases) {
+        for (Machine* m : {fast.get(), slow.get()}) {
+            m->OutIndexed(sequencerIndexPort, 2, c.mapMask);
+            m->OutIndexed(graphicsIndexPort, 3, c.function);
+        }
+        for (int trial = 0; trial < 400; ++trial) {
+            MaskSpan span;
+            span.hasFirst = (trial & 1) != 0;
+            span.hasLast = (trial & 2) != 0;
+            span.runLength = static_cast<uint16_t>(trial / 4 % 12);
+            if (span.width() == 0) continue;
+            span.first = static_cast<uint8_t>(random());
+            span.last = static_cast<uint8_t>(random());
+            span.run = trial % 3 == 0 ? 0xFF : trial % 3 == 1 ? 0x00 : static_cast<uint8_t>(random());
+            const uint16_t offset = static_cast<uint16_t>(random() % (videoWritableEnd - 16));
+            SCOPED_TRACE(testing::Message() << c.what << ", first " << span.hasFirst << ", run " << span.runLength
+                                            << ", last " << span.hasLast << ", at " << offset);
+            fast->VideoMaskRows(offset, span, 1, 80);
+            uint16_t o = offset;
+            if (span.hasFirst) slow->VideoMaskWrite(o++, span.first);
+            for (uint16_t i = 0; i < span.runLength; ++i) slow->VideoMaskWrite(o++, span.run);
+            if (span.hasLast) slow->VideoMaskWrite(o, span.last);
+            ExpectMachinesAlike(*fast, *slow, noTrace, noTrace);
+            if (testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 // The saved areas' case: the registers as the mode set leaves them (writes
 // replace the planes), one plane or all enabled, rows of every width a save
 // can have, so that each way of copying a row meets the byte loop.
