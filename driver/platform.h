@@ -28,17 +28,6 @@ struct Regs {
     bool carry;  // set by DOS on failure
 };
 
-// The mask writes of one row: `first` at the row's first byte when
-// `hasFirst`, then `runLength` writes of `run`, then `last` when `hasLast`.
-struct SpanMasks {
-    uint8_t first;
-    uint8_t run;
-    uint8_t last;
-    bool hasFirst;
-    bool hasLast;
-    uint16_t runLength;
-};
-
 template <typename T, typename U>
 constexpr bool sameType = false;
 template <typename T>
@@ -47,8 +36,8 @@ template <typename T, typename U>
 concept Returns = sameType<T, U>;
 
 template <typename B>
-concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Regs& regs, const SpanMasks& span,
-                        const char* text, typename B::MaskWrites& writes, typename B::FarWords& words) {
+concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Regs& regs, const char* text,
+                        typename B::MaskWrites& writes, typename B::FarWords& words) {
     // Port output, and a register write: the index to the index port, then
     // the value to the data port after it.
     B::Out(word, byte);
@@ -62,9 +51,11 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
     B::MaskWrite(word, byte);
     // `count` mask writes of one mask at offset, offset + 1, ...
     B::MaskRun(word, byte, word);
-    // One row's mask writes (SpanMasks) on each of `rows` rows (at least 1),
-    // 80 bytes apart.
-    B::MaskRows(word, span, word);
+    // The mask writes of pixels x1..x2 (x1 <= x2 <= 639) of a row: from the
+    // byte of x1 at the offset given on, one a byte, each mask the byte's
+    // pixels of x1..x2 XOR `flip` (0xFF complements them, for an erase under
+    // AND); on each of `rows` rows (at least 1), 80 bytes apart.
+    B::MaskRows(word, word, word, word, byte);
     // A stretch of mask writes and far byte reads that a drawing loop makes
     // with no port output between them: declared on the loop's stack, it
     // ends before the next port output.
@@ -126,8 +117,8 @@ using FarWords = Binding::FarWords;
 [[gnu::always_inline]] inline void MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     Binding::MaskRun(offset, mask, count);
 }
-[[gnu::always_inline]] inline void MaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
-    Binding::MaskRows(offset, span, rows);
+[[gnu::always_inline]] inline void MaskRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
+    Binding::MaskRows(offset, x1, x2, rows, flip);
 }
 [[gnu::always_inline]] inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows,
                                                 uint16_t segment, uint16_t& at) {

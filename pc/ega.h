@@ -87,6 +87,16 @@ struct MaskSpan {
     bool hasLast = false;
     uint16_t runLength = 0;
     uint16_t width() const { return static_cast<uint16_t>(hasFirst + runLength + hasLast); }
+
+    // The mask writes of pixels x1..x2 (x1 <= x2) from the byte of x1 on,
+    // each byte's pixel bits XOR `flip`.
+    static MaskSpan OfPixels(uint16_t x1, uint16_t x2, uint8_t flip) {
+        const uint16_t after = static_cast<uint16_t>((x2 >> 3) - (x1 >> 3));
+        const uint8_t first = static_cast<uint8_t>(0xFF >> (x1 & 7)), last = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+        if (after == 0) return {static_cast<uint8_t>((first & last) ^ flip), 0, 0, true, false, 0};
+        return {static_cast<uint8_t>(first ^ flip), static_cast<uint8_t>(0xFF ^ flip), static_cast<uint8_t>(last ^ flip),
+                true, true, static_cast<uint16_t>(after - 1)};
+    }
 };
 
 // Bus traffic, for tests and benchmarks.
@@ -133,6 +143,12 @@ public:
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.
     inline void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    // The mask writes of pixels from..to (from < 8, from <= to < 64) counted
+    // from the high bit of the byte at offset, each byte's pixel bits XOR
+    // `flip`, as one word a plane, when the plan treats every plane alike and
+    // takes the CPU byte as it is and the word lies in the planes. Returns
+    // whether it made them; if not, nothing has happened.
+    [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
 
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
@@ -437,6 +453,34 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         std::memcpy(row + p * planeSize, &word, 8);
     });
     return l;
+}
+
+// The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
+// tables' entries ANDed: from the pixel on (from < 8), and up to it (to < 64).
+struct PixelMasks {
+    std::array<uint64_t, 8> from{};
+    std::array<uint64_t, 64> to{};
+    constexpr PixelMasks() {
+        for (int p = 0; p < 8; ++p) from[p] = ~uint64_t{0} ^ (0xFF ^ (0xFF >> p));
+        for (int p = 0; p < 64; ++p) {
+            const int byte = p >> 3;
+            const uint64_t whole = byte == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * byte);
+            to[p] = whole | uint64_t{static_cast<uint8_t>(0xFF << (7 - (p & 7)))} << (8 * byte);
+        }
+    }
+};
+inline constexpr PixelMasks pixelMasks{};
+
+[[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
+    if (!plan_.wordRows || offset > planeSize - 8) [[unlikely]]
+        return false;
+    const uint32_t width = (to >> 3) + 1;
+    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+    const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);
+    Counted(width, [&]() __attribute__((always_inline)) {
+        return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks);
+    });
+    return true;
 }
 
 // A mask write at the byte just read makes each new bit a function of the same

@@ -63,6 +63,11 @@ class Machine {
     // A span on `rows` rows `stride` bytes apart; a block the guard would refuse
     // any part of, or a traced one, goes as its mask writes and runs one by one.
     inline void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    // The mask writes of pixels x1..x2 (x1 <= x2 <= 639) from the byte of x1
+    // at `offset` on, each byte's pixel bits XOR `flip`, on `rows` rows 80
+    // bytes apart: VideoMaskRows of their MaskSpan, where a row of up to
+    // eight bytes is made from its pixels.
+    inline void VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -240,6 +245,14 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
     if (width <= stride && Untraced(offset, last)) [[likely]]
         return ega.MaskRows(offset, span, rows, stride);
     MaskRowsByCalls(offset, span, rows, stride);
+}
+
+inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
+    const uint32_t after = (x2 >> 3) - (x1 >> 3);  // bytes after the first
+    if (rows == 1 && after < 8 && Untraced(offset, offset + after) &&
+        ega.PixelRow(offset, x1 & 7u, x2 - (x1 & ~7u), flip)) [[likely]]
+        return;
+    VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

@@ -8,17 +8,17 @@ namespace egadrv {
 
 namespace {
 
-// The row masks of x1..x2 on rows y1, then y1 + 1 while it is still <= y2.
+// Pixels x1..x2 on rows y1, then y1 + 1 while it is still <= y2.
 // Rows as wide as the screen lie end to end in video memory, so they are one
 // run; the bus sees the same writes either way.
-void RectRowMasks(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
+void RectRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) {
     if (x1 == 0 && x2 == maxX && y1 <= y2) {
         door::MaskRun(rowTable.offset[y1], static_cast<uint8_t>(0xFF ^ flip),
                       static_cast<uint16_t>((y2 - y1 + 1) * bytesPerRow));
         return;
     }
     const uint16_t rows = y1 <= y2 ? AddU16(SubU16(y2, y1), 1) : 1;
-    door::MaskRows(PixelAddress(x1, y1), RowMasksOf(x1, x2, flip), rows);
+    door::MaskRows(PixelAddress(x1, y1), x1, x2, rows, flip);
 }
 
 
@@ -151,7 +151,7 @@ void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 void RasterRow(int16_t x1, int16_t x2, int16_t y) {
     PresetDraw();
     const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2);
-    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), RowMasksOf(from, to, 0), 1);
+    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), from, to, 1, 0);
 }
 
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -193,7 +193,7 @@ void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (x1 == x2) {
         ColumnWrite(x1, y1, y2, static_cast<uint8_t>(~pixelMask[x1 & 7]));
     } else {
-        RectRowMasks(x1, x2, y1, y2, 0xFF);
+        RectRows(x1, x2, y1, y2, 0xFF);
     }
     PresetNormal();
 }
@@ -204,7 +204,7 @@ void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (x1 == x2) {
         ColumnWrite(x1, y1, y2, pixelMask[x1 & 7]);
     } else {
-        RectRowMasks(x1, x2, y1, y2, 0);
+        RectRows(x1, x2, y1, y2, 0);
     }
     PresetNormal();
 }
@@ -216,7 +216,7 @@ void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
         return;
     }
     PresetDraw();
-    RectRowMasks(x1, x2, y1, y2, 0);
+    RectRows(x1, x2, y1, y2, 0);
 }
 
 void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y) {

@@ -18,30 +18,6 @@ void PlotPixel(uint16_t x, uint16_t y);
 void BeginPixelRun();
 void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// The mask writes covering pixels x1..x2 of a row, from the byte of x1; `flip`
-// 0xFF complements every mask (erasing under AND).
-inline door::SpanMasks RowMasksOf(uint16_t x1, uint16_t x2, uint8_t flip) {
-    door::SpanMasks masks = {0, static_cast<uint8_t>(0xFF ^ flip), 0, false, false, 0};
-    uint16_t s = x1 & 7;
-    uint16_t width = static_cast<uint16_t>(x2 - x1);
-    uint16_t n;
-    if (s != 0) {
-        masks.hasFirst = true;
-        if (width + s <= 7) {
-            masks.first = static_cast<uint8_t>((leftEdgeMask[s] & rightEdgeMask[width + s]) ^ flip);
-            return masks;
-        }
-        masks.first = static_cast<uint8_t>(leftEdgeMask[s] ^ flip);
-        n = static_cast<uint16_t>(x2 - (x1 - s + 8));
-    } else {
-        n = width;
-    }
-    // A right edge that covers its whole byte joins the run of full bytes.
-    masks.runLength = static_cast<uint16_t>((n >> 3) + ((n & 7) == 7 ? 1 : 0));
-    masks.hasLast = (n & 7) != 7;
-    masks.last = static_cast<uint8_t>(rightEdgeMask[n & 7] ^ flip);
-    return masks;
-}
 
 // RasterLine(x1, y, x2, y) for x1 <= x2: the fills' and arcs' rows.
 void RasterRow(int16_t x1, int16_t x2, int16_t y);

@@ -27,10 +27,9 @@ struct Binding {
     static void MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
         native::machine->VideoMaskRun(offset, mask, count);
     }
-    [[gnu::always_inline]] static void MaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
-        native::machine->VideoMaskRows(offset, {span.first, span.run, span.last, span.hasFirst, span.hasLast,
-                                                span.runLength},
-                                       rows, 80);
+    [[gnu::always_inline]] static void MaskRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows,
+                                                uint8_t flip) {
+        native::machine->VideoPixelRows(offset, x1, x2, rows, flip);
     }
     // Every member inline, the destructor too, or the stretch would live in
     // memory instead of registers.

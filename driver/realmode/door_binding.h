@@ -44,13 +44,21 @@ struct Binding {
             : [mask] "d"(mask)
             : "ax");
     }
-    static void MaskRows(uint16_t offset, const SpanMasks& span, uint16_t rows) {
+    // A row of one byte is one mask write; a longer one its first byte, a
+    // run of whole bytes and its last byte.
+    static void MaskRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
+        const uint16_t after = static_cast<uint16_t>((x2 >> 3) - (x1 >> 3));  // bytes after the first
+        const uint8_t first = static_cast<uint8_t>(0xFF >> (x1 & 7));
+        const uint8_t last = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
         do {
-            uint16_t o = offset;
-            if (span.hasFirst) MaskWrite(o++, span.first);
-            MaskRun(o, span.run, span.runLength);
-            o = static_cast<uint16_t>(o + span.runLength);
-            if (span.hasLast) MaskWrite(o, span.last);
+            if (after == 0) {
+                MaskWrite(offset, static_cast<uint8_t>((first & last) ^ flip));
+            } else {
+                MaskWrite(offset, static_cast<uint8_t>(first ^ flip));
+                MaskRun(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(0xFF ^ flip),
+                        static_cast<uint16_t>(after - 1));
+                MaskWrite(static_cast<uint16_t>(offset + after), static_cast<uint8_t>(last ^ flip));
+            }
             offset = static_cast<uint16_t>(offset + 80);
         } while (--rows != 0);
     }
