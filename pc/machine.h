@@ -147,26 +147,25 @@ class Machine::FarWords {
         : machine_(machine), direct_(machine.DirectBlock(segment, offset, bytes)), segment_(segment), offset_(offset) {}
     [[gnu::always_inline]] uint16_t Read(uint16_t at) const {
         if (direct_ == nullptr) [[unlikely]]
-            return SingleRead(machine_, segment_, static_cast<uint16_t>(offset_ + at));
+            return SingleRead(*this, at);
         uint16_t value;
         std::memcpy(&value, direct_ + at, 2);
         return value;
     }
     [[gnu::always_inline]] void Write(uint16_t at, uint16_t value) {
         if (direct_ == nullptr) [[unlikely]]
-            return SingleWrite(machine_, segment_, static_cast<uint16_t>(offset_ + at), value);
+            return SingleWrite(*this, at, value);
         std::memcpy(direct_ + at, &value, 2);
     }
 
   private:
-    // The single calls, out of line: inline, their paths would make every
-    // loop over the block keep the registers they need.
-    [[gnu::noinline, gnu::cold]] static uint16_t SingleRead(Machine& machine, uint16_t segment, uint16_t offset) {
-        return machine.FarReadWord(segment, offset);
+    // The single calls, out of line and given the block itself: a loop over
+    // the block then keeps only the direct pointer in a register.
+    [[gnu::noinline, gnu::cold]] static uint16_t SingleRead(const FarWords& block, uint16_t at) {
+        return block.machine_.FarReadWord(block.segment_, static_cast<uint16_t>(block.offset_ + at));
     }
-    [[gnu::noinline, gnu::cold]] static void SingleWrite(Machine& machine, uint16_t segment, uint16_t offset,
-                                                         uint16_t value) {
-        machine.FarWriteWord(segment, offset, value);
+    [[gnu::noinline, gnu::cold]] static void SingleWrite(const FarWords& block, uint16_t at, uint16_t value) {
+        block.machine_.FarWriteWord(block.segment_, static_cast<uint16_t>(block.offset_ + at), value);
     }
 
     Machine& machine_;

@@ -24,11 +24,6 @@ void PresetLatchCopy() {
     WriteSequencer(seqMapMask, 0x0F);
 }
 
-void PresetDraw() {
-    WriteSequencer(seqMapMask, state.planeMask);
-    WriteGraphics(gcFunctionSelect, state.drawFunction);
-}
-
 uint8_t GetColour() { return state.view.colour; }
 
 void SetColour(uint16_t n) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "driver/display/adapter.h"
+#include "driver/frame/driver_state.h"
 #include "driver/types.h"
 
 namespace egadrv {
@@ -34,7 +35,10 @@ inline uint16_t PixelAddress(uint16_t x, uint16_t y) { return static_cast<uint16
 [[gnu::always_inline]] inline void MaskWrite(uint16_t offset, uint8_t mask) { door::MaskWrite(offset, mask); }
 
 // The colour's planes and the drawing mode's function.
-void PresetDraw();
+inline void PresetDraw() {
+    WriteSequencer(seqMapMask, state.planeMask);
+    WriteGraphics(gcFunctionSelect, state.drawFunction);
+}
 void PresetXor();
 void PresetAllPlanes();
 void PresetErase();

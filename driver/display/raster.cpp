@@ -148,12 +148,6 @@ void BeginPixelRun() { PresetDraw(); }
 
 void RunPixel(uint16_t x, uint16_t y) { Plot(x, y); }
 
-void RasterRow(int16_t x1, int16_t x2, int16_t y) {
-    PresetDraw();
-    const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2);
-    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), from, to, 1, 0);
-}
-
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (y1 == y2) {
         RasterRow(x1, x2, y1);

@@ -19,8 +19,13 @@ void BeginPixelRun();
 void RunPixel(uint16_t x, uint16_t y);
 void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
-// RasterLine(x1, y, x2, y) for x1 <= x2: the fills' and arcs' rows.
-void RasterRow(int16_t x1, int16_t x2, int16_t y);
+// RasterLine(x1, y, x2, y) for x1 <= x2: the fills' and arcs' rows. Inline:
+// a row costs little more than its call.
+inline void RasterRow(int16_t x1, int16_t x2, int16_t y) {
+    PresetDraw();
+    const uint16_t from = static_cast<uint16_t>(x1), to = static_cast<uint16_t>(x2);
+    door::MaskRows(PixelAddress(from, static_cast<uint16_t>(y)), from, to, 1, 0);
+}
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 void InvertDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
