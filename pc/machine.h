@@ -95,7 +95,7 @@ class Machine {
     // memory directly where the guard lets the whole block through and it
     // lies in conventional memory within its segment, so that no single
     // access to it could be refused or reach the adapter; else each access is
-    // the single call. Binds to the machine the door is bound to.
+    // the single call.
     class FarWords;
 
     // Software interrupts made by the driver. DOS memory calls keep the guard's
