@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 
 #include "driver/frame/operations.h"
 #include "host/hex.h"
 #include "host/script/escapes.h"
+#include "host/script/nearest_name.h"
 
 namespace script {
 namespace {
@@ -221,6 +223,14 @@ const Operation* OperationByName(std::string_view name, uint8_t& last) {
     return nullptr;
 }
 
+// What an unknown name may have meant: the operations and the directives.
+std::string Suggestion(std::string_view name) {
+    std::vector<std::string_view> names;
+    for (const Operation& op : egadrv::operationTable) names.push_back(op.name);
+    for (std::string_view directive : {"load", "dos-take", "dos-leave", "expect"}) names.push_back(directive);
+    return DidYouMean(name, names);
+}
+
 struct Range {
     int32_t low;
     int32_t high;
@@ -383,7 +393,8 @@ private:
         } else if (name.text == "expect") {
             Expectation(tokens, parser, statement);
         } else {
-            parser.Fail(name.column, "unknown operation or directive '" + Shown(name.text) + "'");
+            parser.Fail(name.column,
+                        "unknown operation or directive '" + Shown(name.text) + "'" + Suggestion(name.text));
         }
     }
 
@@ -502,20 +513,34 @@ void PackedScript::Each(const StatementSink& each) const {
     }
 }
 
+namespace {
+
+[[noreturn]] void CannotRead(const std::string& path, int error) {
+    throw std::runtime_error(path + ": cannot read the script: " + std::strerror(error));
+}
+
+}  // namespace
+
 std::string ReadScriptText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) throw std::runtime_error(path + ": cannot read the script");
-    // In one read where the size is known (not for a pipe), not a character at a time.
-    std::string text;
+    const bool standardInput = path == "-";
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file) CannotRead(path, errno);
+    // One read where the size is known (not for a pipe), one more to meet the
+    // end; a directory opens, and its first read fails with EISDIR.
     std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > 0) {
-        text.resize(size);
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<size_t>(in.gcount()));
+    const uintmax_t size = standardInput ? 0 : std::filesystem::file_size(path, error);
+    std::string text(size > 0 && !error ? static_cast<size_t>(size) + 1 : 0x10000, '\0');
+    size_t have = 0;
+    for (;;) {
+        have += std::fread(text.data() + have, 1, text.size() - have, file);
+        if (have < text.size()) break;
+        text.resize(2 * text.size());
     }
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error(path + ": cannot read the script");
+    const bool failed = std::ferror(file);
+    const int reason = errno;
+    if (!standardInput) std::fclose(file);
+    if (failed) CannotRead(path, reason);
+    text.resize(have);
     return text;
 }
 

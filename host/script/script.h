@@ -76,8 +76,9 @@ private:
     std::vector<Statement> others_;
 };
 
-// Reads and parses a script file; a file that cannot be read is a
-// std::runtime_error, a bad script a ScriptError.
+// Reads and parses a script file, "-" standard input; a file that cannot be
+// read is a std::runtime_error that gives the system's reason, a bad script a
+// ScriptError.
 Script ReadScript(const std::string& path);
 // The file's text alone, with the same error.
 std::string ReadScriptText(const std::string& path);

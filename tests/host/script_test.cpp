@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,11 @@ struct BadScript {
 
 const BadScript badScripts[] = {
     {"Foo 1", "1:1: unknown operation or directive 'Foo'"},
-    {"drawline 0 0 1 1", "1:1: unknown operation or directive 'drawline'"},
+    {"drawline 0 0 1 1", "1:1: unknown operation or directive 'drawline' (did you mean DrawLine?)"},
+    {"DrawLin 0 0 1 1", "1:1: unknown operation or directive 'DrawLin' (did you mean DrawLine?)"},
+    {"  setxormod", "1:3: unknown operation or directive 'setxormod' (did you mean SetXorMode?)"},
+    {"dos-tak 4", "1:1: unknown operation or directive 'dos-tak' (did you mean dos-take?)"},
+    {"expcet pixel 0 0 0", "1:1: unknown operation or directive 'expcet' (did you mean expect?)"},
     {"DrawLine 1 2 3", "1:1: DrawLine takes 4 arguments (word word word word), got 3"},
     {"DrawLine 1 2 3 4 5", "1:18: DrawLine takes 4 arguments (word word word word), got 5"},
     {"SetOrMode 1", "1:11: SetOrMode takes no arguments, got 1"},
@@ -177,6 +183,39 @@ TEST(ScriptParser, lists_the_script_arguments_of_a_slot) {
     EXPECT_EQ(script::ScriptArguments(27), "word [words]");
     EXPECT_EQ(script::ScriptArguments(32), "[bytes] word word word word word word byte");
     EXPECT_EQ(script::ScriptArguments(33), "word string word word");
+}
+
+struct Unreadable {
+    std::string path;
+    const char* reason;
+};
+
+TEST(ScriptFile, says_why_it_cannot_be_read) {
+    const std::filesystem::path directory = std::filesystem::temp_directory_path();
+    const Unreadable cases[] = {
+        {(directory / "egadrv-no-such-dir" / "x.calls").string(), "No such file or directory"},
+        {directory.string(), "Is a directory"},
+    };
+    for (const Unreadable& c : cases) {
+        try {
+            script::ReadScriptText(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.path + ": cannot read the script: " + c.reason);
+        }
+    }
+}
+
+// Read in one piece where the size is known, and on until the end: every
+// byte comes back, also of a file that grows past its first buffer.
+TEST(ScriptFile, reads_the_whole_file) {
+    const std::string path = (std::filesystem::temp_directory_path() / "egadrv_read_script_test.calls").string();
+    for (size_t size : {0, 1, 0x10000, 0x10001, 200000}) {
+        std::string text(size, 'x');
+        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(i * 7 + i / 251);
+        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_EQ(script::ReadScriptText(path), text) << size;
+    }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
-// The subcommands of `egadrv`; each returns the process exit code.
+// The subcommands of `egadrv`, each with its table of options; each returns
+// the process exit code.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "tools/egadrv/options.h"
 
 namespace tool {
 
-int RunCommand(const std::vector<std::string>& args);   // egadrv run SCRIPT [options]
-int DemoCommand(const std::vector<std::string>& args);  // egadrv demo [EXAMPLES_DIR OUT_DIR]
-int DosboxDemoCommand(const std::vector<std::string>& args);  // egadrv dosbox-demo [EXAMPLES_DIR] [options]
-int InfoCommand(const std::vector<std::string>& args);  // egadrv info [FILE] [--cost [SCRIPT] | --sizes]
+extern const Command runCommand;         // egadrv run SCRIPT [options]
+extern const Command demoCommand;        // egadrv demo [EXAMPLES_DIR OUT_DIR]
+extern const Command dosboxDemoCommand;  // egadrv dosbox-demo [EXAMPLES_DIR] [options]
+extern const Command infoCommand;        // egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]
 
 // egadrv info --cost [SCRIPT]: instructions per pixel and byte, and per call of a script.
 int CostCommand(const std::string& driverPath, const std::string& scriptPath);

@@ -80,29 +80,27 @@ bool Count(const std::string& text, int& value) {
 
 }  // namespace
 
-int DosboxDemoCommand(const std::vector<std::string>& args) {
+const Option dosboxDemoOptions[] = {
+    {"--start", "N", "the picture shown first (default 1)"},
+    {"--seconds", "N", "stops DOSBox after so long (default: when its window closes)"},
+    {"--dosbox", "PROGRAM", "the emulator to run (default dosbox)"},
+};
+
+int DosboxDemoCommand(const std::vector<Argument>& arguments) {
     DemoOptions options;
     fs::path examples = fs::path(EGADRV_SOURCE_DIR) / "examples";
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool valued = arg == "--start" || arg == "--seconds" || arg == "--dosbox";
-        if (valued && i + 1 == args.size()) {
-            std::cerr << "egadrv dosbox-demo: " << arg << " needs a value\n";
-            return exitScriptError;
-        }
-        if (arg == "--dosbox") {
-            options.dosbox = args[++i];
-        } else if (arg == "--start" || arg == "--seconds") {
-            int& value = arg == "--start" ? options.startPicture : options.seconds;
-            if (!Count(args[++i], value)) {
-                std::cerr << "egadrv dosbox-demo: " << arg << " takes a whole number, not '" << args[i] << "'\n";
+    for (const Argument& argument : arguments) {
+        if (!argument.option) {
+            examples = argument.value;
+        } else if (argument.Is("--dosbox")) {
+            options.dosbox = argument.value;
+        } else {
+            int& value = argument.Is("--start") ? options.startPicture : options.seconds;
+            if (!Count(argument.value, value)) {
+                std::cerr << "egadrv dosbox-demo: " << argument.option->name << " takes a whole number, not '"
+                          << argument.value << "'\n";
                 return exitScriptError;
             }
-        } else if (arg.starts_with("-")) {
-            std::cerr << "usage: egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n";
-            return exitScriptError;
-        } else {
-            examples = arg;
         }
     }
     std::vector<Script> pictures;
@@ -124,13 +122,13 @@ int DosboxDemoCommand(const std::vector<std::string>& args) {
     }
 }
 
-int DemoCommand(const std::vector<std::string>& args) {
-    if (args.size() != 0 && args.size() != 2) {
-        std::cerr << "usage: egadrv demo [EXAMPLES_DIR OUT_DIR]\n";
+int DemoCommand(const std::vector<Argument>& operands) {
+    if (operands.size() != 0 && operands.size() != 2) {
+        std::cerr << "usage: egadrv " << demoCommand.name << " " << demoCommand.synopsis << "\n";
         return exitScriptError;
     }
-    fs::path examples = args.empty() ? fs::path(EGADRV_SOURCE_DIR) / "examples" : fs::path(args[0]);
-    fs::path outDir = args.empty() ? fs::path("demo") : fs::path(args[1]);
+    fs::path examples = operands.empty() ? fs::path(EGADRV_SOURCE_DIR) / "examples" : fs::path(operands[0].value);
+    fs::path outDir = operands.empty() ? fs::path("demo") : fs::path(operands[1].value);
 
     std::vector<fs::path> scripts = Examples(examples, "demo");
     if (scripts.empty()) return exitScriptError;
@@ -154,5 +152,15 @@ int DemoCommand(const std::vector<std::string>& args) {
     }
     return worst;
 }
+
+const Command demoCommand{"demo", "[EXAMPLES_DIR OUT_DIR]",
+                          "renders every example script to OUT_DIR/NAME.png, 640 x 200, and NAME-aspect.png,\n"
+                          "640 x 480 as a monitor shows it (default: the source tree's examples/ into demo/)",
+                          {}, DemoCommand};
+
+const Command dosboxDemoCommand{"dosbox-demo", "[EXAMPLES_DIR] [OPTION...]",
+                                "shows the example scripts in a DOSBox window through egademo.com and the driver\n"
+                                "file: a key for the next picture, Esc to end",
+                                dosboxDemoOptions, DosboxDemoCommand};
 
 }  // namespace tool

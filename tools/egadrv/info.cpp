@@ -10,24 +10,33 @@
 
 namespace tool {
 
-int InfoCommand(const std::vector<std::string>& args) {
+namespace {
+
+const Option infoOptions[] = {
+    {"--cost", "", "counts the instructions the file executes per pixel, byte and row, and per call of SCRIPT"},
+    {"--sizes", "", "the image's bytes by subsystem, from MAP (default: the build's linker map)"},
+};
+
+}  // namespace
+
+int InfoCommand(const std::vector<Argument>& arguments) {
     std::string path;
     std::string after;  // SCRIPT after --cost, MAP after --sizes
     std::string mode;
     bool usage = false;
-    for (const std::string& arg : args) {
+    for (const Argument& argument : arguments) {
         // FILE comes before the option, its argument after it.
         std::string& positional = mode.empty() ? path : after;
-        if ((arg == "--cost" || arg == "--sizes") && mode.empty()) {
-            mode = arg;
-        } else if (arg.rfind("--", 0) == 0 || !positional.empty()) {
+        if (argument.option && mode.empty()) {
+            mode = argument.option->name;
+        } else if (argument.option || !positional.empty()) {
             usage = true;
         } else {
-            positional = arg;
+            positional = argument.value;
         }
     }
     if (usage) {
-        std::cerr << "usage: egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
+        std::cerr << "usage: egadrv " << infoCommand.name << " " << infoCommand.synopsis << "\n";
         return 2;
     }
     if (path.empty()) path = host::DefaultDriverFile();
@@ -43,5 +52,10 @@ int InfoCommand(const std::vector<std::string>& args) {
     std::printf("driver file        %s\n", path.c_str());
     return host::PrintDriverFile(stdout, file);
 }
+
+const Command infoCommand{"info", "[FILE] [--cost [SCRIPT] | --sizes [MAP]]",
+                          "shows a driver file's header, relocations, notice, description string, operation table\n"
+                          "and memory need (default FILE: the egadrv.drv of the build)",
+                          infoOptions, InfoCommand};
 
 }  // namespace tool

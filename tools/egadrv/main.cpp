@@ -5,35 +5,75 @@
 #include <string_view>
 #include <vector>
 
+#include "host/script/nearest_name.h"
 #include "tools/egadrv/commands.h"
 
 namespace {
 
-const char usage[] =
-    "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
-    "                         [--pixels FILE] [--capture FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
-    "       egadrv run --list\n"
-    "       egadrv demo [EXAMPLES_DIR OUT_DIR]\n"
-    "       egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n"
-    "       egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
+using tool::Command;
+
+const Command* const commands[] = {&tool::runCommand, &tool::demoCommand, &tool::dosboxDemoCommand,
+                                   &tool::infoCommand};
+
+const Command* Find(std::string_view name) {
+    for (const Command* command : commands)
+        if (command->name == name) return command;
+    return nullptr;
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: egadrv COMMAND [ARGUMENT...]\n";
+    for (const Command* command : commands)
+        out << "       egadrv " << command->name << " " << command->synopsis << "\n";
+    out << "       egadrv help COMMAND    the command's options (or egadrv COMMAND --help)\n"
+           "       egadrv --version\n";
+}
+
+int Unknown(std::string_view name) {
+    std::vector<std::string_view> names{"help", "--help", "--version"};
+    for (const Command* command : commands) names.push_back(command->name);
+    std::cerr << "egadrv: unknown command '" << name << "'" << script::DidYouMean(name, names) << "\n";
+    PrintUsage(std::cerr);
+    return 2;
+}
+
+// `egadrv help [COMMAND]`.
+int Help(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (args.size() != 1) {
+        std::cerr << "usage: egadrv help COMMAND\n";
+        return 2;
+    }
+    const Command* command = Find(args[0]);
+    if (!command) return Unknown(args[0]);
+    PrintHelp(*command, std::cout);
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << usage;
+        PrintUsage(std::cerr);
         return 2;
     }
-    std::string_view command = argv[1];
+    std::string_view name = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "run") return tool::RunCommand(args);
-    if (command == "demo") return tool::DemoCommand(args);
-    if (command == "dosbox-demo") return tool::DosboxDemoCommand(args);
-    if (command == "info") return tool::InfoCommand(args);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << usage;
+    if (name == "--help" || name == "-h" || name == "help") return Help(args);
+    if (name == "--version") {
+        std::cout << "egadrv " EGADRV_VERSION "\n";
         return 0;
     }
-    std::cerr << "egadrv: unknown command '" << command << "'\n" << usage;
-    return 2;
+    const Command* command = Find(name);
+    if (!command) return Unknown(name);
+    std::vector<tool::Argument> arguments;
+    switch (ReadArguments(*command, args, arguments)) {
+    case tool::Reading::help: PrintHelp(*command, std::cout); return 0;
+    case tool::Reading::bad: return 2;
+    case tool::Reading::ok: break;
+    }
+    return command->run(arguments);
 }

@@ -38,71 +38,90 @@ struct RunOptions {
     bool list = false;
 };
 
-const char usage[] =
-    "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
-    "                         [--pixels FILE] [--capture FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
-    "       egadrv run --list\n";
+const Option runOptions[] = {
+    {"--target", "native|realmode|dosbox", "the driver compiled in (default), egadrv.drv on the emulated CPU, or under DOSBox"},
+    {"--driver", "FILE", "another driver file for realmode and dosbox"},
+    {"--png", "FILE", "the screen as a PNG, 640 x 200"},
+    {"--aspect", "FILE", "the screen as a 4:3 monitor shows it, 640 x 480"},
+    {"--pixels", "FILE", "the screen as 128,000 bytes, one 4-bit value a pixel"},
+    {"--capture", "FILE", "the last CaptureScanlines image as a 1-bit PNG (native and realmode)"},
+    {"--dosbox", "PROGRAM", "the emulator that runs the dosbox target"},
+    {"--timeout", "SECONDS", "how long the dosbox target may take (default 60)"},
+    {"--list", "", "every operation with the arguments a script writes; alone, or before running SCRIPT"},
+};
 
-// Returns false after naming what is wrong.
-bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool takesValue = arg == "--target" || arg == "--driver" || arg == "--png" || arg == "--pixels" ||
-                          arg == "--aspect" || arg == "--capture" || arg == "--dosbox" || arg == "--timeout";
-        if (takesValue && i + 1 == args.size()) {
-            std::cerr << "egadrv run: " << arg << " needs a value\n";
+bool WholeSeconds(const std::string& text, int& seconds) {
+    seconds = 0;
+    for (char c : text) seconds = c >= '0' && c <= '9' && seconds < 100000 ? seconds * 10 + (c - '0') : -1;
+    return !text.empty() && seconds > 0;
+}
+
+// An option that would change nothing on the target chosen is an error, not
+// ignored: the run would not be the one asked for.
+bool FitsTarget(const std::vector<Argument>& arguments, const RunOptions& options) {
+    for (const Argument& argument : arguments) {
+        if (!argument.option) continue;
+        const std::string_view name = argument.option->name;
+        if (name == "--driver" && !options.dosbox && options.target == host::Target::native) {
+            std::cerr << "egadrv run: --driver is for --target realmode or dosbox: the native target runs the "
+                         "driver compiled into the tool\n";
             return false;
         }
-        if (arg == "--list") {
+        if ((name == "--dosbox" || name == "--timeout") && !options.dosbox) {
+            std::cerr << "egadrv run: " << name << " is for --target dosbox\n";
+            return false;
+        }
+        if (name == "--capture" && options.dosbox) {
+            std::cerr << "egadrv run: --capture needs host memory after the run: use --target native or realmode\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Returns false after naming what is wrong.
+bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
+    for (const Argument& argument : arguments) {
+        const std::string& value = argument.value;
+        if (!argument.option) {
+            if (!options.script.empty()) {
+                std::cerr << "egadrv run: one script at a time\n";
+                return false;
+            }
+            options.script = value;
+        } else if (argument.Is("--list")) {
             options.list = true;
-        } else if (arg == "--target") {
-            const std::string& name = args[++i];
-            if (name != "native" && name != "realmode" && name != "dosbox") {
-                std::cerr << "egadrv run: unknown target '" << name << "' (native, realmode or dosbox)\n";
+        } else if (argument.Is("--target")) {
+            if (value != "native" && value != "realmode" && value != "dosbox") {
+                std::cerr << "egadrv run: unknown target '" << value << "' (native, realmode or dosbox)\n";
                 return false;
             }
-            options.target = name == "native" ? host::Target::native : host::Target::realmode;
-            options.dosbox = name == "dosbox";
-        } else if (arg == "--driver") {
-            options.driverFile = args[++i];
-        } else if (arg == "--png") {
-            options.pngFile = args[++i];
-        } else if (arg == "--pixels") {
-            options.pixelsFile = args[++i];
-        } else if (arg == "--capture") {
-            options.captureFile = args[++i];
-        } else if (arg == "--aspect") {
-            options.aspectFile = args[++i];
-        } else if (arg == "--dosbox") {
-            options.dosboxOptions.dosbox = args[++i];
-        } else if (arg == "--timeout") {
-            const std::string& text = args[++i];
-            int seconds = 0;
-            for (char c : text) seconds = c >= '0' && c <= '9' && seconds < 100000 ? seconds * 10 + (c - '0') : -1;
-            if (text.empty() || seconds <= 0) {
-                std::cerr << "egadrv run: --timeout takes a whole number of seconds, not '" << text << "'\n";
+            options.target = value == "native" ? host::Target::native : host::Target::realmode;
+            options.dosbox = value == "dosbox";
+        } else if (argument.Is("--driver")) {
+            options.driverFile = value;
+        } else if (argument.Is("--png")) {
+            options.pngFile = value;
+        } else if (argument.Is("--pixels")) {
+            options.pixelsFile = value;
+        } else if (argument.Is("--capture")) {
+            options.captureFile = value;
+        } else if (argument.Is("--aspect")) {
+            options.aspectFile = value;
+        } else if (argument.Is("--dosbox")) {
+            options.dosboxOptions.dosbox = value;
+        } else if (argument.Is("--timeout")) {
+            if (!WholeSeconds(value, options.dosboxOptions.timeoutSeconds)) {
+                std::cerr << "egadrv run: --timeout takes a whole number of seconds, not '" << value << "'\n";
                 return false;
             }
-            options.dosboxOptions.timeoutSeconds = seconds;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "egadrv run: unknown option '" << arg << "'\n";
-            return false;
-        } else if (options.script.empty()) {
-            options.script = arg;
-        } else {
-            std::cerr << "egadrv run: one script at a time\n";
-            return false;
         }
     }
     if (options.script.empty() && !options.list) {
-        std::cerr << usage;
+        std::cerr << "usage: egadrv " << runCommand.name << " " << runCommand.synopsis << "\n";
         return false;
     }
-    if (options.dosbox && !options.captureFile.empty()) {
-        std::cerr << "egadrv run: --capture needs host memory after the run: use --target native or realmode\n";
-        return false;
-    }
-    return true;
+    return FitsTarget(arguments, options);
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -131,9 +150,9 @@ int RunOnDosbox(const Script& script, RunOptions& options) {
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args) {
+int RunCommand(const std::vector<Argument>& arguments) {
     RunOptions options;
-    if (!ParseOptions(args, options)) return exitScriptError;
+    if (!ParseOptions(arguments, options)) return exitScriptError;
     if (options.list) {
         std::cout << OperationListing();
         if (options.script.empty()) return exitOk;
@@ -178,5 +197,10 @@ int RunCommand(const std::vector<std::string>& args) {
     }
     return code;
 }
+
+const Command runCommand{"run", "SCRIPT [OPTION...] | --list",
+                         "runs a call script (SCRIPT - reads standard input) on a fresh machine and prints a line\n"
+                         "for each call that returns a value or writes host output",
+                         runOptions, RunCommand};
 
 }  // namespace tool

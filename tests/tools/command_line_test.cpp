@@ -1,0 +1,135 @@
+// The egadrv tool's command line, run as a user runs it: help, version, the
+// names it suggests, the script from standard input, and options that do
+// nothing on the target chosen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code;
+    std::string output;  // stdout and stderr together
+};
+
+// `egadrv ARGUMENTS` through the shell, which also gives it a pipe (`cat F | `).
+Outcome Egadrv(const std::string& arguments, const std::string& before = "") {
+    const std::string command = before + "'" EGADRV_TOOL "' " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// A script in the temporary directory, for a run; the process id keeps
+// concurrent suites apart.
+std::string ScriptFile(const std::string& name, const std::string& text) {
+    const fs::path path = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+struct HelpCase {
+    const char* command;
+    const char* mentions;  // an option its help must list
+};
+
+TEST(CommandLine, help_of_each_command_lists_its_options_both_ways) {
+    const HelpCase cases[] = {
+        {"run", "--target native|realmode|dosbox"}, {"run", "--driver FILE"},    {"run", "--dosbox PROGRAM"},
+        {"run", "--timeout SECONDS"},               {"run", "--list"},           {"demo", "--help"},
+        {"dosbox-demo", "--start N"},               {"dosbox-demo", "--seconds N"}, {"info", "--sizes"},
+    };
+    for (const HelpCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Outcome help = Egadrv(std::string("help ") + c.command);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_EQ(help.output.rfind(std::string("usage: egadrv ") + c.command + " ", 0), 0u) << help.output;
+        EXPECT_NE(help.output.find(std::string("\n  ") + c.mentions + " "), std::string::npos) << help.output;
+        for (const char* asked : {" --help", " -h", " x --help"}) {
+            const Outcome other = Egadrv(c.command + std::string(asked));
+            EXPECT_EQ(other.code, 0) << asked;
+            EXPECT_EQ(other.output, help.output) << asked;
+        }
+    }
+    // Without a command, help is the usage of all of them.
+    const Outcome usage = Egadrv("help");
+    EXPECT_EQ(usage.code, 0);
+    for (const char* command : {"run", "demo", "dosbox-demo", "info", "help"})
+        EXPECT_NE(usage.output.find(std::string("egadrv ") + command + " "), std::string::npos) << command;
+}
+
+TEST(CommandLine, version_is_the_projects) {
+    const Outcome version = Egadrv("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, "egadrv " EGADRV_VERSION "\n");
+}
+
+struct ErrorCase {
+    const char* arguments;
+    const char* message;  // a line of what it prints
+};
+
+TEST(CommandLine, bad_arguments_are_named_with_what_was_meant) {
+    const std::string script = ScriptFile("egadrv_command_line.calls", "OpenGraphics 1\n");
+    const ErrorCase cases[] = {
+        {"rn", "egadrv: unknown command 'rn' (did you mean run?)"},
+        {"Info", "egadrv: unknown command 'Info' (did you mean info?)"},
+        {"--verison", "egadrv: unknown command '--verison' (did you mean --version?)"},
+        {"frobnicate", "egadrv: unknown command 'frobnicate'"},
+        {"help inf", "egadrv: unknown command 'inf' (did you mean info?)"},
+        {"run S --taget native", "egadrv run: unknown option '--taget' (did you mean --target?); egadrv help run lists them"},
+        {"run S --PNG x.png", "egadrv run: unknown option '--PNG' (did you mean --png?); egadrv help run lists them"},
+        {"run S --frobnicate", "egadrv run: unknown option '--frobnicate'; egadrv help run lists them"},
+        {"dosbox-demo --secnds 3", "egadrv dosbox-demo: unknown option '--secnds' (did you mean --seconds?); "
+                                   "egadrv help dosbox-demo lists them"},
+        {"info --cots", "egadrv info: unknown option '--cots' (did you mean --cost?); egadrv help info lists them"},
+        {"run S --png", "egadrv run: --png needs a value (FILE)"},
+        {"run S --target nativ", "egadrv run: unknown target 'nativ' (native, realmode or dosbox)"},
+        // An option that would be ignored on the target chosen.
+        {"run S --driver x.drv", "egadrv run: --driver is for --target realmode or dosbox: the native target runs "
+                                 "the driver compiled into the tool"},
+        {"run S --timeout 5", "egadrv run: --timeout is for --target dosbox"},
+        {"run S --target realmode --dosbox dosbox-x", "egadrv run: --dosbox is for --target dosbox"},
+        {"run S --target dosbox --capture c.png",
+         "egadrv run: --capture needs host memory after the run: use --target native or realmode"},
+        {"run /nonexistent/x.calls", "/nonexistent/x.calls: cannot read the script: No such file or directory"},
+    };
+    for (const ErrorCase& c : cases) {
+        std::string arguments = c.arguments;
+        if (size_t at = arguments.find(" S "); at != std::string::npos) arguments.replace(at, 3, " " + script + " ");
+        if (arguments.ends_with(" S")) arguments.replace(arguments.size() - 1, 1, script);
+        const Outcome outcome = Egadrv(arguments);
+        EXPECT_EQ(outcome.code, 2) << c.arguments;
+        EXPECT_NE(("\n" + outcome.output).find("\n" + std::string(c.message) + "\n"), std::string::npos)
+            << c.arguments << "\n" << outcome.output;
+    }
+}
+
+TEST(CommandLine, dash_reads_the_script_from_standard_input) {
+    const std::string good = ScriptFile("egadrv_stdin_good.calls", "OpenGraphics 1\nGetColour\n");
+    const std::string bad = ScriptFile("egadrv_stdin_bad.calls", "OpenGraphics 1\nDrawLin 0 0 9 9\n");
+
+    const Outcome fromFile = Egadrv("run " + good);
+    const Outcome fromPipe = Egadrv("run -", "cat '" + good + "' | ");
+    EXPECT_EQ(fromFile.code, 0) << fromFile.output;
+    EXPECT_NE(fromFile.output.find("GetColour 15\n"), std::string::npos) << fromFile.output;
+    EXPECT_EQ(fromPipe.code, fromFile.code);
+    EXPECT_EQ(fromPipe.output, fromFile.output);
+
+    const Outcome badPipe = Egadrv("run -", "cat '" + bad + "' | ");
+    EXPECT_EQ(badPipe.code, 2);
+    EXPECT_EQ(badPipe.output, "-:2:1: unknown operation or directive 'DrawLin' (did you mean DrawLine?)\n");
+}
+
+}  // namespace
