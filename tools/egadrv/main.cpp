@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/output.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ const char usage[] =
     "       egadrv dosbox-demo [EXAMPLES_DIR] [--start N] [--seconds N] [--dosbox PROGRAM]\n"
     "       egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Command(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << usage;
         return 2;
@@ -37,3 +36,8 @@ int main(int argc, char** argv) {
     std::cerr << "egadrv: unknown command '" << command << "'\n" << usage;
     return 2;
 }
+
+}  // namespace
+
+// A failed write to stdout fails the command, whichever it is.
+int main(int argc, char** argv) { return tool::FinishStdout(Command(argc, argv)); }

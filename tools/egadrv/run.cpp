@@ -1,11 +1,11 @@
 // egadrv run: one call script, its output lines, and the screen it leaves.
-#include <fstream>
 #include <iostream>
 
 #include "host/script/runner.h"
 #include "host/script/script.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/dosbox.h"
+#include "tools/egadrv/output.h"
 #include "tools/egadrv/png.h"
 
 namespace tool {
@@ -38,17 +38,56 @@ struct RunOptions {
     bool list = false;
 };
 
+// The options that name an output file.
+struct Output {
+    const char* option;
+    std::string RunOptions::*file;
+};
+constexpr Output outputs[] = {
+    {"--png", &RunOptions::pngFile},
+    {"--aspect", &RunOptions::aspectFile},
+    {"--pixels", &RunOptions::pixelsFile},
+    {"--capture", &RunOptions::captureFile},
+};
+
+// Where the call lines go: stderr when a picture takes stdout.
+std::ostream& Lines(const RunOptions& options) {
+    for (const Output& output : outputs)
+        if (options.*output.file == "-") return std::cerr;
+    return std::cout;
+}
+
 const char usage[] =
     "usage: egadrv run SCRIPT [--target native|realmode|dosbox] [--driver FILE] [--png FILE] [--aspect FILE]\n"
     "                         [--pixels FILE] [--capture FILE] [--dosbox PROGRAM] [--timeout SECONDS]\n"
     "       egadrv run --list\n";
 
+const Output* FindOutput(const std::string& option) {
+    for (const Output& output : outputs)
+        if (option == output.option) return &output;
+    return nullptr;
+}
+
+// One file for each output: a second would silently replace the first.
+bool DistinctOutputs(const RunOptions& options) {
+    for (const Output& a : outputs)
+        for (const Output* b = &a + 1; b != std::end(outputs); ++b) {
+            const std::string& file = options.*a.file;
+            const std::string& other = options.*b->file;
+            if (!file.empty() && !other.empty() && SameOutput(file, other)) {
+                std::cerr << "egadrv run: " << a.option << " and " << b->option << " both name " << file << "\n";
+                return false;
+            }
+        }
+    return true;
+}
+
 // Returns false after naming what is wrong.
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        bool takesValue = arg == "--target" || arg == "--driver" || arg == "--png" || arg == "--pixels" ||
-                          arg == "--aspect" || arg == "--capture" || arg == "--dosbox" || arg == "--timeout";
+        bool takesValue =
+            arg == "--target" || arg == "--driver" || FindOutput(arg) || arg == "--dosbox" || arg == "--timeout";
         if (takesValue && i + 1 == args.size()) {
             std::cerr << "egadrv run: " << arg << " needs a value\n";
             return false;
@@ -65,14 +104,12 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
             options.dosbox = name == "dosbox";
         } else if (arg == "--driver") {
             options.driverFile = args[++i];
-        } else if (arg == "--png") {
-            options.pngFile = args[++i];
-        } else if (arg == "--pixels") {
-            options.pixelsFile = args[++i];
-        } else if (arg == "--capture") {
-            options.captureFile = args[++i];
-        } else if (arg == "--aspect") {
-            options.aspectFile = args[++i];
+        } else if (const Output* output = FindOutput(arg)) {
+            options.*output->file = args[++i];
+            if (args[i].empty()) {
+                std::cerr << "egadrv run: " << arg << " needs a file name, or - for stdout\n";
+                return false;
+            }
         } else if (arg == "--dosbox") {
             options.dosboxOptions.dosbox = args[++i];
         } else if (arg == "--timeout") {
@@ -98,6 +135,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
         std::cerr << usage;
         return false;
     }
+    if (!DistinctOutputs(options)) return false;
     if (options.dosbox && !options.captureFile.empty()) {
         std::cerr << "egadrv run: --capture needs host memory after the run: use --target native or realmode\n";
         return false;
@@ -105,14 +143,8 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     return true;
 }
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error(path + ": cannot write");
-}
-
 void WritePictures(const RunOptions& options, const std::vector<uint8_t>& pixels) {
-    if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
+    if (!options.pixelsFile.empty()) WriteOutput(options.pixelsFile, pixels);
     if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
     if (!options.aspectFile.empty()) WriteAspectPng(options.aspectFile, pixels);
 }
@@ -123,7 +155,7 @@ int RunOnDosbox(const Script& script, RunOptions& options) {
     CallList list = CompileCallList(script);
     Dump dump = ParseDump(list, RunDosbox(list, options.dosboxOptions));
     DumpSession session(dump);
-    int code = RunScript(script, session, std::cout, std::cerr);
+    int code = RunScript(script, session, Lines(options), std::cerr);
     std::cout.flush();
     WritePictures(options, dump.Pixels());
     return code;
@@ -135,7 +167,7 @@ int RunCommand(const std::vector<std::string>& args) {
     RunOptions options;
     if (!ParseOptions(args, options)) return exitScriptError;
     if (options.list) {
-        std::cout << OperationListing();
+        Lines(options) << OperationListing();
         if (options.script.empty()) return exitOk;
     }
 
@@ -162,7 +194,7 @@ int RunCommand(const std::vector<std::string>& args) {
         if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
-        code = RunScript(packed, options.script, host, std::cout, std::cerr,
+        code = RunScript(packed, options.script, host, Lines(options), std::cerr,
                          options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
         // The screen is turned into pixels only when a picture is asked for.
