@@ -1,13 +1,11 @@
 #include "tests/tools/golden.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <vector>
 
+#include "tools/egadrv/output.h"
 #include "tools/egadrv/png.h"
 
 namespace testing_egadrv {
@@ -18,19 +16,6 @@ namespace fs = std::filesystem;
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 200;
 constexpr size_t screenPixels = size_t{screenWidth} * screenHeight;
-
-// Written under a name of this process's and renamed into place: a test of
-// another target may be reading the same dump.
-void WriteWhole(const fs::path& path, std::span<const uint8_t> bytes) {
-    fs::path partial = path;
-    partial += ".partial-" + std::to_string(getpid());
-    {
-        std::ofstream out(partial, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) throw std::runtime_error(partial.string() + ": cannot write");
-    }
-    fs::rename(partial, path);
-}
 
 }  // namespace
 
@@ -61,7 +46,8 @@ fs::path GoldenDir() { return fs::path(__FILE__).parent_path().parent_path() / "
     std::ifstream in(dump, std::ios::binary);
     if (!in) {
         fs::create_directories(dump.parent_path());
-        WriteWhole(dump, pixels);
+        // Renamed into place whole: a test of another target may be reading it.
+        tool::WriteOutput(dump.string(), pixels);
         tool::WritePng(picture.string(), pixels, screenWidth, screenHeight);
         return ::testing::AssertionFailure() << dump.string() << " was missing: " << target
                                              << "'s screen is written there as a candidate (its picture "

@@ -7,6 +7,7 @@
 
 #include "host/script/nearest_name.h"
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/output.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ int Help(const std::vector<std::string>& args) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage(std::cerr);
         return 2;
@@ -77,3 +76,8 @@ int main(int argc, char** argv) {
     }
     return command->run(arguments);
 }
+
+}  // namespace
+
+// A failed write to stdout fails the command, whichever it is.
+int main(int argc, char** argv) { return tool::FinishStdout(RunCommandLine(argc, argv)); }

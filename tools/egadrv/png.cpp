@@ -7,12 +7,16 @@
 #include <vector>
 #include <stdexcept>
 
+#include "tools/egadrv/output.h"
+
 namespace tool {
 
 namespace {
 
 // libpng's simplified interface: an 8-bit index per pixel and an RGB colour
-// map; it writes the smallest bit depth the map's size allows.
+// map; it writes the smallest bit depth the map's size allows. The file is
+// made in memory and written whole: libpng's own file writer removes the path
+// when a write fails, whatever was there.
 void WriteIndexed(const std::string& path, std::span<const uint8_t> pixels, int width, int height,
                   std::span<const Rgb> palette) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
@@ -28,11 +32,15 @@ void WriteIndexed(const std::string& path, std::span<const uint8_t> pixels, int 
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(palette.size());
     static_assert(sizeof(Rgb) == 3);
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width, palette.data())) {
+    std::vector<uint8_t> file(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = file.size();
+    if (!png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), width, palette.data())) {
         std::string message = path + ": " + image.message;
         png_image_free(&image);
         throw std::runtime_error(message);
     }
+    file.resize(size);
+    WriteOutput(path, file);
 }
 
 constexpr std::array<Rgb, 2> paper = {{{0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}}};

@@ -1,11 +1,11 @@
 // egadrv run: one call script, its output lines, and the screen it leaves.
-#include <fstream>
 #include <iostream>
 
 #include "host/script/runner.h"
 #include "host/script/script.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/dosbox.h"
+#include "tools/egadrv/output.h"
 #include "tools/egadrv/png.h"
 
 namespace tool {
@@ -37,6 +37,39 @@ struct RunOptions {
     std::string captureFile;
     bool list = false;
 };
+
+// The options that name an output file.
+struct Output {
+    const char* option;
+    std::string RunOptions::*file;
+};
+constexpr Output outputs[] = {
+    {"--png", &RunOptions::pngFile},
+    {"--aspect", &RunOptions::aspectFile},
+    {"--pixels", &RunOptions::pixelsFile},
+    {"--capture", &RunOptions::captureFile},
+};
+
+// Where the call lines go: stderr when a picture takes stdout.
+std::ostream& Lines(const RunOptions& options) {
+    for (const Output& output : outputs)
+        if (options.*output.file == "-") return std::cerr;
+    return std::cout;
+}
+
+// One file for each output: a second would silently replace the first.
+bool DistinctOutputs(const RunOptions& options) {
+    for (const Output& a : outputs)
+        for (const Output* b = &a + 1; b != std::end(outputs); ++b) {
+            const std::string& file = options.*a.file;
+            const std::string& other = options.*b->file;
+            if (!file.empty() && !other.empty() && SameOutput(file, other)) {
+                std::cerr << "egadrv run: " << a.option << " and " << b->option << " both name " << file << "\n";
+                return false;
+            }
+        }
+    return true;
+}
 
 const Option runOptions[] = {
     {"--target", "native|realmode|dosbox", "the driver compiled in (default), egadrv.drv on the emulated CPU, or under DOSBox"},
@@ -79,6 +112,12 @@ bool FitsTarget(const std::vector<Argument>& arguments, const RunOptions& option
     return true;
 }
 
+const Output* OutputOf(const Argument& argument) {
+    for (const Output& output : outputs)
+        if (argument.Is(output.option)) return &output;
+    return nullptr;
+}
+
 // Returns false after naming what is wrong.
 bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
     for (const Argument& argument : arguments) {
@@ -100,14 +139,12 @@ bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
             options.dosbox = value == "dosbox";
         } else if (argument.Is("--driver")) {
             options.driverFile = value;
-        } else if (argument.Is("--png")) {
-            options.pngFile = value;
-        } else if (argument.Is("--pixels")) {
-            options.pixelsFile = value;
-        } else if (argument.Is("--capture")) {
-            options.captureFile = value;
-        } else if (argument.Is("--aspect")) {
-            options.aspectFile = value;
+        } else if (const Output* output = OutputOf(argument)) {
+            if (value.empty()) {
+                std::cerr << "egadrv run: " << output->option << " needs a file name, or - for stdout\n";
+                return false;
+            }
+            options.*output->file = value;
         } else if (argument.Is("--dosbox")) {
             options.dosboxOptions.dosbox = value;
         } else if (argument.Is("--timeout")) {
@@ -121,17 +158,11 @@ bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
         std::cerr << "usage: egadrv " << runCommand.name << " " << runCommand.synopsis << "\n";
         return false;
     }
-    return FitsTarget(arguments, options);
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error(path + ": cannot write");
+    return DistinctOutputs(options) && FitsTarget(arguments, options);
 }
 
 void WritePictures(const RunOptions& options, const std::vector<uint8_t>& pixels) {
-    if (!options.pixelsFile.empty()) WriteFile(options.pixelsFile, pixels);
+    if (!options.pixelsFile.empty()) WriteOutput(options.pixelsFile, pixels);
     if (!options.pngFile.empty()) WritePng(options.pngFile, pixels, 640, 200);
     if (!options.aspectFile.empty()) WriteAspectPng(options.aspectFile, pixels);
 }
@@ -142,7 +173,7 @@ int RunOnDosbox(const Script& script, RunOptions& options) {
     CallList list = CompileCallList(script);
     Dump dump = ParseDump(list, RunDosbox(list, options.dosboxOptions));
     DumpSession session(dump);
-    int code = RunScript(script, session, std::cout, std::cerr);
+    int code = RunScript(script, session, Lines(options), std::cerr);
     std::cout.flush();
     WritePictures(options, dump.Pixels());
     return code;
@@ -154,7 +185,7 @@ int RunCommand(const std::vector<Argument>& arguments) {
     RunOptions options;
     if (!ParseOptions(arguments, options)) return exitScriptError;
     if (options.list) {
-        std::cout << OperationListing();
+        Lines(options) << OperationListing();
         if (options.script.empty()) return exitOk;
     }
 
@@ -181,7 +212,7 @@ int RunCommand(const std::vector<Argument>& arguments) {
         if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
-        code = RunScript(packed, options.script, host, std::cout, std::cerr,
+        code = RunScript(packed, options.script, host, Lines(options), std::cerr,
                          options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
         // The screen is turned into pixels only when a picture is asked for.

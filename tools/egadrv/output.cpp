@@ -1,0 +1,106 @@
+#include "tools/egadrv/output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "host/script/runner.h"
+
+namespace tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::runtime_error Failure(const std::string& path, int error) {
+    return std::runtime_error(path + ": " + std::strerror(error));
+}
+
+// 0 when every byte is out, else the errno of the failure.
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return 0;
+}
+
+// After the call lines, which went to the same FILE through std::cout.
+void WriteStdout(std::span<const uint8_t> bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+        throw Failure("stdout", errno);
+}
+
+void WriteInPlace(const std::string& path, std::span<const uint8_t> bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure(path, errno);
+    int error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) throw Failure(path, error);
+}
+
+// A file that is replaced keeps its permissions; a new one gets what the umask allows.
+mode_t ModeFor(const struct stat* existing) {
+    if (existing) return existing->st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void WriteReplacing(const std::string& path, std::span<const uint8_t> bytes, const struct stat* existing) {
+    // Through a link to the file it names, so that the link stays.
+    std::error_code unresolved;
+    fs::path target = fs::canonical(path, unresolved);
+    if (unresolved) target = path;
+    std::string temporary = target.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) throw Failure(path, errno);
+    int error = ::fchmod(fd, ModeFor(existing)) != 0 ? errno : WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throw Failure(path, error);
+    }
+}
+
+}  // namespace
+
+void WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
+    if (path == "-") return WriteStdout(bytes);
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) != 0) return WriteReplacing(path, bytes, nullptr);
+    if (!S_ISREG(existing.st_mode)) return WriteInPlace(path, bytes);
+    WriteReplacing(path, bytes, &existing);
+}
+
+bool SameOutput(const std::string& a, const std::string& b) {
+    if (a == "-" || b == "-") return a == b;
+    auto resolved = [](const std::string& path) {
+        fs::path absolute = fs::absolute(path);
+        std::error_code error;
+        fs::path real = fs::weakly_canonical(absolute, error);
+        return error ? absolute.lexically_normal() : real;
+    };
+    return resolved(a) == resolved(b);
+}
+
+int FinishStdout(int code) {
+    int flushed = std::fflush(stdout);
+    int error = errno;
+    if (flushed == 0 && !std::ferror(stdout)) return code;
+    // A write that failed earlier may have left nothing to flush, and no errno.
+    std::cerr << "egadrv: stdout: " << (flushed != 0 ? std::strerror(error) : "a write failed") << "\n";
+    return code != script::exitOk ? code : script::exitCallFailed;
+}
+
+}  // namespace tool

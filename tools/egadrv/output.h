@@ -1,0 +1,29 @@
+// The tool's outputs, written whole or not at all.
+//
+// A file is written under a unique name beside its target (the same folder, so
+// the same file system) and renamed over it only when every byte is out: a
+// failure removes that temporary file and leaves what was at the path as it
+// was. A path that exists and is not a regular file (a device such as
+// /dev/null, a pipe) cannot be replaced by a rename and is written in place.
+// "-" is the standard output.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tool {
+
+// Throws std::runtime_error "PATH: reason", the system's reason, when the
+// bytes cannot all be written.
+void WriteOutput(const std::string& path, std::span<const uint8_t> bytes);
+
+// Whether two output paths name the same file: "-" only itself, files through
+// "." and ".." and links.
+bool SameOutput(const std::string& a, const std::string& b);
+
+// The last step of every command: flushes stdout and turns a failed write to
+// it into a message and a failing exit code; otherwise returns `code`.
+int FinishStdout(int code);
+
+}  // namespace tool
