@@ -49,6 +49,13 @@ Piece PieceOf(char letter) {
     return piece;
 }
 
+size_t DataBytes(std::span<const Piece> pieces) {
+    size_t bytes = 0;
+    for (const Piece& piece : pieces)
+        if (piece.kind != Piece::Kind::word) bytes += (piece.bytes.size() + 1) & ~size_t{1};
+    return bytes;
+}
+
 CallResult CallWithPieces(Host& host, uint8_t slot, std::span<const Piece> pieces, Placing placing,
                           std::vector<std::vector<uint8_t>>& outputs) {
     // A call has at most 16 words and two host outputs.
@@ -64,7 +71,7 @@ CallResult CallWithPieces(Host& host, uint8_t slot, std::span<const Piece> piece
         }
         Far at;
         if (piece.kind == Piece::Kind::output) {
-            at = host.Output(static_cast<uint16_t>(piece.bytes.size()));
+            at = host.Output(piece.bytes.size());
             for (size_t i = 0; i < piece.bytes.size(); ++i)
                 machine.memory.WriteByte(at.linear() + static_cast<uint32_t>(i), piece.bytes[i]);
             windows.at(windowCount++) = {at, piece.bytes.size()};

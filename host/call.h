@@ -40,6 +40,10 @@ Piece PieceOf(char letter);
 // where a read past it wraps the same way on both targets.
 enum class Placing : uint8_t { next, atEnd };
 
+// The bytes the pieces' windows and data take in the host's data area placed
+// next, each from an even offset: more than Host::dataRoom cannot be called.
+size_t DataBytes(std::span<const Piece> pieces);
+
 // Places the pieces, calls the slot and appends each output window's bytes
 // after the call to `outputs`, in the order of the pieces; throws as
 // Host::Call does. Nothing is allocated for a call without host output.

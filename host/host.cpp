@@ -14,8 +14,15 @@ namespace {
 constexpr uint16_t hostParagraphs = 0x1000;
 constexpr uint16_t recordOffset = 0x0010;
 constexpr uint16_t dataStart = 0x0100;
-constexpr uint16_t dataEnd = 0xE000;
+constexpr uint16_t dataEnd = dataStart + Host::dataRoom;
 constexpr uint16_t stackTop = 0xFFF0;
+
+// At full width: a size cut to 16 bits would pass and write past the host's block.
+void CheckRoom(size_t bytes, size_t room) {
+    if (bytes > room)
+        throw std::length_error("host data area full: " + std::to_string(bytes) + " bytes, " + std::to_string(room) +
+                                " left");
+}
 
 }  // namespace
 
@@ -101,29 +108,30 @@ void Host::EndCall() {
     dataLimit_ = dataEnd;
 }
 
-Far Host::Reserve(uint16_t bytes) {
-    if (bytes > dataLimit_ - dataTop_) throw std::length_error("host data area full");
+Far Host::Reserve(size_t bytes) {
+    CheckRoom(bytes, RoomLeft());
     Far at{hostSegment_, dataTop_};
-    dataTop_ = static_cast<uint16_t>(dataTop_ + ((bytes + 1) & ~1u));
+    dataTop_ = static_cast<uint16_t>(dataTop_ + ((bytes + 1) & ~size_t{1}));
     return at;
 }
 
-Far Host::Output(uint16_t bytes, uint16_t initial) {
+Far Host::Output(size_t bytes, uint16_t initial) {
     Far at = Reserve(bytes);
-    for (uint16_t i = 0; i < bytes; ++i)
-        machine_.memory.WriteByte(at.linear() + i, static_cast<uint8_t>(i & 1 ? initial >> 8 : initial));
-    machine_.guard.AllowHostWrite(at.linear(), bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        machine_.memory.WriteByte(at.linear() + static_cast<uint32_t>(i),
+                                  static_cast<uint8_t>(i & 1 ? initial >> 8 : initial));
+    machine_.guard.AllowHostWrite(at.linear(), static_cast<uint32_t>(bytes));
     return at;
 }
 
 Far Host::Place(std::span<const uint8_t> bytes) {
-    Far at = Reserve(static_cast<uint16_t>(bytes.size()));
+    Far at = Reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) machine_.memory.WriteByte(at.linear() + static_cast<uint32_t>(i), bytes[i]);
     return at;
 }
 
 Far Host::PlaceAtEnd(std::span<const uint8_t> bytes) {
-    if (bytes.size() > static_cast<size_t>(dataLimit_ - dataTop_)) throw std::length_error("host data area full");
+    CheckRoom(bytes.size(), RoomLeft());
     const uint16_t size = static_cast<uint16_t>(bytes.size());
     const uint32_t end = pc::Linear(hostSegment_, dataLimit_);  // a paragraph boundary
     for (uint16_t i = 0; i < size; ++i) machine_.memory.WriteByte(end - size + i, bytes[i]);

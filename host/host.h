@@ -8,6 +8,7 @@
 // the emulated CPU.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -95,8 +96,13 @@ class Host {
     }
     CallResult Call(std::string_view name, std::initializer_list<uint16_t> words);
 
+    // Bytes of the host's data area, where the next call's output windows and
+    // data lie, each from an even offset. What does not fit in the room left is
+    // a std::length_error, never a shorter block.
+    static constexpr size_t dataRoom = 0xDF00;
+
     // Host memory for the next call; reused after that call returns.
-    Far Output(uint16_t bytes, uint16_t initial = 0);  // a window the driver may write
+    Far Output(size_t bytes, uint16_t initial = 0);  // a window the driver may write
     Far Place(std::span<const uint8_t> bytes);
     Far PlaceCountedString(std::string_view text);
     Far PlaceCString(std::string_view text);
@@ -115,7 +121,8 @@ class Host {
     uint16_t ReadWord(Far at) const { return machine_.ReadWord(at.linear()); }
 
   private:
-    Far Reserve(uint16_t bytes);
+    Far Reserve(size_t bytes);
+    size_t RoomLeft() const { return static_cast<size_t>(dataLimit_ - dataTop_); }
     void EndCall();
 
     pc::Machine machine_;

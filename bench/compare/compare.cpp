@@ -9,9 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tools/egadrv/temp_directory.h"
 
 namespace {
 
@@ -44,15 +45,13 @@ struct Case {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::string tool = argc > 2 ? argv[2] : EGADRV_TOOL;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("egadrv_compare." + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const tool::TempDirectory dir("egadrv-compare");
     const Case cases[] = {{"lines", "20000"}, {"rects", "5000"}, {"dashed", "20000"}};
 
     std::printf("%-22s %12s %12s %10s\n", "script", "egadrv ms", "cairo ms", "x faster");
     int code = 0;
     for (const Case& c : cases) {
-        const std::string script = (dir / (std::string(c.kind) + ".calls")).string();
+        const std::string script = dir / (std::string(c.kind) + ".calls");
         if (Run({EGADRV_SCRIPT_GEN, c.kind, c.count}, script) < 0) {
             std::fprintf(stderr, "egadrv_compare: cannot generate %s\n", script.c_str());
             return 1;
@@ -74,6 +73,5 @@ int main(int argc, char** argv) {
     }
     std::printf("x faster: the cairo program's time over egadrv run's, whole processes, best of %d (goal >= 2)\n",
                 runs);
-    std::filesystem::remove_all(dir);
     return code;
 }

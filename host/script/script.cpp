@@ -325,13 +325,20 @@ public:
             if (LetterForm(*s)) ++wanted;
         if (tokens.size() - 1 != wanted) Count(op.name, tokens, wanted, ScriptArguments(op.slot));
         size_t next = 1;
+        int dataColumn = 0;  // the first data argument's
         for (const char* s = op.signature; *s; ++s) {
             if (LetterForm(*s)) {
-                Argument(*s, tokens[next++], statement.pieces.emplace_back());
+                const Token& token = tokens[next++];
+                Argument(*s, token, statement.pieces.emplace_back());
+                if (statement.pieces.back().kind == Piece::Kind::data && dataColumn == 0) dataColumn = token.column;
             } else {
                 statement.pieces.push_back(host::PieceOf(*s));
             }
         }
+        // Known before the call, so a script that no host could place is refused whole.
+        if (const size_t bytes = host::DataBytes(statement.pieces); bytes > host::Host::dataRoom)
+            Fail(dataColumn, std::string(op.name) + ": the data take " + std::to_string(bytes) +
+                                 " bytes; the host's data area holds " + std::to_string(host::Host::dataRoom));
     }
 
     int line() const { return line_; }

@@ -29,6 +29,9 @@ TEST(PlaceAtEnd, each_piece_ends_at_offset_0xFFFF_below_the_last) {
 
 TEST(PlaceAtEnd, the_data_area_runs_out_with_an_error) {
     host::Host h(host::Target::native);
+    // 64 KiB is too much, not nothing, as it would be cut to 16 bits.
+    EXPECT_THROW(h.Place(std::vector<uint8_t>(0x10000)), std::length_error);
+    EXPECT_THROW(h.Output(0x10000), std::length_error);
     h.PlaceAtEnd(std::vector<uint8_t>(0x8000));
     EXPECT_THROW(h.Output(0x6000), std::length_error);
     EXPECT_THROW(h.PlaceAtEnd(std::vector<uint8_t>(0x6000)), std::length_error);

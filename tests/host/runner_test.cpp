@@ -146,6 +146,63 @@ TEST(ScriptRunner, a_packed_script_runs_as_the_parsed_script) {
     }
 }
 
+// A call's data up to the host's data area (Host::dataRoom, each piece from an
+// even offset) are placed and run; a byte more is a script error at the data,
+// and the script does not run. Cut to 16 bits, 65,536 bytes used to pass as
+// none and be written past the host's block.
+class HostDataRoom : public ::testing::TestWithParam<host::Target> {};
+
+TEST_P(HostDataRoom, data_that_fit_run_and_a_byte_more_is_a_script_error) {
+    if (!testing_egadrv::Built(GetParam())) GTEST_SKIP() << testing_egadrv::notBuilt;
+    constexpr size_t room = host::Host::dataRoom;
+    // `characters` and the NUL after them.
+    auto text = [](size_t characters) { return "DrawTextC 1 \"" + std::string(characters, 'A') + "\" 0 0"; };
+    // `words` / 2 dots, each at (1, 1).
+    auto dots = [](size_t words) {
+        std::string call = "DrawDots " + std::to_string(words / 2) + " [";
+        for (size_t i = 0; i < words; ++i) call += i ? " 1" : "1";
+        return call + "]";
+    };
+    struct Edge {
+        std::string call;
+        size_t bytes;  // in the data area
+        bool fits;
+    };
+    const Edge edges[] = {
+        {text(room - 2), room, true},  // an odd size, rounded up
+        {text(room - 1), room, true},
+        {text(room), room + 2, false},
+        {text(65535), 65536, false},
+        {dots(room / 2), room, true},
+        {dots(room / 2 + 1), room + 2, false},
+        {dots(32768), 65536, false},
+    };
+    for (const Edge& edge : edges) {
+        const std::string name = edge.call.substr(0, edge.call.find(' '));
+        SCOPED_TRACE(name + ", " + std::to_string(edge.bytes) + " bytes");
+        const std::string text = "OpenGraphics 1\n" + edge.call + "\nGetColour\n";
+        if (!edge.fits) {
+            try {
+                script::ParseScript(text, "t.calls");
+                ADD_FAILURE() << "parsed";
+            } catch (const script::ScriptError& e) {
+                EXPECT_EQ(e.line, 2);
+                EXPECT_EQ(e.column, static_cast<int>(edge.call.find(name == "DrawDots" ? '[' : '"')) + 1);
+                EXPECT_EQ(std::string(e.what()), name + ": the data take " + std::to_string(edge.bytes) +
+                                                     " bytes; the host's data area holds 57088");
+            }
+            continue;
+        }
+        host::Host h(GetParam());
+        const testing_egadrv::Outcome run = testing_egadrv::RunOnHost(script::ParseScript(text, "t.calls"), h);
+        EXPECT_EQ(run.code, script::exitOk) << run.err;
+        EXPECT_EQ(run.out, "OpenGraphics segment=0x9BFF status=0\nGetColour 15\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+EGADRV_TARGETS(HostDataRoom);
+
 TEST(ScriptRunner, screen_pixels_are_row_major_values) {
     host::Host host(host::Target::native);
     pc::Ega& ega = host.machine().ega;

@@ -12,6 +12,7 @@
 #include "host/script/runner.h"
 #include "host/script/script.h"
 #include "tools/egadrv/png.h"
+#include "tools/egadrv/temp_directory.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ TEST(Capture, png_is_one_bit_black_on_white) {
     std::vector<uint8_t> bits(16 * 3, 0);
     bits[0] = 0x81;
     bits[16 + 15] = 0x01;
-    std::string path = (std::filesystem::temp_directory_path() / "egadrv_capture_test.png").string();
+    tool::TempDirectory dir("egadrv-test");
+    const std::string path = dir / "capture.png";
     tool::WriteOneBitPng(path, bits, 128, 3);
 
     std::ifstream in(path, std::ios::binary);
@@ -64,7 +66,6 @@ TEST(Capture, png_is_one_bit_black_on_white) {
     image.format = PNG_FORMAT_GRAY;
     std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr));
-    std::filesystem::remove(path);
     ASSERT_EQ(image.width, 128u);
     ASSERT_EQ(image.height, 3u);
     for (uint32_t y = 0; y < 3; ++y)

@@ -13,6 +13,7 @@
 #include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/dosbox.h"
+#include "tools/egadrv/temp_directory.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ std::string RunFailure(const tool::DosboxOptions& options) {
     return "no error";
 }
 
-fs::path Executable(const std::string& name, const std::string& text) {
-    fs::path path = fs::temp_directory_path() / name;
+std::string Executable(const tool::TempDirectory& dir, const std::string& name, const std::string& text) {
+    std::string path = dir / name;
     std::ofstream(path) << text;
     fs::permissions(path, fs::perms::owner_all);
     return path;
@@ -143,12 +144,13 @@ TEST(DosboxRun, fails_clearly_when_dosbox_cannot_run_hangs_or_leaves_no_dump) {
     missing.dosbox = "/nonexistent/dosbox";
     EXPECT_EQ(RunFailure(missing), "cannot start /nonexistent/dosbox (scripts/setup installs the dosbox package)");
 
+    tool::TempDirectory dir("egadrv-test");
     tool::DosboxOptions silent;
-    silent.dosbox = Executable("egadrv_fake_dosbox_silent", "#!/bin/sh\nexit 0\n").string();
+    silent.dosbox = Executable(dir, "fake_dosbox_silent", "#!/bin/sh\nexit 0\n");
     EXPECT_EQ(RunFailure(silent), silent.dosbox + " (exit status 0) wrote no dump");
 
     tool::DosboxOptions hanging;
-    hanging.dosbox = Executable("egadrv_fake_dosbox_hanging", "#!/bin/sh\nexec sleep 60\n").string();
+    hanging.dosbox = Executable(dir, "fake_dosbox_hanging", "#!/bin/sh\nexec sleep 60\n");
     hanging.timeoutSeconds = 1;
     EXPECT_EQ(RunFailure(hanging), hanging.dosbox + " did not finish within 1 s; killed");
 }
@@ -162,13 +164,14 @@ TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
     size_t slot18 = mz::headerBytes + mz::tableOffset + 2 * 18;
     file[slot18] = mz::stubsOffset;
     file[slot18 + 1] = 0;
-    fs::path broken = fs::temp_directory_path() / "egadrv_broken_slot18.drv";
+    tool::TempDirectory dir("egadrv-test");
+    const std::string broken = dir / "broken_slot18.drv";
     std::ofstream(broken, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     script::Script script = script::ParseScript("GetColour\nReserved18 1 2 3\nGetColour\n", "t.calls");
     tool::CallList list = tool::CompileCallList(script);
     tool::DosboxOptions options;
-    options.driverFile = broken.string();
+    options.driverFile = broken;
     tool::Dump dump;
     try {
         dump = tool::ParseDump(list, tool::RunDosbox(list, options));
@@ -181,7 +184,6 @@ TEST(DosboxRun, the_host_program_stops_a_call_that_breaks_the_convention) {
     EXPECT_EQ(out.str(), "GetColour 15\n");
     EXPECT_TRUE(err.str().starts_with("t.calls:2: Reserved18 failed: returned with SP 0x")) << err.str();
     EXPECT_TRUE(err.str().find(", expected 0x") != std::string::npos) << err.str();
-    fs::remove(broken);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/egadrv/png.h"
+#include "tools/egadrv/temp_directory.h"
 
 namespace {
 
@@ -31,17 +32,15 @@ Picture ReadPng(const std::string& path) {
     return picture;
 }
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
-
 TEST(Png, writes_the_screen_in_the_default_palette) {
     std::vector<uint8_t> pixels(640 * 200, 0);
     for (int value = 0; value < 16; ++value) pixels[value] = static_cast<uint8_t>(value);  // row 0, x = value
     pixels[199 * 640 + 639] = 14;
-    std::string path = TempPath("egadrv_png_test.png");
+    tool::TempDirectory dir("egadrv-test");
+    const std::string path = dir / "screen.png";
     tool::WritePng(path, pixels, 640, 200);
 
     Picture picture = ReadPng(path);
-    std::filesystem::remove(path);
     ASSERT_EQ(picture.width, 640u);
     ASSERT_EQ(picture.height, 200u);
     auto colour = [&](uint32_t x, uint32_t y) {
@@ -56,13 +55,15 @@ TEST(Png, writes_the_screen_in_the_default_palette) {
 }
 
 TEST(Png, refuses_bad_pictures_and_unwritable_files) {
+    tool::TempDirectory dir("egadrv-test");
+    const std::string bad = dir / "bad.png";
     std::vector<uint8_t> pixels(16, 0);
-    EXPECT_THROW(tool::WritePng(TempPath("egadrv_png_bad.png"), pixels, 5, 3), std::runtime_error);
+    EXPECT_THROW(tool::WritePng(bad, pixels, 5, 3), std::runtime_error);
     pixels[3] = 16;
-    EXPECT_THROW(tool::WritePng(TempPath("egadrv_png_bad.png"), pixels, 4, 4), std::runtime_error);
+    EXPECT_THROW(tool::WritePng(bad, pixels, 4, 4), std::runtime_error);
     pixels[3] = 15;
     EXPECT_THROW(tool::WritePng("/nonexistent-dir/x.png", pixels, 4, 4), std::runtime_error);
-    EXPECT_FALSE(std::filesystem::exists(TempPath("egadrv_png_bad.png")));
+    EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
 }  // namespace
@@ -104,12 +105,12 @@ TEST(AspectPng, writes_640_by_480_with_the_rows_of_the_screen) {
         ASSERT_TRUE(std::equal(picture.begin() + row * 640, picture.begin() + row * 640 + 640,
                                screen.begin() + tool::AspectSourceRow(row) * 640))
             << "row " << row;
-    std::string path = TempPath("egadrv_aspect_test.png");
+    tool::TempDirectory dir("egadrv-test");
+    const std::string path = dir / "aspect.png";
     tool::WriteAspectPng(path, screen);
     Picture written = ReadPng(path);
     EXPECT_EQ(written.width, 640u);
     EXPECT_EQ(written.height, 480u);
-    std::filesystem::remove(path);
     EXPECT_THROW(tool::AspectPixels(std::vector<uint8_t>(640 * 199)), std::runtime_error);
 }
 

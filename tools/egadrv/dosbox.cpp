@@ -18,6 +18,7 @@ extern char** environ;
 
 #include "driver/frame/operations.h"
 #include "host/call.h"
+#include "tools/egadrv/temp_directory.h"
 
 namespace tool {
 
@@ -82,24 +83,6 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) throw DosboxError(path.string() + ": cannot write");
 }
-
-// A directory of its own for one run, removed afterwards.
-class RunDirectory {
-  public:
-    RunDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "egadrv-dosbox-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw DosboxError("cannot make a directory for DOSBox");
-        path_ = pattern;
-    }
-    ~RunDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // Starts the emulator with its output in `log`; the exit status, or throws
 // when it cannot start or outlives the time bound (it is killed then).
@@ -201,6 +184,10 @@ CallList CompileCallList(const Script& script) {
         const Statement& s = script.statements[i];
         switch (s.kind) {
             case Statement::Kind::call: {
+                // The parser refuses these already; the list's sizes are words.
+                if (host::DataBytes(s.pieces) > host::Host::dataRoom)
+                    throw std::runtime_error("line " + std::to_string(s.line) +
+                                             ": the call's data are more than the host's data area holds");
                 RecordShape shape{calls::call, {}};
                 list.bytes.push_back(calls::call);
                 list.bytes.push_back(s.slot);
@@ -212,10 +199,6 @@ CallList CompileCallList(const Script& script) {
                         PutWord(list.bytes, piece.word);
                         continue;
                     }
-                    if (piece.bytes.size() > 0x8000)
-                        throw std::runtime_error("line " + std::to_string(s.line) + ": a list of " +
-                                                 std::to_string(piece.bytes.size()) +
-                                                 " bytes is more than the DOS host places");
                     list.bytes.push_back(piece.kind == Piece::Kind::output ? calls::output : calls::data);
                     PutWord(list.bytes, static_cast<uint16_t>(piece.bytes.size()));
                     list.bytes.insert(list.bytes.end(), piece.bytes.begin(), piece.bytes.end());
@@ -310,7 +293,7 @@ std::vector<uint8_t> Dump::Pixels() const {
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options) {
     std::string driver = options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile;
     std::string program = options.hostProgram.empty() ? DefaultHostProgram() : options.hostProgram;
-    RunDirectory dir;
+    TempDirectory dir("egadrv-dosbox");
     std::error_code error;
     fs::copy_file(driver, dir.path() / calls::driverFile, error);
     if (error) throw DosboxError(driver + ": " + error.message());
@@ -359,7 +342,7 @@ bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
 uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
 
 DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
-    RunDirectory dir;
+    TempDirectory dir("egadrv-dosbox");
     std::error_code error;
     fs::copy_file(host::DefaultDriverFile(), dir.path() / calls::driverFile, error);
     if (!error) fs::copy_file(EGADRV_DEMO_COM, dir.path() / "EGADEMO.COM", error);

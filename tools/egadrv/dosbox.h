@@ -43,7 +43,8 @@ struct CallList {
     std::vector<RecordShape> records;  // the implicit or written load first
 };
 
-// Throws std::runtime_error for a piece too large for the list.
+// Throws std::runtime_error for a call whose data the host's data area cannot
+// hold, or a list larger than the DOS host reads.
 CallList CompileCallList(const script::Script& script);
 
 // One record's reply from the dump.
@@ -70,7 +71,8 @@ struct Dump {
 // Throws DosboxError naming where the dump breaks off or disagrees with the list.
 Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes);
 
-// Runs DOSBox on the list and returns the dump's bytes; throws DosboxError.
+// Runs DOSBox on the list and returns the dump's bytes; throws DosboxError, or
+// std::runtime_error when it has no directory to run in.
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options);
 
 // The runner's session over a dump: each statement takes the next reply.
