@@ -31,6 +31,10 @@ std::string_view NearestName(std::string_view name, std::span<const std::string_
     size_t best = std::max<size_t>(1, name.size() / 3) + 1;
     std::string_view nearest;
     for (std::string_view candidate : candidates) {
+        // The distance is at least the difference in length: a long token
+        // (a fuzzer's, say) costs a compare, not a table.
+        const size_t longer = std::max(name.size(), candidate.size()), shorter = std::min(name.size(), candidate.size());
+        if (longer - shorter >= best) continue;
         const size_t distance = EditDistance(name, candidate);
         if (distance < best) {
             best = distance;
