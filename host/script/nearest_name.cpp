@@ -1,17 +1,20 @@
 #include "host/script/nearest_name.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 namespace script {
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Levenshtein distance over one row of the table.
+// Names are short: a row of the table on the stack.
+constexpr size_t longestName = 63;
+
+// Levenshtein distance over one row of the table; b at most longestName.
 size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j < row.size(); ++j) row[j] = j;
+    std::array<size_t, longestName + 1> row;
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         size_t diagonal = row[0];
         row[0] = i;
@@ -34,7 +37,7 @@ std::string_view NearestName(std::string_view name, std::span<const std::string_
         // The distance is at least the difference in length: a long token
         // (a fuzzer's, say) costs a compare, not a table.
         const size_t longer = std::max(name.size(), candidate.size()), shorter = std::min(name.size(), candidate.size());
-        if (longer - shorter >= best) continue;
+        if (longer - shorter >= best || candidate.size() > longestName) continue;
         const size_t distance = EditDistance(name, candidate);
         if (distance < best) {
             best = distance;

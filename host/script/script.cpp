@@ -225,9 +225,12 @@ const Operation* OperationByName(std::string_view name, uint8_t& last) {
 
 // What an unknown name may have meant: the operations and the directives.
 std::string Suggestion(std::string_view name) {
-    std::vector<std::string_view> names;
-    for (const Operation& op : egadrv::operationTable) names.push_back(op.name);
-    for (std::string_view directive : {"load", "dos-take", "dos-leave", "expect"}) names.push_back(directive);
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const Operation& op : egadrv::operationTable) all.push_back(op.name);
+        for (std::string_view directive : {"load", "dos-take", "dos-leave", "expect"}) all.push_back(directive);
+        return all;
+    }();
     return DidYouMean(name, names);
 }
 
