@@ -24,6 +24,12 @@ bool ReleasesBuffers(uint8_t slot) {
     return name == "CloseGraphics" || name == "ReleaseBuffers";
 }
 
+// The first record stands for the rest: a fault is one line.
+std::string GuardText(const pc::Guard& guard) {
+    const size_t more = guard.records.size() - 1 + guard.recordsLeftOut;
+    return guard.records.front() + (more == 0 ? "" : " (and " + std::to_string(more) + " more)");
+}
+
 }  // namespace
 
 std::string ResultLine(uint8_t slot, const host::CallResult& result) {
@@ -96,7 +102,10 @@ std::string Player::Call(const Action& action, std::vector<std::string>* results
     try {
         result = host::CallWithPieces(host_, action.slot, action.pieces, host::Placing::atEnd, outputs);
     } catch (const host::CallError& e) {
-        return std::string("call failed: ") + e.what();
+        std::string fault = std::string("call failed: ") + e.what();
+        // What the guard refused on the way there is often why it never returned.
+        if (!host_.machine().guard.records.empty()) fault += "; guard: " + GuardText(host_.machine().guard);
+        return fault;
     }
     if (results) {
         std::string line = ResultLine(action.slot, result);
@@ -131,7 +140,7 @@ std::string Player::Check(const Action& action, uint64_t workBefore) {
     pc::Machine& machine = host_.machine();
     std::string where = action.kind == Action::Kind::call ? std::string(egadrv::operationTable[action.slot].name)
                                                           : std::string("a DOS memory change");
-    if (!machine.guard.records.empty()) return "guard after " + where + ": " + machine.guard.records.front();
+    if (!machine.guard.records.empty()) return "guard after " + where + ": " + GuardText(machine.guard);
     const uint64_t work = Work(machine.ega) - workBefore;
     if (work > workBound_) return where + " made " + std::to_string(work) + " video accesses and register writes";
     std::string fault = ArenaFault(host_, taken_);

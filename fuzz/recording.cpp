@@ -1,6 +1,7 @@
 #include "fuzz/recording.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "fuzz/player.h"
 #include "host/script/escapes.h"
@@ -32,11 +33,13 @@ Recording Record(host::Target target, uint16_t magic, const Session& session) {
     Recording run;
     host::Host h(target);
     h.machine().trace = &run.trace;
+    // Recordings are compared call by call, as the trace is: they keep every one.
+    h.machine().bios.log.limit = h.machine().dos.log.limit = SIZE_MAX;
     run.results.push_back("load " + std::to_string(h.Load(magic)));
     session(h, run.results);
     h.machine().trace = nullptr;
-    run.bios = h.machine().bios.log;
-    run.dos = h.machine().dos.log;
+    run.bios.assign(h.machine().bios.log.begin(), h.machine().bios.log.end());
+    run.dos.assign(h.machine().dos.log.begin(), h.machine().dos.log.end());
     run.console = h.machine().dos.console;
     run.guard = h.machine().guard.records;
     const uint32_t driverBegin = pc::Linear(h.driverSegment(), 0);

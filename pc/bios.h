@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
+#include "pc/call_log.h"
 #include "pc/ega.h"
 #include "pc/regs.h"
 
@@ -34,7 +34,7 @@ public:
         uint8_t column = 0;
     };
     std::array<Cursor, 8> cursors{};
-    std::vector<BiosCall> log;
+    CallLog<BiosCall> log;
 
 private:
     Ega& ega_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/memory.h"
+#include "pc/call_log.h"
 #include "pc/regs.h"
 
 namespace pc {
@@ -61,7 +62,7 @@ public:
     // Owner stamped on new blocks (the current program's PSP).
     uint16_t owner = 0x0800;
     std::string console;
-    std::vector<DosCall> log;
+    CallLog<DosCall> log;
 
 private:
     Memory& memory_;

@@ -78,8 +78,18 @@ public:
         return allowed || RefusePort(port);
     }
 
-    void Record(std::string what) { records.push_back(std::move(what)); }
+    // The first records are kept and the rest only counted: a driver caught in
+    // a loop of stray writes would otherwise fill the host's memory with them.
+    static constexpr size_t recordLimit = 100;
+    void Record(std::string what) {
+        if (records.size() < recordLimit) {
+            records.push_back(std::move(what));
+        } else {
+            ++recordsLeftOut;
+        }
+    }
     std::vector<std::string> records;
+    uint64_t recordsLeftOut = 0;
 
 private:
     bool FindAllowed(uint32_t linear, uint32_t bytes);

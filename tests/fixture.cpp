@@ -14,9 +14,14 @@ void DriverTest::SetUp() {
     host->Load();
 }
 
+void ExpectNoGuardRecords(const pc::Guard& guard) {
+    for (const std::string& record : guard.records) ADD_FAILURE() << "guard: " << record;
+    if (guard.recordsLeftOut != 0) ADD_FAILURE() << "guard: " << guard.recordsLeftOut << " more records not kept";
+}
+
 void DriverTest::TearDown() {
     if (!host) return;  // skipped
-    for (const std::string& record : machine().guard.records) ADD_FAILURE() << "guard: " << record;
+    ExpectNoGuardRecords(machine().guard);
 }
 
 namespace {

@@ -14,6 +14,9 @@ namespace testing_egadrv {
 
 std::vector<host::Target> Targets();
 
+// A failure for each record the guard kept, and one for those it only counted.
+void ExpectNoGuardRecords(const pc::Guard& guard);
+
 // A build without the 16-bit toolchain makes no egadrv.drv and no DOS programs:
 // what runs them skips there, for this reason.
 constexpr const char* notBuilt = "egadrv.drv is not built here (no 16-bit toolchain)";

@@ -68,6 +68,7 @@ class HostSession : public Session {
     }
 
     const std::vector<std::string>& GuardRecords() override { return host_.machine().guard.records; }
+    uint64_t GuardRecordsLeftOut() override { return host_.machine().guard.recordsLeftOut; }
 
     std::vector<uint8_t> HostBytes(uint16_t segment, uint16_t offset, uint16_t count) override {
         std::vector<uint8_t> bytes;
@@ -121,9 +122,20 @@ private:
         return err_ << ": ";
     }
 
+    // A call that never returned may have been refused writes on its way.
     [[noreturn]] void Halt(int line, const std::string& message) {
         Where(line) << message << "\n";
+        ReportGuard(line);
         throw Stop{};
+    }
+
+    // True when there was a record to report.
+    bool ReportGuard(int line) {
+        const std::vector<std::string>& records = session_.GuardRecords();
+        for (const std::string& record : records) Where(line) << "guard: " << record << "\n";
+        if (uint64_t more = session_.GuardRecordsLeftOut())
+            Where(line) << "guard: " << more << " more records not kept\n";
+        return !records.empty();
     }
 
     void Load(const Statement* statement, uint16_t magic) {
@@ -256,11 +268,8 @@ private:
             out_ << "console " << Quoted(std::string_view(console).substr(consoleSeen_)) << "\n";
             consoleSeen_ = console.size();
         }
-        const std::vector<std::string>& records = session_.GuardRecords();
-        if (records.size() > recordsSeen_) {
-            for (size_t i = recordsSeen_; i < records.size(); ++i) Where(line) << "guard: " << records[i] << "\n";
-            throw Stop{};
-        }
+        // The first record stops the run, so every record is the statement's.
+        if (ReportGuard(line)) throw Stop{};
     }
 
     const std::string& file_;
@@ -272,7 +281,6 @@ private:
     bool loaded_ = false;
     bool failed_ = false;
     size_t consoleSeen_ = 0;
-    size_t recordsSeen_ = 0;
     const char* lastName_ = "";
     ResultKind lastKind_ = ResultKind::none;
     uint32_t lastValue_ = 0;

@@ -45,6 +45,8 @@ public:
     virtual uint16_t DosLeave(uint16_t paragraphs) = 0;
     // Writes the guard refused, in order, since the start.
     virtual const std::vector<std::string>& GuardRecords() = 0;
+    // Refused writes past the records kept, only counted.
+    virtual uint64_t GuardRecordsLeftOut() { return 0; }
     // Host memory as it stands now; only the PC model can answer.
     virtual std::vector<uint8_t> HostBytes(uint16_t segment, uint16_t offset, uint16_t count);
 };

@@ -43,8 +43,15 @@ constexpr auto wordEnds = [] {
     return ends;
 }();
 
-// Printable text for a message: anything outside printable ASCII as \xHH.
-std::string Shown(std::string_view text) { return Escaped(text, false); }
+// A token quoted for a message, anything outside printable ASCII as \xHH. A
+// long one is cut: a script of one huge token would otherwise make a message as
+// large as itself.
+constexpr size_t shownLimit = 40;
+
+std::string Shown(std::string_view text) {
+    if (text.size() <= shownLimit) return "'" + Escaped(text, false) + "'";
+    return "'" + Escaped(text.substr(0, shownLimit), false) + "...' (" + std::to_string(text.size()) + " characters)";
+}
 
 // Decimal with an optional sign, or 0x hex. Values far out of range stop
 // growing at 0x10001 so that the range check still sees them as too large.
@@ -109,7 +116,7 @@ private:
         if (at_ == line_.size()) return;
         char c = line_[at_];
         if (IsBlank(c) || c == '#' || (inList && c == ']')) return;
-        Fail(at_, "expected a blank before '" + Shown(std::string_view(&c, 1)) + "'");
+        Fail(at_, "expected a blank before " + Shown(std::string_view(&c, 1)));
     }
 
     static void Begin(Token& token, Token::Kind kind, size_t start) {
@@ -156,7 +163,7 @@ private:
                 at_ += 2;
             } else {
                 if (escape + 1 == line_.size()) Fail(start, "unterminated string");
-                Fail(escape, "bad escape '\\" + Shown(std::string_view(&e, 1)) + "'");
+                Fail(escape, "bad escape '\\" + Escaped(std::string_view(&e, 1), false) + "'");
             }
         }
     }
@@ -252,7 +259,7 @@ public:
         if (token.kind != Token::Kind::word)
             Fail(token.column, std::string("expected an integer, got ") + KindName(token.kind));
         std::optional<int32_t> value = ParseInteger(token.text);
-        if (!value) Fail(token.column, "expected an integer, got '" + Shown(token.text) + "'");
+        if (!value) Fail(token.column, "expected an integer, got " + Shown(token.text));
         if (*value < range.low || *value > range.high)
             Fail(token.column, "integer " + std::string(token.text) + " out of range for " + range.what + " (" +
                                    std::to_string(range.low) + ".." + std::to_string(range.high) + ")");
@@ -404,7 +411,7 @@ private:
             Expectation(tokens, parser, statement);
         } else {
             parser.Fail(name.column,
-                        "unknown operation or directive '" + Shown(name.text) + "'" + Suggestion(name.text));
+                        "unknown operation or directive " + Shown(name.text) + Suggestion(name.text));
         }
     }
 
@@ -445,7 +452,7 @@ private:
             statement.kind = Statement::Kind::expectConsole;
             statement.text = rest[1].decoded;
         } else {
-            parser.Fail(what.column, "unknown expectation '" + Shown(what.text) + "' (pixel, result or console)");
+            parser.Fail(what.column, "unknown expectation " + Shown(what.text) + " (pixel, result or console)");
         }
     }
 

@@ -34,7 +34,7 @@ TEST_P(GraphicsTest, allocate_without_scale_table) {
 TEST_P(GraphicsTest, top_of_memory_allocation_uses_a_spacer) {
     uint16_t largest = machine().dos.LargestFree();
     Allocate(1);
-    const std::vector<pc::DosCall>& log = machine().dos.log;
+    const auto& log = machine().dos.log;
     ASSERT_GE(log.size(), 4u);
     size_t i = log.size() - 4;
     EXPECT_EQ(log[i].function, 0x48);

@@ -137,9 +137,7 @@ protected:
         host::Far seg = host.Output(2), status = host.Output(1);
         host.Call("OpenGraphics", {seg.segment, seg.offset, 1, status.segment, status.offset});
     }
-    void TearDown() override {
-        for (const std::string& record : host.machine().guard.records) ADD_FAILURE() << "guard: " << record;
-    }
+    void TearDown() override { ExpectNoGuardRecords(host.machine().guard); }
     // Row y as a string of '#' and '.' over columns x..x + n - 1.
     std::string Row(int x, int y, int n) {
         std::string s;

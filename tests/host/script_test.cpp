@@ -98,6 +98,12 @@ TEST(ScriptParser, rejects_a_counted_string_longer_than_255_bytes) {
               "1:10: a counted string holds at most 255 bytes");
 }
 
+TEST(ScriptParser, quotes_a_long_bad_token_cut_short) {
+    const std::string token = "x" + std::string(1'000'000, '9');
+    EXPECT_EQ(ErrorOf("SetColour " + token), "1:11: expected an integer, got 'x" + std::string(39, '9') +
+                                                 "...' (1000001 characters)");
+}
+
 Piece Word(uint16_t value) { return {Piece::Kind::word, value, 'w', {}}; }
 Piece Byte(uint16_t value) { return {Piece::Kind::word, value, 'b', {}}; }
 Piece Output(char letter, size_t bytes) {

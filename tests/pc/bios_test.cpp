@@ -110,7 +110,7 @@ TEST_F(BiosTest, log_keeps_what_each_function_reads) {
         {0x02, 0x0200, 0x0300, 0x0000},
         {0x12, 0x1234, 0x5678, 0x9ABC},
     };
-    EXPECT_EQ(bios.log, expected);
+    EXPECT_EQ(std::vector<BiosCall>(bios.log.begin(), bios.log.end()), expected);
 }
 
 }  // namespace

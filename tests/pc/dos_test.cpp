@@ -239,6 +239,16 @@ TEST_F(DosTest, print_string_goes_to_the_console) {
     EXPECT_EQ(dos.log[0], dos.log[1]) << "the print call logs the same from memory or given text";
 }
 
+// A long session keeps the latest calls, the last one always among them.
+TEST_F(DosTest, log_keeps_the_latest_calls) {
+    const size_t calls = 3 * CallLog<DosCall>::defaultLimit + 5;
+    for (size_t i = 0; i < calls; ++i) Call(0x4B, static_cast<uint16_t>(i));
+    ASSERT_EQ(dos.log.size(), CallLog<DosCall>::defaultLimit);
+    EXPECT_EQ(dos.log.dropped, calls - CallLog<DosCall>::defaultLimit);
+    EXPECT_EQ(dos.log[0].bx, calls - CallLog<DosCall>::defaultLimit);
+    EXPECT_EQ(dos.log.back().bx, calls - 1);
+}
+
 TEST_F(DosTest, unknown_function_is_refused) {
     const Regs regs = Call(0x4B, 0x1234);
     EXPECT_TRUE(regs.carry);

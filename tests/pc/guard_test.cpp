@@ -94,6 +94,15 @@ TEST_F(MachineTest, starts_in_text_mode_with_the_arena_free) {
     EXPECT_TRUE(machine.guard.records.empty());
 }
 
+// A driver caught in a loop of stray writes must not fill the host's memory.
+TEST_F(MachineTest, guard_keeps_the_first_records_and_counts_the_rest) {
+    for (uint32_t i = 0; i < 10'000; ++i) machine.WriteByte(i % 0x400, 0);
+    ASSERT_EQ(machine.guard.records.size(), Guard::recordLimit);
+    EXPECT_EQ(machine.guard.records.front(), "memory write at 0x00000 outside the driver's memory");
+    EXPECT_EQ(machine.guard.records.back(), "memory write at 0x00063 outside the driver's memory");
+    EXPECT_EQ(machine.guard.recordsLeftOut, 10'000 - Guard::recordLimit);
+}
+
 TEST_F(MachineTest, refused_register_writes_are_not_made) {
     machine.Out(graphicsIndexPort, static_cast<uint8_t>(GraphicsReg::bitMask));
     machine.Out(graphicsDataPort, 0x0F);
