@@ -2,11 +2,19 @@
 // and the clear failures when DOSBox cannot run, hangs or leaves no dump. The
 // agreement of DOSBox with the model is tests/conformance.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "host/host.h"
 #include "mz/mz_header.h"
@@ -102,8 +110,8 @@ TEST(DosboxDump, a_failed_call_stops_the_run_with_the_host_program_s_reason) {
 TEST(DosboxCallList, holds_each_statement_that_reaches_the_driver_or_dos) {
     tool::CallList list =
         tool::CompileCallList(script::ParseScript("load 0xA55B\nSetColour 3\nGetColour\nexpect result 3\ndos-take 16\n"
-                                                "OpenGraphics 2\nexpect pixel 639 199 4\ndos-leave 0x400\n",
-                                                "t.calls"));
+                                                  "OpenGraphics 2\nexpect pixel 639 199 4\ndos-leave 0x400\n",
+                                                  "t.calls"));
     // clang-format off
     const std::vector<uint8_t> expected = Bytes({
         'E', 'G', 'A', 'C',
@@ -153,6 +161,117 @@ TEST(DosboxRun, fails_clearly_when_dosbox_cannot_run_hangs_or_leaves_no_dump) {
     hanging.dosbox = Executable(dir, "fake_dosbox_hanging", "#!/bin/sh\nexec sleep 60\n");
     hanging.timeoutSeconds = 1;
     EXPECT_EQ(RunFailure(hanging), hanging.dosbox + " did not finish within 1 s; killed");
+
+    // What the loader says of a broken SDL is the whole story; stdout is DOSBox's banner.
+    tool::DosboxOptions broken;
+    broken.dosbox = Executable(dir, "fake_dosbox_broken",
+                               "#!/bin/sh\necho DOSBox version 0.74-3\n"
+                               "echo 'dosbox: error while loading shared libraries: libSDL-1.2.so.0' >&2\nexit 127\n");
+    const std::string said = "; it said: dosbox: error while loading shared libraries: libSDL-1.2.so.0";
+    EXPECT_EQ(RunFailure(broken), broken.dosbox + " (exit status 127) wrote no dump" + said);
+    tool::DemoOptions demo;
+    demo.dosbox = broken.dosbox;
+    demo.automatic = true;
+    try {
+        tool::RunDosboxDemo({script::ParseScript(goodScript, "t.calls")}, demo);
+        ADD_FAILURE() << "the demo ran";
+    } catch (const tool::DosboxError& e) {
+        EXPECT_EQ(std::string(e.what()), broken.dosbox + " (exit status 127) failed" + said);
+    }
+}
+
+// Sets an environment variable for one test, or unsets it for a null value.
+class Environment {
+  public:
+    Environment(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        if (old) old_ = old;
+        had_ = old != nullptr;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~Environment() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// The run folder's path reaches DOSBox only as its working directory, so a
+// quote or a space in the temporary folder cannot break its configuration.
+TEST(DosboxRun, runs_in_a_temporary_folder_with_a_quote_and_a_space) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    tool::TempDirectory dir("egadrv-test");
+    const fs::path odd = dir.path() / "say \"ega\" here";
+    fs::create_directory(odd);
+    Environment tmpdir("TMPDIR", odd.c_str());
+    tool::Dump dump;
+    try {
+        dump = tool::ParseDump(List(), tool::RunDosbox(List(), {}));
+    } catch (const tool::DosboxError& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_EQ(dump.replies.size(), 4u);
+    EXPECT_EQ(dump.replies[1].ax, 15);
+    EXPECT_TRUE(fs::is_empty(odd));
+}
+
+// DOSBox with no display shows nothing and never ends.
+TEST(DosboxDemo, a_window_with_no_display_is_an_error) {
+    Environment display("DISPLAY", nullptr);
+    Environment video("SDL_VIDEODRIVER", nullptr);
+    tool::DemoOptions options;
+    options.dosbox = "/nonexistent/dosbox";
+    try {
+        tool::RunDosboxDemo({script::ParseScript(goodScript, "t.calls")}, options);
+        ADD_FAILURE() << "the demo ran";
+    } catch (const tool::DosboxError& e) {
+        EXPECT_EQ(std::string(e.what()), "no display for the DOSBox window: DISPLAY is not set");
+    }
+}
+
+// SIGINT or SIGTERM to the tool while DOSBox runs: DOSBox is killed, the run
+// folder goes, and the tool dies of the signal, as a shell expects.
+TEST(DosboxRun, a_signal_ends_dosbox_and_removes_the_run_folder) {
+    tool::TempDirectory dir("egadrv-test");
+    const std::string pidFile = dir / "dosbox.pid";
+    std::string fake = Executable(dir, "fake_dosbox", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 60\n");
+    std::ofstream(dir / "t.calls") << goodScript;
+    const fs::path tmp = dir.path() / "tmp";
+    fs::create_directory(tmp);
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove(pidFile);
+        std::string tool = EGADRV_TOOL, run = "run", target = "--target", dosbox = "dosbox", option = "--dosbox",
+                    script = dir / "t.calls", tmpdir = "TMPDIR=" + tmp.string();
+        char* argv[] = {tool.data(),   run.data(),  target.data(), dosbox.data(),
+                        option.data(), fake.data(), script.data(), nullptr};
+        char* envp[] = {tmpdir.data(), nullptr};
+        // A test runner may have the signals ignored; the tool must see them.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &stops);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, tool.c_str(), nullptr, &attributes, argv, envp), 0);
+        posix_spawnattr_destroy(&attributes);
+
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        pid_t dosboxPid = 0;
+        while (!(std::ifstream(pidFile) >> dosboxPid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GT(dosboxPid, 0) << "the fake DOSBox never started";
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_TRUE(kill(dosboxPid, 0) != 0 && errno == ESRCH) << "DOSBox still runs";
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
 }
 
 // A driver whose Reserved18 entry is the far return that removes nothing: the
@@ -202,7 +321,6 @@ TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
     options.automatic = true;
     options.seconds = 90;
     tool::DemoOutcome outcome = tool::RunDosboxDemo(pictures, options);
-    EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.said, "egademo: " + std::to_string(pictures.size()) + " pictures shown");
 }
 

@@ -114,8 +114,8 @@ int DosboxDemoCommand(const std::vector<Argument>& arguments) {
     }
     if (pictures.empty()) return exitScriptError;
     try {
-        DemoOutcome outcome = RunDosboxDemo(pictures, options);
-        return outcome.stopped || outcome.status == 0 ? exitOk : exitCallFailed;
+        RunDosboxDemo(pictures, options);
+        return exitOk;
     } catch (const std::exception& e) {
         std::cerr << "egadrv dosbox-demo: " << e.what() << "\n";
         return exitCallFailed;
@@ -153,10 +153,12 @@ int DemoCommand(const std::vector<Argument>& operands) {
     return worst;
 }
 
-const Command demoCommand{"demo", "[EXAMPLES_DIR OUT_DIR]",
+const Command demoCommand{"demo",
+                          "[EXAMPLES_DIR OUT_DIR]",
                           "renders every example script to OUT_DIR/NAME.png, 640 x 200, and NAME-aspect.png,\n"
                           "640 x 480 as a monitor shows it (default: the source tree's examples/ into demo/)",
-                          {}, DemoCommand};
+                          {},
+                          DemoCommand};
 
 const Command dosboxDemoCommand{"dosbox-demo", "[EXAMPLES_DIR] [OPTION...]",
                                 "shows the example scripts in a DOSBox window through egademo.com and the driver\n"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,9 @@ struct Emulation {
 // The machine DOSBox plays: an EGA, a 386 at a fixed speed, DOS memory without
 // UMBs, XMS or EMS (so that blocks come from conventional memory as on the
 // model), no sound. The DOS directory is drive C:. The window shows the screen
-// as a 4:3 monitor would.
-std::string Config(const fs::path& dir, const Emulation& emulation) {
+// as a 4:3 monitor would. DOSBox runs in the run folder and mounts it as ".",
+// so that the configuration holds no path: DOSBox's shell cannot quote a '"'.
+std::string Config(const Emulation& emulation) {
     return "[sdl]\noutput=surface\nautolock=false\n"
            "[dosbox]\nmachine=ega\nmemsize=16\n"
            "[render]\nframeskip=0\naspect=true\n"
@@ -58,13 +60,48 @@ std::string Config(const fs::path& dir, const Emulation& emulation) {
            "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
            "[dos]\nxms=false\nems=false\numb=false\n"
            "[ipx]\nipx=false\n"
-           "[autoexec]\n"
-           "mount c \"" +
-           dir.string() +
-           "\"\n"
-           "c:\n" +
+           "[autoexec]\nmount c .\nc:\n" +
            emulation.command + "\nexit\n";
 }
+
+// SIGINT or SIGTERM during a run. The handler only notes the signal; the wait
+// for DOSBox sees it, kills DOSBox and unwinds, the run folder goes, and then
+// the tool dies of the signal as it would have without the handler.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void NoteStop(int signal) { stopSignal = signal; }
+
+class StopOnSignal {
+  public:
+    StopOnSignal() {
+        struct sigaction note = {};
+        note.sa_handler = NoteStop;
+        sigemptyset(&note.sa_mask);
+        note.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < 2; ++i) {
+            sigaction(signals_[i], nullptr, &before_[i]);
+            // One the shell has the tool ignore (SIGINT in a background job) stays ignored.
+            if (before_[i].sa_handler != SIG_IGN) sigaction(signals_[i], &note, nullptr);
+        }
+    }
+    ~StopOnSignal() {
+        for (size_t i = 0; i < 2; ++i) sigaction(signals_[i], &before_[i], nullptr);
+        if (stopSignal) raise(stopSignal);
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+  private:
+    const int signals_[2] = {SIGINT, SIGTERM};
+    struct sigaction before_[2];
+};
+
+// The folder one run of DOSBox works in; a signal is raised again only once
+// the folder is gone.
+struct RunFolder {
+    StopOnSignal stop;
+    TempDirectory dir{"egadrv-dosbox"};
+};
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,10 +121,16 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     if (!out.flush()) throw DosboxError(path.string() + ": cannot write");
 }
 
-// Starts the emulator with its output in `log`; the exit status, or throws
-// when it cannot start or outlives the time bound (it is killed then).
-int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& log) {
-    std::string conf = (dir / "dosbox.conf").string();
+void Kill(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Starts the emulator in `dir` with its output in dosbox.log and its errors in
+// dosbox.err; the exit status, or throws when it cannot start, outlives the
+// time bound or is stopped by a signal (it is killed then).
+int RunEmulator(const Emulation& options, const fs::path& dir) {
+    std::string conf = "dosbox.conf";
     // A home of its own keeps DOSBox's settings file out of the user's.
     std::vector<std::string> environment = {"HOME=" + dir.string(), "SDL_AUDIODRIVER=dummy"};
     if (options.headless) environment.push_back("SDL_VIDEODRIVER=dummy");
@@ -107,8 +150,9 @@ int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& l
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "dosbox.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "dosbox.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
@@ -122,9 +166,12 @@ int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& l
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0) throw DosboxError("lost DOSBox: waitpid failed");
+        if (stopSignal) {
+            Kill(pid);
+            throw DosboxError(options.dosbox + " stopped by signal " + std::to_string(stopSignal));
+        }
         if (options.timeoutSeconds > 0 && std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            Kill(pid);
             throw DosboxError(options.dosbox + " did not finish within " + std::to_string(options.timeoutSeconds) +
                               " s; killed");
         }
@@ -132,6 +179,14 @@ int RunEmulator(const Emulation& options, const fs::path& dir, const fs::path& l
     }
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+// A failed run's error, with what DOSBox wrote to stderr: the loader's word on
+// a library it could not load, or SDL's on a video driver it could not start.
+std::string Failure(const Emulation& emulation, const fs::path& dir, int status, const std::string& what) {
+    std::string errors = ReadText(dir / "dosbox.err");
+    return emulation.dosbox + " (exit status " + std::to_string(status) + ") " + what +
+           (errors.empty() ? "" : "; it said: " + errors);
 }
 
 // Reads a dump in the order of its replies; a short dump is a DosboxError.
@@ -293,7 +348,8 @@ std::vector<uint8_t> Dump::Pixels() const {
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options) {
     std::string driver = options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile;
     std::string program = options.hostProgram.empty() ? DefaultHostProgram() : options.hostProgram;
-    TempDirectory dir("egadrv-dosbox");
+    RunFolder run;
+    const TempDirectory& dir = run.dir;
     std::error_code error;
     fs::copy_file(driver, dir.path() / calls::driverFile, error);
     if (error) throw DosboxError(driver + ": " + error.message());
@@ -301,15 +357,14 @@ std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& option
     if (error) throw DosboxError(program + ": " + error.message());
     WriteBytes(dir.path() / calls::listFile, list.bytes);
     Emulation emulation{options.dosbox, std::string(calls::hostProgram) + " > HOST.TXT", true, options.timeoutSeconds};
-    std::string config = Config(dir.path(), emulation);
+    std::string config = Config(emulation);
     WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
 
-    fs::path log = dir.path() / "dosbox.log";
-    int status = RunEmulator(emulation, dir.path(), log);
+    int status = RunEmulator(emulation, dir.path());
     fs::path dump = dir.path() / calls::dumpFile;
     if (!fs::exists(dump)) {
         std::string said = ReadText(dir.path() / "HOST.TXT");
-        throw DosboxError(options.dosbox + " (exit status " + std::to_string(status) + ") wrote no dump" +
+        throw DosboxError(Failure(emulation, dir.path(), status, "wrote no dump") +
                           (said.empty() ? "" : "; egahost said: " + said));
     }
     return ReadBytes(dump);
@@ -342,7 +397,13 @@ bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
 uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
 
 DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
-    TempDirectory dir("egadrv-dosbox");
+    // Without a display DOSBox shows nothing and never ends.
+    const char* display = getenv("DISPLAY");
+    const char* video = getenv("SDL_VIDEODRIVER");
+    if (!options.automatic && (!display || !*display) && (!video || !*video))
+        throw DosboxError("no display for the DOSBox window: DISPLAY is not set");
+    RunFolder run;
+    const TempDirectory& dir = run.dir;
     std::error_code error;
     fs::copy_file(host::DefaultDriverFile(), dir.path() / calls::driverFile, error);
     if (!error) fs::copy_file(EGADRV_DEMO_COM, dir.path() / "EGADEMO.COM", error);
@@ -352,16 +413,18 @@ DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions
     std::string command = "EGADEMO.COM " + std::to_string(options.startPicture);
     if (options.automatic) command += " A > DEMO.TXT";
     Emulation emulation{options.dosbox, command, options.automatic, options.seconds};
-    std::string config = Config(dir.path(), emulation);
+    std::string config = Config(emulation);
     WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
     DemoOutcome outcome;
+    int status = 0;
     try {
-        outcome.status = RunEmulator(emulation, dir.path(), dir.path() / "dosbox.log");
+        status = RunEmulator(emulation, dir.path());
     } catch (const DosboxError& e) {
         // A person's time bound is no failure; an automatic run's is.
         if (options.automatic || std::string(e.what()).find("did not finish") == std::string::npos) throw;
         outcome.stopped = true;
     }
+    if (status != 0) throw DosboxError(Failure(emulation, dir.path(), status, "failed"));
     outcome.said = ReadText(dir.path() / "DEMO.TXT");
     return outcome;
 }

@@ -72,7 +72,9 @@ struct Dump {
 Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes);
 
 // Runs DOSBox on the list and returns the dump's bytes; throws DosboxError, or
-// std::runtime_error when it has no directory to run in.
+// std::runtime_error when it has no directory to run in. A SIGINT or SIGTERM
+// meanwhile kills DOSBox and removes the run's folder, and the tool then dies
+// of the signal; so for RunDosboxDemo.
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options);
 
 // The runner's session over a dump: each statement takes the next reply.
@@ -99,7 +101,8 @@ class DumpSession : public script::Session {
 
 // The demo for a person: egademo.com in a DOSBox window playing the pictures,
 // one per key press. `automatic` runs it headless with the keys pressed by the
-// demo itself, to the end.
+// demo itself, to the end. Throws DosboxError when DOSBox fails, when a window
+// has no display, or for an automatic run that outlives `seconds`.
 struct DemoOptions {
     std::string dosbox = "dosbox";
     int startPicture = 1;
@@ -107,7 +110,6 @@ struct DemoOptions {
     bool automatic = false;
 };
 struct DemoOutcome {
-    int status = 0;        // DOSBox's exit status
     bool stopped = false;  // stopped after `seconds`
     std::string said;      // automatic: what egademo.com printed
 };
