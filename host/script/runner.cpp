@@ -1,5 +1,6 @@
 #include "host/script/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -39,6 +40,23 @@ std::string ResultText(ResultKind kind, uint32_t value) {
     if (kind == ResultKind::farPointer)
         return FarText(static_cast<uint16_t>(value >> 16), static_cast<uint16_t>(value));
     return std::to_string(value);
+}
+
+// The operations that read or write the screen. In text mode an EGA maps no
+// planes at segment 0xA000, so what they do there is lost under DOSBox but
+// kept in the model's planes: the targets agree only while graphics is on.
+constexpr std::string_view screenOperations[] = {
+    "ShowBanner",       "PlaceCursor",    "DrawThickArc",      "DrawBoldLine",       "DrawBoldLineRel",
+    "DrawOval",         "DrawOvalRel",    "DrawDashedLine",    "DrawDashedLineRel",  "DrawGrid",
+    "DrawGridOffset",   "DrawDots",       "DrawLine",          "DrawLineRel",        "DrawBitmap",
+    "DrawTextC",        "DrawTextCRel",   "DrawStrokeTextC",   "DrawStrokeTextCRel", "DrawText",
+    "DrawTextRel",      "DrawStrokeText", "DrawStrokeTextRel", "DrawWideLine",       "DrawWideLineRel",
+    "EraseRect",        "FillRect",       "InvertRect",        "SaveScreenArea",     "RestoreScreenArea",
+    "CaptureScanlines",
+};
+
+bool TouchesScreen(uint8_t slot) {
+    return std::ranges::find(screenOperations, egadrv::operationTable[slot].name) != std::end(screenOperations);
 }
 
 // The PC model: pieces placed in host memory, output windows filled first.
@@ -91,6 +109,7 @@ public:
 
     // `statements` hands every statement of the script to Next in order.
     int Run(const std::function<void(const StatementSink&)>& statements) {
+        statements([this](const Statement& statement) { WarnOutsideGraphics(statement); });
         try {
             statements([this](const Statement& statement) { Next(statement); });
             if (!loaded_) Load(nullptr, 0xA55A);  // a script of no statements
@@ -101,6 +120,21 @@ public:
     }
 
 private:
+    // Decided from the script alone, before the run, so that every target
+    // warns alike: OpenGraphics counts as turning graphics on whatever its status.
+    void WarnOutsideGraphics(const Statement& statement) {
+        if (statement.kind != Statement::Kind::call) return;
+        const char* name = egadrv::operationTable[statement.slot].name;
+        if (std::string_view(name) == "OpenGraphics") {
+            graphics_ = opened_ = true;
+        } else if (std::string_view(name) == "CloseGraphics") {
+            graphics_ = false;
+        } else if (!graphics_ && TouchesScreen(statement.slot)) {
+            Where(statement.line) << "warning: " << name << (opened_ ? " after CloseGraphics" : " before OpenGraphics")
+                                  << ": outside graphics mode the targets do not agree on the screen\n";
+        }
+    }
+
     // The driver is loaded before the first statement runs, with that
     // statement's magic when it is a load.
     void Next(const Statement& statement) {
@@ -256,9 +290,10 @@ private:
     void DosLeave(const Statement& statement) {
         uint16_t paragraphs = static_cast<uint16_t>(statement.numbers[0]);
         uint16_t largest = session_.DosLeave(paragraphs);
-        if (largest > paragraphs)
-            Halt(statement.line, "dos-leave " + std::to_string(paragraphs) + ": largest free block is still " +
-                                     std::to_string(largest) + " paragraphs");
+        if (largest != paragraphs)
+            Halt(statement.line, "dos-leave " + std::to_string(paragraphs) + ": largest free block is " +
+                                     (largest > paragraphs ? "still " : "only ") + std::to_string(largest) +
+                                     " paragraphs");
     }
 
     // Console text and guard records that the statement produced.
@@ -280,6 +315,8 @@ private:
     const std::function<void(uint8_t)>& afterCall_;
     bool loaded_ = false;
     bool failed_ = false;
+    bool graphics_ = false;  // in the script's own order, for the warnings
+    bool opened_ = false;
     size_t consoleSeen_ = 0;
     const char* lastName_ = "";
     ResultKind lastKind_ = ResultKind::none;

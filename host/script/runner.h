@@ -60,7 +60,8 @@ struct CaptureImage {
 };
 
 // Runs the script on a session that has not been loaded yet. Call lines go to
-// `out`, failures as FILE:LINE: ... to `err`; returns one of the exit codes.
+// `out`, failures as FILE:LINE: ... to `err`, after a warning for each call
+// that touches the screen outside graphics mode; returns one of the exit codes.
 // With `capture`, it receives the last CaptureScanlines image, if any;
 // `afterCall`, when given, hears of every call statement's slot once it returned.
 int RunScript(const Script& script, Session& session, std::ostream& out, std::ostream& err,

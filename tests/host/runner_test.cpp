@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/script/runner.h"
 #include "host/script/script.h"
@@ -44,7 +45,9 @@ struct Case {
 TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
     const Case cases[] = {
         {"GetColour\nSetColour 3\nGetColour\nGetScale\nGetScreenExtent\nDrawLine 0 0 9 9", script::exitOk,
-         "GetColour 15\nGetColour 3\nGetScale 1\nGetScreenExtent x=639 y=199\n", ""},
+         "GetColour 15\nGetColour 3\nGetScale 1\nGetScreenExtent x=639 y=199\n",
+         "t.calls:6: warning: DrawLine before OpenGraphics: outside graphics mode the targets do not agree on the "
+         "screen\n"},
         // Before any buffers the scratch pointer is null.
         {"GetScratchBuffer\nexpect result 0 0", script::exitOk, "GetScratchBuffer 0x0000:0x0000\n", ""},
         // With less free memory than the scratch buffer: status 8, segment left as the runner filled it.
@@ -52,7 +55,11 @@ TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
         // Host output a call writes is printed: before any buffers the capture
         // record points at no image.
         {"CaptureScanlines 0 1\nShowBanner", script::exitOk,
-         "CaptureScanlines image=0x0000:0x0000 rowBytes=80\n", ""},
+         "CaptureScanlines image=0x0000:0x0000 rowBytes=80\n",
+         "t.calls:1: warning: CaptureScanlines before OpenGraphics: outside graphics mode the targets do not agree on "
+         "the screen\n"
+         "t.calls:2: warning: ShowBanner before OpenGraphics: outside graphics mode the targets do not agree on the "
+         "screen\n"},
         // Failed expectations are reported and the run goes on.
         {"SetColour 3\nGetColour\nexpect result 4\nexpect pixel 0 0 1\nGetScale\nexpect result 1", script::exitExpectFailed,
          "GetColour 3\nGetScale 1\n",
@@ -64,6 +71,9 @@ TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
          "t.calls:1: expect failed: console is \"\", expected \"hello\"\n"},
         // A directive that cannot be carried out stops the run.
         {"GetScale\ndos-take 0xFFFF\nGetColour", script::exitCallFailed, "GetScale 1\n", "t.calls:2: dos-take 65535"},
+        // Exactly that many paragraphs, or the run stops: less cannot be made more.
+        {"dos-leave 40000\nGetScale", script::exitCallFailed, "",
+         "t.calls:1: dos-leave 40000: largest free block is only "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -74,6 +84,46 @@ TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
         if (*c.err == '\0') {
             EXPECT_EQ(run.err, "");
         }
+    }
+}
+
+// Warned of from the script alone, before the run, so every target warns
+// alike: once per call that touches the screen while graphics is off. The run
+// and its exit code stay what they were.
+TEST(ScriptRunner, warns_of_each_screen_call_outside_graphics_mode) {
+    struct WarnCase {
+        const char* script;
+        int code;
+        std::vector<std::string> warnings;  // LINE: OPERATION before|after
+    };
+    const WarnCase cases[] = {
+        {"DrawLine 0 0 9 9\nOpenGraphics 1\nDrawLine 0 0 9 9\nCloseGraphics\nFillRect 0 0 9 9\nexpect pixel 0 0 15",
+         script::exitOk, {"1: DrawLine before OpenGraphics", "5: FillRect after CloseGraphics"}},
+        // Settings, the pen and queries touch no screen.
+        {"SetColour 3\nMoveTo 5 5\nGetColour\nSetClipWindow 0 0 9 9\nSetCursorStyle 1 4\nCloseGraphics\nReleaseBuffers",
+         script::exitOk, {}},
+        // Reading the screen counts as much as writing it.
+        {"SaveScreenArea 0 0 7 7\nRestoreScreenArea\nCaptureScanlines 0 1", script::exitOk,
+         {"1: SaveScreenArea before OpenGraphics", "2: RestoreScreenArea before OpenGraphics",
+          "3: CaptureScanlines before OpenGraphics"}},
+        {"OpenGraphics 1\nCloseGraphics\nOpenGraphics 1\nDrawText \"a\" 0 0\nCloseGraphics\nShowBanner\nPlaceCursor 1 5 5",
+         script::exitOk, {"6: ShowBanner after CloseGraphics", "7: PlaceCursor after CloseGraphics"}},
+        // An OpenGraphics DOS cannot serve still counts: the script decides.
+        {"dos-leave 0x300\nOpenGraphics 1\nFillRect 0 0 9 9", script::exitOk, {}},
+        // Lines the run never reaches are warned of too, and failures follow.
+        {"dos-take 0xFFFF\nDrawOval 9 9 5 5 1", script::exitCallFailed, {"2: DrawOval before OpenGraphics"}},
+        {"DrawDots 1 [4 4]\nexpect pixel 4 4 9", script::exitExpectFailed, {"1: DrawDots before OpenGraphics"}},
+    };
+    for (const WarnCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        Outcome run = RunText(c.script);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        std::string warnings;
+        for (const std::string& w : c.warnings)
+            warnings += "t.calls:" + w.substr(0, w.find(':')) + ": warning:" + w.substr(w.find(':') + 1) +
+                        ": outside graphics mode the targets do not agree on the screen\n";
+        ASSERT_EQ(run.err.substr(0, warnings.size()), warnings);
+        EXPECT_EQ(run.err.find("warning:", warnings.size()), std::string::npos) << run.err;
     }
 }
 

@@ -116,6 +116,29 @@ TEST(CommandLine, bad_arguments_are_named_with_what_was_meant) {
     }
 }
 
+// A script that cannot run leaves its message alone: demo names no picture
+// for it, info --cost prints no table before it.
+TEST(CommandLine, a_bad_script_gets_its_message_and_nothing_else) {
+    const fs::path examples = fs::temp_directory_path() / (std::to_string(getpid()) + "-egadrv_bad_script");
+    fs::create_directories(examples);
+    std::ofstream(examples / "bad.calls") << "DrawLine 0 0\n";
+    std::ofstream(examples / "good.calls") << "OpenGraphics 1\nFillRect 0 0 9 9\n";
+    const fs::path pictures = examples / "pictures";
+    const std::string message =
+        (examples / "bad.calls").string() + ":1:1: DrawLine takes 4 arguments (word word word word), got 2\n";
+
+    const Outcome demo = Egadrv("demo '" + examples.string() + "' '" + pictures.string() + "'");
+    EXPECT_EQ(demo.code, 2);
+    EXPECT_EQ(demo.output, message + (pictures / "good.png").string() + "\n");
+    EXPECT_FALSE(fs::exists(pictures / "bad.png"));
+    EXPECT_TRUE(fs::exists(pictures / "good.png"));
+
+    const Outcome cost = Egadrv("info --cost '" + (examples / "bad.calls").string() + "'");
+    EXPECT_EQ(cost.code, 2);
+    EXPECT_EQ(cost.output, message);
+    fs::remove_all(examples);
+}
+
 TEST(CommandLine, dash_reads_the_script_from_standard_input) {
     const std::string good = ScriptFile("egadrv_stdin_good.calls", "OpenGraphics 1\nGetColour\n");
     const std::string bad = ScriptFile("egadrv_stdin_bad.calls", "OpenGraphics 1\nDrawLin 0 0 9 9\n");

@@ -148,17 +148,7 @@ void PrintProbes(const std::string& path) {
 }
 
 // The script on the real-mode driver, instructions summed by operation.
-int PrintScriptCost(const std::string& path, const std::string& scriptPath) {
-    Script script;
-    try {
-        script = ReadScript(scriptPath);
-    } catch (const ScriptError& e) {
-        std::cerr << scriptPath << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 2;
-    }
+int PrintScriptCost(const std::string& path, const Script& script) {
     host::Host h(host::MakeRealModeBinding(path));
     pc::Machine& m = h.machine();
     struct Total {
@@ -175,7 +165,7 @@ int PrintScriptCost(const std::string& path, const std::string& scriptPath) {
     });
     m.countInstructions = false;
     std::cerr << err.str();
-    std::printf("\n%s on the emulated CPU\n  %-20s %8s %14s %12s\n", scriptPath.c_str(), "operation", "calls",
+    std::printf("\n%s on the emulated CPU\n  %-20s %8s %14s %12s\n", script.file.c_str(), "operation", "calls",
                 "instructions", "per call");
     for (const auto& [slot, total] : totals) {
         std::printf("  %-20s %8llu %14llu %12.1f\n", egadrv::operationTable[slot].name,
@@ -187,10 +177,23 @@ int PrintScriptCost(const std::string& path, const std::string& scriptPath) {
 
 }  // namespace
 
+// A bad script is found before the table is printed.
 int CostCommand(const std::string& driverPath, const std::string& scriptPath) {
+    Script script;
+    if (!scriptPath.empty()) {
+        try {
+            script = ReadScript(scriptPath);
+        } catch (const ScriptError& e) {
+            std::cerr << scriptPath << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
+            return 2;
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
     try {
         PrintProbes(driverPath);
-        return scriptPath.empty() ? 0 : PrintScriptCost(driverPath, scriptPath);
+        return scriptPath.empty() ? 0 : PrintScriptCost(driverPath, script);
     } catch (const std::exception& e) {
         std::cerr << "egadrv info --cost: " << e.what() << "\n";
         return 3;

@@ -27,8 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs one example on the native target and writes its picture; returns the
-// exit code `egadrv run` would give it.
-int RenderExample(const fs::path& scriptPath, const fs::path& pngPath) {
+// exit code `egadrv run` would give it. `written` tells whether NAME.png is there.
+int RenderExample(const fs::path& scriptPath, const fs::path& pngPath, bool& written) {
+    written = false;
     Script script;
     try {
         script = ReadScript(scriptPath.string());
@@ -45,6 +46,7 @@ int RenderExample(const fs::path& scriptPath, const fs::path& pngPath) {
         int code = RunScript(script, host, lines, std::cerr);
         std::vector<uint8_t> pixels = ScreenPixels(host.machine().ega);
         WritePng(pngPath.string(), pixels, 640, 200);
+        written = true;
         fs::path aspectPath = pngPath;
         aspectPath.replace_filename(pngPath.stem().string() + "-aspect.png");
         WriteAspectPng(aspectPath.string(), pixels);
@@ -143,8 +145,11 @@ int DemoCommand(const std::vector<Argument>& operands) {
     for (const fs::path& script : scripts) {
         fs::path png = outDir / script.stem();
         png += ".png";
-        int code = RenderExample(script, png);
+        bool written = false;
+        int code = RenderExample(script, png, written);
         worst = std::max(worst, code);
+        // A script that never ran has its message on stderr and no picture to name.
+        if (!written) continue;
         if (code == exitOk)
             std::cout << png.string() << "\n";
         else
