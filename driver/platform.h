@@ -91,9 +91,6 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
 
     // The paragraph the image was loaded at: the driver's code segment.
     { B::LoadSegment() } -> Returns<uint16_t>;
-    // Paragraphs from the image start that the driver needs: image, data
-    // and stack.
-    { B::MemoryNeed() } -> Returns<uint16_t>;
 };
 
 }  // namespace door
@@ -144,6 +141,5 @@ inline void VideoInterrupt(Regs& regs) { Binding::VideoInterrupt(regs); }
 inline void DosInterrupt(Regs& regs) { Binding::DosInterrupt(regs); }
 inline void DosPrint(const char* text) { Binding::DosPrint(text); }
 inline uint16_t LoadSegment() { return Binding::LoadSegment(); }
-inline uint16_t MemoryNeed() { return Binding::MemoryNeed(); }
 
 }  // namespace door

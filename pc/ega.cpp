@@ -505,7 +505,7 @@ void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     std::memcpy(latches.data(), &lastLatches, 4);
 }
 
-void Ega::MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
+void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;
     if (rows == 1 && width > 8 && offset <= planeSize - width && plan_.wordRows)

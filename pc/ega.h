@@ -142,7 +142,7 @@ public:
     // The span on `rows` rows `stride` bytes apart, row after row, no byte twice
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.
-    inline void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // The mask writes of pixels from..to (from < 8, from <= to < 64) counted
     // from the high bit of the byte at offset, each byte's pixel bits XOR
     // `flip`, as one word a plane, when the plan treats every plane alike and
@@ -240,7 +240,6 @@ private:
     void WriteGraphics(uint8_t index, uint8_t value);
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
-    inline void NarrowRow(uint16_t offset, const MaskSpan& span);
     // The `width` mask writes words() makes, counted, and the latches it
     // returns. The reads are counted before the words are stored and the
     // writes after, as two adds: once adjacent, the compiler makes them a
@@ -283,7 +282,6 @@ private:
         return at[0] | at[planeSize] << 8 | at[2 * planeSize] << 16 | uint32_t{at[3 * planeSize]} << 24;
     }
     void WideRow(uint16_t offset, const MaskSpan& span);
-    void MaskRowsByWords(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     uint32_t Source(uint8_t cpu) const;
 
     // Counts the changes of the plan and the Map Mask; never 0, which no
@@ -396,32 +394,6 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     if (enabled & 2) planes[1][offset] = static_cast<uint8_t>(stored >> 8);
     if (enabled & 4) planes[2][offset] = static_cast<uint8_t>(stored >> 16);
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
-}
-
-// The one-row span of up to eight bytes (discs, wide lines, arcs) is inline:
-// a call and the general path's setup cost more than its four words.
-[[gnu::always_inline]] inline void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
-    if (rows == 1 && span.width() - 1u < 8u && offset <= planeSize - 8 && plan_.wordRows) [[likely]]
-        return NarrowRow(offset, span);
-    MaskRowsByWords(offset, span, rows, stride);
-}
-
-// One word a plane, its bytes beside the span kept. Under a plan that treats
-// every plane alike and takes the CPU byte as it is, a byte's keep and invert
-// are linear in its mask: the span's mask bytes laid out in a word give them
-// in a few operations for all its bytes and planes.
-[[gnu::always_inline]] inline void Ega::NarrowRow(uint16_t offset, const MaskSpan& span) {
-    constexpr uint64_t bytes = 0x0101010101010101;
-    const uint32_t width = span.width(), lastAt = 8 * (width - 1);
-    // The edge bytes go in without a branch: whether a row has them is as
-    // good as random from row to row.
-    const uint64_t firstByte = 0xFF & -uint64_t{span.hasFirst}, lastByte = (0xFF & -uint64_t{span.hasLast}) << lastAt;
-    uint64_t masks = span.run * bytes & (~uint64_t{0} >> (64 - 8 * width));
-    masks = (masks & ~firstByte) | (span.first & firstByte);
-    masks = (masks & ~lastByte) | (uint64_t{span.last} << lastAt & lastByte);
-    Counted(width, [&]() __attribute__((always_inline)) {
-        return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks);
-    });
 }
 
 // The mask bytes of `width` (1..8) bytes from `row` on, byte j at bits 8j,

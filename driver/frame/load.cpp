@@ -1,6 +1,7 @@
 #include "driver/frame/load.h"
 
 #include "driver/frame/driver_state.h"
+#include "driver/frame/memory_need.h"
 #include "driver/frame/notice.h"
 #include "driver/platform.h"
 
@@ -22,7 +23,7 @@ uint16_t Load(FarPtr record) {
     uint16_t magic = door::FarReadWord(record.segment, At(record, offsetof(LoadRecord, magic)));
     if (magic == magicSilent || magic == magicAnnounce)
         door::FarWriteWord(record.segment, At(record, offsetof(LoadRecord, colourCount)), colourCount);
-    uint16_t need = door::MemoryNeed();
+    const uint16_t need = memoryNeed;
     if (magic != magicSilent) {
         door::Regs regs = {};
         regs.ax = 0x4A00;

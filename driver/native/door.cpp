@@ -1,6 +1,5 @@
 #include "driver/native/door.h"
 
-#include "driver/frame/memory_need.h"
 #include "driver/platform.h"
 #include "pc/machine.h"
 
@@ -52,6 +51,5 @@ void Binding::DosPrint(const char* text) {
 }
 
 uint16_t Binding::LoadSegment() { return loadSegment; }
-uint16_t Binding::MemoryNeed() { return egadrv::memoryNeed; }
 
 }  // namespace door

@@ -74,7 +74,6 @@ struct Binding {
     static void DosInterrupt(Regs& regs);
     static void DosPrint(const char* text);
     static uint16_t LoadSegment();
-    static uint16_t MemoryNeed();
 };
 
 }  // namespace door

@@ -5,7 +5,6 @@
 // door never leaves ES changed: video memory goes through GS (set once per call
 // by the entry code, see door_binding.h), host memory through FS, and the one DOS
 // call that takes ES (4Ah, 49h) gets it only around the `int`.
-#include "driver/frame/memory_need.h"
 #include "driver/platform.h"
 
 namespace door {
@@ -110,6 +109,5 @@ uint16_t Binding::LoadSegment() {
     return cs;
 }
 
-uint16_t Binding::MemoryNeed() { return egadrv::memoryNeed; }
 
 }  // namespace door
