@@ -49,8 +49,8 @@ constexpr auto wordEnds = [] {
 constexpr size_t shownLimit = 40;
 
 std::string Shown(std::string_view text) {
-    if (text.size() <= shownLimit) return "'" + Escaped(text, false) + "'";
-    return "'" + Escaped(text.substr(0, shownLimit), false) + "...' (" + std::to_string(text.size()) + " characters)";
+    if (text.size() <= shownLimit) return '\'' + Escaped(text, false) + '\'';
+    return '\'' + Escaped(text.substr(0, shownLimit), false) + "...' (" + std::to_string(text.size()) + " characters)";
 }
 
 // Decimal with an optional sign, or 0x hex. Values far out of range stop

@@ -107,11 +107,11 @@ TEST(CommandLine, bad_arguments_are_named_with_what_was_meant) {
     };
     for (const ErrorCase& c : cases) {
         std::string arguments = c.arguments;
-        if (size_t at = arguments.find(" S "); at != std::string::npos) arguments.replace(at, 3, " " + script + " ");
+        if (size_t at = arguments.find(" S "); at != std::string::npos) arguments.replace(at, 3, ' ' + script + ' ');
         if (arguments.ends_with(" S")) arguments.replace(arguments.size() - 1, 1, script);
         const Outcome outcome = Egadrv(arguments);
         EXPECT_EQ(outcome.code, 2) << c.arguments;
-        EXPECT_NE(("\n" + outcome.output).find("\n" + std::string(c.message) + "\n"), std::string::npos)
+        EXPECT_NE(('\n' + outcome.output).find('\n' + std::string(c.message) + '\n'), std::string::npos)
             << c.arguments << "\n" << outcome.output;
     }
 }
