@@ -135,6 +135,8 @@ CallOutcome LoadDriver(Driver& driver, uint16_t magic) {
     loadRecord = {0, 0, 0, magic, 0};
     uint16_t words[2] = {OwnSegment(), NearOffset(&loadRecord)};  // segment pushed first
     CallOutcome out = Call(driver.segment, 0, words, 2, 4);
+    if (!out.fault && loadRecord.interfaceNumber != egadrv::interfaceNumber)
+        out.fault = Fault("interface number", loadRecord.interfaceNumber, "this host's is", egadrv::interfaceNumber);
     driver.tableSegment = loadRecord.operationsSegment;
     driver.tableOffset = loadRecord.operationsOffset;
     return out;

@@ -155,10 +155,9 @@ extern "C" __attribute__((regparm(3))) int comMain() {
     for (int n = ReadCommandLine(); n < 100 && !quit; ++n) {
         char name[12];
         PictureName(n, name);
-        player.list = {};
-        if (dos::ReadList(name, player.list)) break;
+        if (dos::OpenList(name, player.list)) break;
         dos::Play(player);
-        dos::Free(player.list.segment);
+        dos::CloseList(player.list);
         ++shown;
         if (n == 1)
             FollowArrows();

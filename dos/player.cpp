@@ -11,7 +11,12 @@ extern "C" void comPrintHook();
 namespace dos {
 
 uint8_t Stream::Byte() {
-    if (!Has(1)) return overrun = true, 0;
+    if (at == end) {
+        int32_t got = file < 0 ? 0 : Read(file, segment, 0, size);
+        if (got <= 0) return overrun = true, 0;
+        at = 0;
+        end = static_cast<uint16_t>(got);
+    }
     return PeekByte(segment, at++);
 }
 
@@ -22,11 +27,17 @@ uint16_t Stream::Word() {
 
 void Stream::Put(uint8_t value) {
     if (segment == 0) return;
-    if (!Has(1)) {
+    if (!Has(1) && !Flush()) {
         overrun = true;
         return;
     }
     PokeByte(segment, at++, value);
+}
+
+bool Stream::Flush() {
+    if (file < 0 || !Write(file, segment, 0, at)) return false;
+    at = 0;
+    return true;
 }
 
 void Stream::PutWord(uint16_t value) {
@@ -73,6 +84,16 @@ uint8_t Pixel(const Player& player, uint16_t x, uint16_t y) {
     return value;
 }
 
+// The image a capture record points at, as the call left it: later calls may
+// use the ScratchBuffer for something else.
+void PutCapture(Player& player, uint16_t recordAt) {
+    uint16_t offset = PeekWord(player.data.segment, recordAt);
+    uint16_t segment = PeekWord(player.data.segment, static_cast<uint16_t>(recordAt + 2));
+    uint16_t bytes = segment == 0 ? 0 : calls::captureBytes;
+    player.dump.PutWord(bytes);
+    for (uint16_t b = 0; b < bytes; ++b) player.dump.Put(PeekByte(segment, static_cast<uint16_t>(offset + b)));
+}
+
 // Pieces go into the data block and are pushed as far pointers; the output
 // windows are read back after the call. False after a failure reply.
 bool Call(Player& player) {
@@ -84,6 +105,8 @@ bool Call(Player& player) {
     uint16_t outputAt[4];
     uint16_t outputSize[4];
     uint8_t outputs = 0;
+    bool captures = false;
+    uint16_t recordAt = 0;  // the capture record's window
     player.data.at = 0;
     for (uint8_t i = 0; i < pieces && !player.list.overrun; ++i) {
         uint8_t kind = player.list.Byte();
@@ -98,7 +121,11 @@ bool Call(Player& player) {
         uint16_t at = player.data.at;
         for (uint16_t b = 0; b < size; ++b) player.data.Put(player.list.Byte());
         if (player.data.at & 1) player.data.Put(0);
-        if (kind == calls::output) {
+        if (kind == calls::capture) {
+            captures = true;
+            recordAt = at;
+        }
+        if (kind != calls::data) {
             outputAt[outputs] = at;
             outputSize[outputs++] = size;
         }
@@ -116,6 +143,7 @@ bool Call(Player& player) {
     for (uint8_t i = 0; i < outputs; ++i)
         for (uint16_t b = 0; b < outputSize[i]; ++b)
             player.dump.Put(PeekByte(player.data.segment, static_cast<uint16_t>(outputAt[i] + b)));
+    if (captures) PutCapture(player, recordAt);
     return true;
 }
 
@@ -224,29 +252,30 @@ void PlayRecords(Player& player) {
 }  // namespace
 
 void Play(Player& player) {
-    player.list.at = 0;
     comOldInt21 = GetVector(0x21);
     SetVector(0x21, static_cast<uint32_t>(OwnSegment()) << 16 | NearOffset(reinterpret_cast<void*>(comPrintHook)));
     PlayRecords(player);
     SetVector(0x21, comOldInt21);
 }
 
-// Reads a whole file into a block of its own.
-const char* ReadList(const char* file, Stream& list) {
-    int handle = Open(file);
-    if (handle < 0) return "cannot open the call list";
-    int32_t size = FileSize(handle);
-    const char* fault = nullptr;
+// A few KiB at a time: what the list's buffer takes is the scripts' DOS memory.
+constexpr uint16_t listParagraphs = 0x100;
+
+const char* OpenList(const char* file, Stream& list) {
+    list = {};
     uint16_t largest;
-    if (size < 0 || size > 0xFFF0)
-        fault = "the call list is larger than 64 KiB";
-    else if ((list.segment = Allocate(static_cast<uint16_t>((size + 15) / 16 + 1), largest)) == 0)
-        fault = "no memory for the call list";
-    else if (Read(handle, list.segment, 0, static_cast<uint16_t>(size)) != size)
-        fault = "cannot read the call list";
-    list.size = static_cast<uint16_t>(size);
-    Close(handle);
-    return fault;
+    if ((list.file = Open(file)) < 0) return "cannot open the call list";
+    list.segment = Allocate(listParagraphs, largest);
+    list.size = listParagraphs * 16;
+    if (list.segment != 0) return nullptr;
+    CloseList(list);
+    return "no memory for the call list";
+}
+
+void CloseList(Stream& list) {
+    if (list.file >= 0) Close(list.file);
+    if (list.segment) Free(list.segment);
+    list = {};
 }
 
 bool TakeBlocks(Player& player) {

@@ -109,13 +109,16 @@ bool Seek(int handle, uint32_t position) {
     return !r.carry;
 }
 
-int32_t FileSize(int handle) {
-    Regs r;
-    r.ax = 0x4202;
-    r.bx = static_cast<uint16_t>(handle);
-    Int21(r);
-    if (r.carry || !Seek(handle, 0)) return -1;
-    return static_cast<int32_t>(static_cast<uint32_t>(r.dx) << 16 | r.ax);
+// Function 56h takes the new name at ES:DI, which Regs does not carry; in the
+// tiny model DS and ES are already the names' segment.
+bool Rename(const char* from, const char* to) {
+    uint16_t ax = 0x5600;
+    uint8_t failed;
+    asm volatile("int $0x21\n\tsetc %1"
+                 : "+a"(ax), "=q"(failed)
+                 : "d"(NearOffset(from)), "D"(NearOffset(to))
+                 : "memory", "cc");
+    return !failed;
 }
 
 uint16_t Allocate(uint16_t paragraphs, uint16_t& largest) {

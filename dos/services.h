@@ -34,7 +34,8 @@ void Close(int handle);
 int32_t Read(int handle, uint16_t segment, uint16_t offset, uint16_t bytes);
 bool Write(int handle, uint16_t segment, uint16_t offset, uint16_t bytes);
 bool Seek(int handle, uint32_t position);
-int32_t FileSize(int handle);  // and back to the start
+// Fails when `to` exists.
+bool Rename(const char* from, const char* to);
 
 // Memory blocks: the segment, or 0 with the largest free block in `largest`.
 uint16_t Allocate(uint16_t paragraphs, uint16_t& largest);

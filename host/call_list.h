@@ -12,6 +12,7 @@
 //               output: kind byte, size, initial bytes; a window the driver may
 //                       write, pushed as a far pointer (segment, then offset)
 //               data:   kind byte, size, bytes; placed and pushed the same way
+//               capture: as output, a window for a capture record
 //   pixel     x, y: the pixel's value at this point of the run
 //   dosTake   paragraphs: the host takes a block
 //   dosLeave  paragraphs: the host takes blocks until the largest free one has that many
@@ -20,7 +21,9 @@
 // Dump: the magic "EGAD", then one reply per record up to end or the first
 // failure. A reply is a status byte:
 //   ok:     the kind's data, then the console text the record produced (count, bytes)
-//             load: AX; call: AX, DX, each output window's bytes after the call;
+//             load: AX; call: AX, DX, each output window's bytes after the call,
+//             then for a capture window the image its record points at (count,
+//             bytes: captureBytes, or none when the record's segment is 0);
 //             pixel: the value (byte); dosTake: granted (byte), then the
 //             largest free block after it; dosLeave: the largest free block after it
 //   failed: a message (count byte, text) naming what went wrong; no more replies
@@ -37,11 +40,12 @@ constexpr char listMagic[4] = {'E', 'G', 'A', 'C'};
 constexpr char dumpMagic[4] = {'E', 'G', 'A', 'D'};
 
 enum Kind : uint8_t { end = 0, load = 1, call = 2, pixel = 3, dosTake = 4, dosLeave = 5 };
-enum PieceKind : uint8_t { word = 0, output = 1, data = 2 };
+enum PieceKind : uint8_t { word = 0, output = 1, data = 2, capture = 3 };
 enum Status : uint8_t { ok = 0, failed = 1 };
 
 constexpr uint16_t planeBytes = 16000;  // the visible screen of one plane
 constexpr uint8_t planeCount = 4;
+constexpr uint16_t captureBytes = 0x4000;  // the ScratchBuffer a capture record points into
 
 // The BP the host keeps across a driver call: a value the driver would not
 // leave there by chance.

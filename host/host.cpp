@@ -4,6 +4,7 @@
 
 #include "driver/frame/operations.h"
 #include "host/call.h"
+#include "host/hex.h"
 
 namespace host {
 
@@ -62,6 +63,11 @@ uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
     machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), record.offset);
     CallResult r = binding_->CallLoad(machine_, hostSegment_, sp);
     machine_.guard.ClearHostWrites();
+    // A driver of another interface has another operation table: no slot of it can be called.
+    uint16_t interface = machine_.ReadWord(record.linear() + offsetof(egadrv::LoadRecord, interfaceNumber));
+    if (interface != egadrv::interfaceNumber)
+        throw std::runtime_error("returned with interface number " + Hex4(interface) + ", this host's is " +
+                                 Hex4(egadrv::interfaceNumber));
     loaded_ = true;
     return r.ax;
 }

@@ -101,8 +101,6 @@ TEST(CommandLine, bad_arguments_are_named_with_what_was_meant) {
                                  "the driver compiled into the tool"},
         {"run S --timeout 5", "egadrv run: --timeout is for --target dosbox"},
         {"run S --target realmode --dosbox dosbox-x", "egadrv run: --dosbox is for --target dosbox"},
-        {"run S --target dosbox --capture c.png",
-         "egadrv run: --capture needs host memory after the run: use --target native or realmode"},
         {"run /nonexistent/x.calls", "/nonexistent/x.calls: cannot read the script: No such file or directory"},
     };
     for (const ErrorCase& c : cases) {

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -322,6 +324,169 @@ TEST(DosboxDemo, shows_every_example_with_the_cursor_and_the_pop_up) {
     options.seconds = 90;
     tool::DemoOutcome outcome = tool::RunDosboxDemo(pictures, options);
     EXPECT_EQ(outcome.said, "egademo: " + std::to_string(pictures.size()) + " pictures shown");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct ToolOutcome {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// `egadrv ARGUMENTS` run in `dir`, as a user runs it.
+ToolOutcome Egadrv(const fs::path& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.string() + "' && '" EGADRV_TOOL "' " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    ToolOutcome outcome;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
+    const int status = pclose(pipe);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// DOS places blocks elsewhere than the model: a segment that is printed, but
+// for 0 (no block), is compared as S.
+std::string WithoutSegments(const std::string& output) {
+    static const std::regex segment("(segment=)0x[0-9A-F]{4}|0x(?!0000)[0-9A-F]{4}(:0x)");
+    return std::regex_replace(output, segment, "$1S$2");
+}
+
+// A call list of 170 KiB, 80,000 bytes of it the data of two calls, and 70 KiB
+// of replies: none of it fits in one segment of the DOS host.
+std::string LongScript() {
+    std::string text = "OpenGraphics 1\nSetClipWindow 0 0 639 199\nSetColour 13\n";
+    for (int call = 0; call < 2; ++call) {
+        text += "DrawDots 10000 [" + std::to_string(10 + call * 300) + " 20";
+        for (int i = 1; i < 10000; ++i) text += i % 100 ? " 1 0" : " -99 1";
+        text += "]\n";
+    }
+    for (int i = 0; i < 10000; ++i)
+        text += "DrawLine " + std::to_string(i % 640) + " 0 " + std::to_string(i * 7 % 640) + " 199\n";
+    return text + "GetColour\nexpect pixel 10 20 13\n";
+}
+
+const char captureScript[] =
+    "OpenGraphics 1\nSetClipWindow 0 0 639 199\nSetColour 15\n"
+    "DrawLine 0 0 639 199\nFillRect 100 40 300 60\nDrawText \"on paper\" 320 100\n"
+    "CaptureScanlines 0 3\nCaptureScanlines 30 300\n"
+    // The ScratchBuffer is drawn over after the last capture.
+    "MoveTo 0 0\nDrawBitmap [0xFF 0xFF] 16 1 300 100 15 0 1\nFillRect 0 0 639 199\n";
+
+struct AgreementCase {
+    const char* name;
+    std::string script;
+    const char* options;               // after `egadrv run t.calls --target T`
+    std::vector<const char*> outputs;  // files the options name; compared, missing or not
+    int exit;
+};
+
+// The same script through the tool on the native target and under DOSBox:
+// the same exit code, lines and messages, and the same files.
+TEST(DosboxRun, runs_any_script_the_native_target_runs) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    const AgreementCase cases[] = {
+        {"a call list, its data and its replies past 64 KiB", LongScript(), "--pixels screen.pixels",
+         {"screen.pixels"}, 0},
+        {"--capture: the last capture as its call left it", captureScript, "--capture capture.png --png screen.png",
+         {"capture.png", "screen.png"}, 0},
+        {"--capture: the last capture found no ScratchBuffer",
+         "OpenGraphics 1\nCaptureScanlines 0 3\nReleaseBuffers\nCaptureScanlines 0 10\n", "--capture capture.png",
+         {"capture.png"}, 3},
+    };
+    for (const AgreementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool::TempDirectory native("egadrv-test"), dosbox("egadrv-test");
+        for (const tool::TempDirectory* dir : {&native, &dosbox}) std::ofstream(*dir / "t.calls") << c.script;
+        ToolOutcome model = Egadrv(native.path(), std::string("run t.calls --target native ") + c.options);
+        ToolOutcome dos = Egadrv(dosbox.path(), std::string("run t.calls --target dosbox ") + c.options);
+        EXPECT_EQ(model.code, c.exit) << model.output;
+        EXPECT_EQ(dos.code, model.code) << dos.output;
+        EXPECT_EQ(WithoutSegments(dos.output), WithoutSegments(model.output));
+        for (const char* file : c.outputs) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(fs::exists(dosbox / file), fs::exists(native / file));
+            EXPECT_TRUE(ReadBytes(dosbox / file) == ReadBytes(native / file));
+        }
+    }
+}
+
+// A load routine that writes interface number 12 in the LoadRecord and
+// returns, writing nothing else (not even on the caller's stack).
+// clang-format off
+constexpr uint8_t otherInterfaceLoad[] = {
+    0x89, 0xE3,                    // mov bx, sp
+    0x36, 0xC4, 0x5F, 0x04,        // les bx, ss:[bx+4]: the LoadRecord
+    0x26, 0xC7, 0x07, 0x0C, 0x00,  // mov word es:[bx], 12
+    0xCA, 0x04, 0x00,              // retf 4
+};
+// clang-format on
+
+struct BadDriver {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> spoil;  // the built driver's bytes; none: no file
+    const char* message;                              // what both targets say of it
+};
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Each file is refused with the same words on the realmode target and under
+// DOSBox: the header's faults at their byte, the load's as the load failing.
+TEST(DosboxRun, a_bad_driver_file_gets_the_realmode_target_s_message) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    const BadDriver cases[] = {
+        {"truncated", [](auto& f) { f.resize(1000); },
+         "egadrv run: bad.drv: byte 0x4: the header describes "},
+        {"no MZ", [](auto& f) { f[0] = 'X'; }, "egadrv run: bad.drv: byte 0x0: no 'MZ' signature"},
+        {"a header of 16 paragraphs", [](auto& f) { PutWord(f, 8, 16); },
+         "egadrv run: bad.drv: byte 0x8: header of 16 paragraphs, expected 32"},
+        {"a relocation outside the image",
+         [](auto& f) {
+             PutWord(f, mz::relocationTableOffset, 0xFFF0);
+             PutWord(f, mz::relocationTableOffset + 2, 0x0FFF);
+         },
+         "egadrv run: bad.drv: byte 0x1C: relocation 0 points outside the image"},
+        {"a '$' in the notice", [](auto& f) { f[mz::headerBytes + mz::noticeOffset + 5] = '$'; },
+         "egadrv run: bad.drv: byte 0x20C: the notice holds a control character or '$'"},
+        {"no file", [](auto& f) { f.clear(); }, "egadrv run: bad.drv: cannot open the driver file"},
+        {"another interface",
+         [](auto& f) {
+             std::copy(std::begin(otherInterfaceLoad), std::end(otherInterfaceLoad),
+                       f.begin() + mz::headerBytes + mz::loadRoutine);
+         },
+         "t.calls: load failed: returned with interface number 0x000C, this host's is 0x000D"},
+    };
+    const std::vector<uint8_t> good = ReadBytes(host::DefaultDriverFile());
+    for (const BadDriver& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool::TempDirectory dir("egadrv-test");
+        std::vector<uint8_t> file = good;
+        c.spoil(file);
+        if (!file.empty()) WriteBytes(dir / "bad.drv", file);
+        std::ofstream(dir / "t.calls") << goodScript;
+        ToolOutcome realmode = Egadrv(dir.path(), "run t.calls --target realmode --driver bad.drv");
+        ToolOutcome dosbox = Egadrv(dir.path(), "run t.calls --target dosbox --driver bad.drv");
+        EXPECT_EQ(realmode.code, script::exitCallFailed);
+        EXPECT_TRUE(realmode.output.starts_with(c.message)) << realmode.output;
+        EXPECT_EQ(dosbox.code, realmode.code);
+        EXPECT_EQ(dosbox.output, realmode.output);
+    }
 }
 
 }  // namespace

@@ -254,11 +254,14 @@ CallList CompileCallList(const Script& script) {
                         PutWord(list.bytes, piece.word);
                         continue;
                     }
-                    list.bytes.push_back(piece.kind == Piece::Kind::output ? calls::output : calls::data);
+                    calls::PieceKind kind = piece.kind == Piece::Kind::data ? calls::data
+                                            : piece.letter == 'R'               ? calls::capture
+                                                                                : calls::output;
+                    list.bytes.push_back(kind);
                     PutWord(list.bytes, static_cast<uint16_t>(piece.bytes.size()));
                     list.bytes.insert(list.bytes.end(), piece.bytes.begin(), piece.bytes.end());
-                    if (piece.kind == Piece::Kind::output)
-                        shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
+                    if (kind != calls::data) shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
+                    shape.captures = shape.captures || kind == calls::capture;
                 }
                 list.records.push_back(shape);
                 break;
@@ -282,7 +285,6 @@ CallList CompileCallList(const Script& script) {
         }
     }
     list.bytes.push_back(calls::end);
-    if (list.bytes.size() > 0xFFF0) throw std::runtime_error("the call list is larger than the DOS host reads");
     return list;
 }
 
@@ -309,6 +311,7 @@ Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes) {
                 reply.ax = in.Word();
                 reply.dx = in.Word();
                 for (uint16_t size : shape.outputSizes) reply.outputs.push_back(in.Bytes(size));
+                if (shape.captures) reply.image = in.Bytes(in.Word());
                 break;
             case calls::pixel:
                 reply.pixel = in.Byte();
@@ -373,6 +376,7 @@ std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& option
 const Reply& DumpSession::Next() {
     if (next_ >= dump_.replies.size()) throw std::runtime_error("the DOS host stopped before this statement");
     const Reply& reply = dump_.replies[next_++];
+    last_ = &reply;
     console_ += reply.console;
     if (reply.failed) throw std::runtime_error(reply.message);
     return reply;
@@ -395,6 +399,12 @@ bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
 }
 
 uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
+
+// The image starts where the record points, so the bytes asked for are its first.
+std::vector<uint8_t> DumpSession::HostBytes(uint16_t segment, uint16_t offset, uint16_t count) {
+    if (!last_ || count > last_->image.size()) return Session::HostBytes(segment, offset, count);
+    return {last_->image.begin(), last_->image.begin() + count};
+}
 
 DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions& options) {
     // Without a display DOSBox shows nothing and never ends.

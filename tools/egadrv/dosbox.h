@@ -36,6 +36,7 @@ struct DosboxOptions {
 struct RecordShape {
     calls::Kind kind = calls::end;
     std::vector<uint16_t> outputSizes;  // call: each host output window
+    bool captures = false;              // call: one window is a capture record
 };
 
 struct CallList {
@@ -44,7 +45,7 @@ struct CallList {
 };
 
 // Throws std::runtime_error for a call whose data the host's data area cannot
-// hold, or a list larger than the DOS host reads.
+// hold.
 CallList CompileCallList(const script::Script& script);
 
 // One record's reply from the dump.
@@ -54,6 +55,7 @@ struct Reply {
     uint16_t ax = 0;      // load, call
     uint16_t dx = 0;
     std::vector<std::vector<uint8_t>> outputs;  // call
+    std::vector<uint8_t> image;                 // call: what its capture record points at
     uint8_t pixel = 0;
     bool granted = false;  // dosTake
     uint16_t largest = 0;  // dosTake, dosLeave
@@ -72,7 +74,8 @@ struct Dump {
 Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes);
 
 // Runs DOSBox on the list and returns the dump's bytes; throws DosboxError, or
-// std::runtime_error when it has no directory to run in. A SIGINT or SIGTERM
+// std::runtime_error when it has no directory to run in. The DOS host checks
+// the driver file only as far as loading it needs. A SIGINT or SIGTERM
 // meanwhile kills DOSBox and removes the run's folder, and the tool then dies
 // of the signal; so for RunDosboxDemo.
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options);
@@ -89,12 +92,15 @@ class DumpSession : public script::Session {
     bool DosTake(uint16_t paragraphs, uint16_t& largest) override;
     uint16_t DosLeave(uint16_t paragraphs) override;
     const std::vector<std::string>& GuardRecords() override { return noRecords_; }
+    // Only the image the last call's capture record points at is kept.
+    std::vector<uint8_t> HostBytes(uint16_t segment, uint16_t offset, uint16_t count) override;
 
   private:
     const Reply& Next();
 
     const Dump& dump_;
     size_t next_ = 0;
+    const Reply* last_ = nullptr;
     std::string console_;
     const std::vector<std::string> noRecords_;
 };

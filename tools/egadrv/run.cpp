@@ -3,6 +3,7 @@
 
 #include "host/script/runner.h"
 #include "host/script/script.h"
+#include "mz/mz_file.h"
 #include "tools/egadrv/commands.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/output.h"
@@ -77,7 +78,7 @@ const Option runOptions[] = {
     {"--png", "FILE", "the screen as a PNG, 640 x 200"},
     {"--aspect", "FILE", "the screen as a 4:3 monitor shows it, 640 x 480"},
     {"--pixels", "FILE", "the screen as 128,000 bytes, one 4-bit value a pixel"},
-    {"--capture", "FILE", "the last CaptureScanlines image as a 1-bit PNG (native and realmode)"},
+    {"--capture", "FILE", "the last CaptureScanlines image as a 1-bit PNG"},
     {"--dosbox", "PROGRAM", "the emulator that runs the dosbox target"},
     {"--timeout", "SECONDS", "how long the dosbox target may take (default 60)"},
     {"--list", "", "every operation with the arguments a script writes; alone, or before running SCRIPT"},
@@ -102,10 +103,6 @@ bool FitsTarget(const std::vector<Argument>& arguments, const RunOptions& option
         }
         if ((name == "--dosbox" || name == "--timeout") && !options.dosbox) {
             std::cerr << "egadrv run: " << name << " is for --target dosbox\n";
-            return false;
-        }
-        if (name == "--capture" && options.dosbox) {
-            std::cerr << "egadrv run: --capture needs host memory after the run: use --target native or realmode\n";
             return false;
         }
     }
@@ -167,15 +164,25 @@ void WritePictures(const RunOptions& options, const std::vector<uint8_t>& pixels
     if (!options.aspectFile.empty()) WriteAspectPng(options.aspectFile, pixels);
 }
 
+void WriteCapture(const RunOptions& options, const CaptureImage& capture) {
+    if (options.captureFile.empty()) return;
+    if (capture.rows == 0) throw std::runtime_error(options.captureFile + ": the script captured no scanlines");
+    WriteOneBitPng(options.captureFile, capture.bits, capture.width, capture.rows);
+}
+
 // The script under DOSBox, replayed over the dump.
 int RunOnDosbox(const Script& script, RunOptions& options) {
     options.dosboxOptions.driverFile = options.driverFile;
+    // Checked as the realmode target checks it, so that a bad file gets the same message.
+    mz::ReadFile(options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile);
     CallList list = CompileCallList(script);
     Dump dump = ParseDump(list, RunDosbox(list, options.dosboxOptions));
     DumpSession session(dump);
-    int code = RunScript(script, session, Lines(options), std::cerr);
+    CaptureImage capture;
+    int code = RunScript(script, session, Lines(options), std::cerr, options.captureFile.empty() ? nullptr : &capture);
     std::cout.flush();
     WritePictures(options, dump.Pixels());
+    WriteCapture(options, capture);
     return code;
 }
 
@@ -218,10 +225,7 @@ int RunCommand(const std::vector<Argument>& arguments) {
         // The screen is turned into pixels only when a picture is asked for.
         if (!options.pixelsFile.empty() || !options.pngFile.empty() || !options.aspectFile.empty())
             WritePictures(options, ScreenPixels(host.machine().ega));
-        if (!options.captureFile.empty()) {
-            if (capture.rows == 0) throw std::runtime_error(options.captureFile + ": the script captured no scanlines");
-            WriteOneBitPng(options.captureFile, capture.bits, capture.width, capture.rows);
-        }
+        WriteCapture(options, capture);
     } catch (const std::exception& e) {
         std::cerr << "egadrv run: " << e.what() << "\n";
         return exitCallFailed;
