@@ -335,6 +335,14 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Without the line's end.
+std::string ReadText(const fs::path& path) {
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    std::string text(bytes.begin(), bytes.end());
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -487,6 +495,38 @@ TEST(DosboxRun, a_bad_driver_file_gets_the_realmode_target_s_message) {
         EXPECT_EQ(dosbox.code, realmode.code);
         EXPECT_EQ(dosbox.output, realmode.output);
     }
+}
+
+bool OnPath(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Two screenshots at once, each run in a folder of its own: each gets a display
+// and leaves a new picture where it ran; the README's picture stays as it is.
+TEST(DosboxDemo, screenshots_go_to_new_files_on_displays_of_their_own) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    for (const char* program : {"Xvfb", "xdotool", "xwd"})
+        if (!OnPath(program)) GTEST_SKIP() << program << " is not installed (scripts/setup screenshot)";
+    const fs::path root = testing_egadrv::ExamplesDir().parent_path();
+    const std::vector<uint8_t> readme = ReadBytes(root / "docs/dosbox-demo.png");
+    tool::TempDirectory first("egadrv-test"), second("egadrv-test");
+    std::string run;
+    for (const tool::TempDirectory* dir : {&first, &second})
+        run += "(cd '" + dir->path().string() + "' && EGADRV='" EGADRV_TOOL "' '" +
+               (root / "scripts/dosbox-screenshot").string() + "' 3 >said 2>&1; echo $? >status) & ";
+    ASSERT_EQ(std::system((run + "wait").c_str()), 0);
+    for (const tool::TempDirectory* dir : {&first, &second}) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir->path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 3u) << ReadText(dir->path() / "said");
+        EXPECT_TRUE(names[0].starts_with("dosbox-3-") && names[0].ends_with(".png")) << names[0];
+        EXPECT_EQ(ReadText(dir->path() / "said"), "./" + names[0]);
+        EXPECT_EQ(ReadText(dir->path() / "status"), "0");
+        EXPECT_TRUE(ReadBytes(dir->path() / names[0]).size() > 1000);
+    }
+    EXPECT_TRUE(ReadBytes(root / "docs/dosbox-demo.png") == readme);
 }
 
 }  // namespace

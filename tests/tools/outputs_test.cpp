@@ -3,16 +3,21 @@
 // and a write to stdout that fails fails the command.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 
 #include "host/host.h"
 #include "host/script/runner.h"
+#include "tools/egadrv/output.h"
+#include "tools/egadrv/temp_directory.h"
 
 namespace {
 
@@ -137,6 +142,46 @@ TEST(ToolOutputs, a_full_stdout_fails_every_command) {
         Finished full = tool.Run("\"$EGADRV\" " + command + " >/dev/full");
         EXPECT_EQ(full.exit, script::exitCallFailed);
         EXPECT_NE(full.err.find("egadrv: stdout: "), std::string::npos) << full.err;
+    }
+}
+
+// SIGINT or SIGTERM while an output's temporary file is being written: the
+// file goes, and the process dies of the signal, as a shell expects.
+TEST(ToolOutputs, a_signal_mid_write_removes_the_temporary_file) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        tool::TempDirectory dir("egadrv-test");
+        std::ofstream(dir / "out.png") << "old";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // A test runner may have the signals ignored; a shell's tool sees them.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            try {
+                tool::TemporaryFile file(dir / "out.png");
+                if (write(ready[1], "w", 1) == 1)
+                    for (;;) pause();  // as if blocked mid-write
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        close(ready[1]);
+        char said = 0;
+        ASSERT_EQ(read(ready[0], &said, 1), 1) << "the writer made no temporary file";
+        close(ready[0]);
+        std::set<std::string> during;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+            during.insert(entry.path().filename().string().substr(0, 12));
+        EXPECT_EQ(during, (std::set<std::string>{"out.png", "out.png.tmp-"}));
+        kill(writer, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(ReadText(dir / "out.png"), "old");
     }
 }
 
