@@ -2,8 +2,8 @@
 //
 // This table is the single source of an operation's shape: the native
 // dispatcher (operation_table.cpp, which adds the entries), the generated
-// real-mode entry thunks, the call-script language, `egadrv info` and the
-// fuzzers read it. It is plain constant data, so a program can include it
+// real-mode entry thunks, the call-script language, `egadrv info` (and the
+// table of docs/host-interface.md it prints) and the fuzzers read it. It is plain constant data, so a program can include it
 // without compiling or linking the driver. Argument words arrive first-pushed
 // first: args[0] is the first argument of the list, a far pointer takes two
 // words (segment, then offset).
