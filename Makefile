@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize fuzz demo golden dosbox-demo bench clean
+.PHONY: all setup configure build test test-sanitize fuzz demo golden host-doc dosbox-demo bench clean
 
 all: build
 
@@ -44,6 +44,11 @@ demo: build
 # target, after a change meant to alter them.
 golden: build
 	@scripts/golden
+
+# The operation table of docs/host-interface.md written again from the code's,
+# after a change to it.
+host-doc: build
+	@scripts/host-doc
 
 # The gallery in a DOSBox window, one picture per key press (Esc ends).
 dosbox-demo: build

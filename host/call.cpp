@@ -1,5 +1,6 @@
 #include "host/call.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,17 @@ uint32_t ResultValue(ResultKind kind, const CallResult& result) {
     case ResultKind::word: return result.ax;
     }
     return result.ax;
+}
+
+std::vector<std::string_view> ArgumentNames(uint8_t slot) {
+    std::vector<std::string_view> names;
+    std::string_view rest = egadrv::operationTable[slot].arguments;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find(' '), rest.size());
+        names.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return names;
 }
 
 OutputField FieldOf(uint8_t slot, int index) {

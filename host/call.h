@@ -36,6 +36,9 @@ uint16_t OutputBytes(char letter);
 // (so that a value the driver left alone shows as such), or no data.
 Piece PieceOf(char letter);
 
+// The operation table's names of a slot's arguments, one per signature letter.
+std::vector<std::string_view> ArgumentNames(uint8_t slot);
+
 // Where data goes: next in the host's data area, or at its end (PlaceAtEnd),
 // where a read past it wraps the same way on both targets.
 enum class Placing : uint8_t { next, atEnd };

@@ -94,6 +94,12 @@ struct Cpu::Hooks {
 
     static void Count(uc_engine*, uint64_t, uint32_t, void* self) { ++Of(self).machine_.instructions; }
 
+    // FLAGS bits 12-15 of an 8086, 186 or 286 before an instruction of its range.
+    static void OlderFlags(uc_engine* uc, uint64_t, uint32_t, void* self) {
+        const uint32_t flags = ReadReg(uc, UC_X86_REG_EFLAGS);
+        WriteReg(uc, UC_X86_REG_EFLAGS, (flags & ~uint32_t{0xF000}) | Of(self).olderCpu_.flagBits);
+    }
+
     static bool Invalid(uc_engine*, void* self) {
         Of(self).Fail("invalid instruction");
         return false;
@@ -135,6 +141,22 @@ void Cpu::FollowInstructionCount() {
     uc_hook hook;
     Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(Hooks::Count), this, 1, 0), "hook code");
     countHook_ = hook;
+}
+
+void Cpu::FollowOlderCpu() {
+    if (machine_.olderCpu == olderCpu_) return;
+    CodeChanged();
+    if (olderHook_ != 0) {
+        uc_hook_del(uc_, olderHook_);
+        olderHook_ = 0;
+    }
+    olderCpu_ = machine_.olderCpu;
+    if (olderCpu_.begin >= olderCpu_.end) return;
+    uc_hook hook;
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(Hooks::OlderFlags), this,
+                      olderCpu_.begin, olderCpu_.end - 1),
+          "hook an older CPU's code");
+    olderHook_ = hook;
 }
 
 void Cpu::CodeChanged() { uc_ctl_remove_cache(uc_, 0, Memory::size); }
@@ -212,6 +234,7 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     WriteReg(uc_, UC_X86_REG_EIP, ip);
 
     FollowInstructionCount();
+    FollowOlderCpu();
     error_.clear();
     const uint64_t sentinel = Linear(sentinelSegment, sentinelOffset);
     uc_err err = uc_emu_start(uc_, Linear(cs, ip), sentinel, 0, instructionBound_);

@@ -12,7 +12,8 @@
 // A far call pushes a return address that points at a sentinel and runs until
 // the CPU gets there, a fault, or the instruction bound. While the machine asks
 // for it, a hook counts every instruction executed (it slows the CPU down, so it
-// is there only then).
+// is there only then). Machine::olderCpu makes a stretch of code see an older
+// CPU's FLAGS.
 #pragma once
 
 #include <cstddef>
@@ -70,11 +71,14 @@ class Cpu {
     void Fail(std::string why);
     void OnInterrupt(uint32_t number);
     void FollowInstructionCount();
+    void FollowOlderCpu();
 
     Machine& machine_;
     uint64_t instructionBound_;
     uc_struct* uc_ = nullptr;
     size_t countHook_ = 0;  // the per-instruction hook while Machine::countInstructions is set
+    size_t olderHook_ = 0;  // the hook of Machine::olderCpu, for the range in olderCpu_
+    Machine::OlderCpu olderCpu_;
     std::string error_;  // the first failure of the running call
 };
 

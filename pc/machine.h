@@ -119,6 +119,18 @@ class Machine {
     bool countInstructions = false;
     uint64_t instructions = 0;
 
+    // The emulated CPU is a 386, except at linear addresses [begin, end), where
+    // before each instruction FLAGS bits 12-15 become `flagBits`: all set as on
+    // an 8086 or 186, all clear as on a 286 in real mode, whatever was popped
+    // into them. begin == end is none.
+    struct OlderCpu {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        uint16_t flagBits = 0;
+        bool operator==(const OlderCpu&) const = default;
+    };
+    OlderCpu olderCpu;
+
 private:
     // The one question every fast path asks: may the driver's writes to video
     // bytes first..last (unwrapped offsets) go ahead with nobody told, the

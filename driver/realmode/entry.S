@@ -30,10 +30,64 @@ descriptionSegment:
     .endr
 
 # 0x00DB: the load routine takes one far pointer (two words), slot 0xFF.
+#
+# The C++ code is 32-bit code in a 16-bit segment, so the load routine first
+# tells a 386 from older CPUs with code an 8086 can run (the whole of this
+# section): FLAGS bits 12-15 stay set on an 8086 or 186 whatever is popped
+# into them, and stay clear on a 286 in real mode. On those the routine prints
+# a notice (not for magicSilent, 0xA55A, at +6 of the LoadRecord) and returns
+# 0 with the record unwritten, so the host finds no interface 13 and stops.
+# The check runs on the driver's stack, as everything else does.
     .section .loadentry, "ax", @progbits
 egadrvLoadEntry:
+    movw %ss, %cs:callerSs
+    movw %sp, %cs:callerEsp     # the low word; egadrvEnter keeps all of ESP
+    movw %cs, %bx
+    movw %bx, %ss               # the next move is protected from interrupts
+    movw $egadrvStackTop, %sp
+    pushf                       # the caller's flags, back before either path
+    pushf
+    popw %ax
+    andb $0x0F, %ah             # bits 12-15 cleared ...
+    pushw %ax
+    popf
+    pushf
+    popw %bx
+    orb $0xF0, %ah              # ... and set
+    pushw %ax
+    popf
+    pushf
+    popw %ax
+    popf
+    notb %bh
+    testb $0xF0, %bh            # all still set: an 8086 or 186
+    jz 1f
+    testb $0xF0, %ah            # none set: a 286
+    jz 1f
+    movw %cs:callerSs, %ss
+    movw %cs:callerEsp, %sp
     movw $0x02FF, %ax
     jmp egadrvEnter
+
+1:  movw %cs:callerSs, %es
+    movw %cs:callerEsp, %bx
+    lesw %es:4(%bx), %bx        # the LoadRecord's far pointer
+    cmpw $0xA55A, %es:6(%bx)
+    je 2f
+    pushw %ds
+    pushw %cs
+    popw %ds
+    movw $cpuNotice, %dx
+    movb $0x09, %ah
+    int $0x21
+    popw %ds
+2:  movw %cs:callerSs, %ss
+    movw %cs:callerEsp, %sp
+    xorw %ax, %ax
+    lret $4
+
+cpuNotice:
+    .ascii "egadrv: this driver needs a 386 or later CPU.\r\n$"
 
     .section .text.enter, "ax", @progbits
     .globl egadrvEnter

@@ -373,11 +373,16 @@ std::string OutputForm(uint8_t slot) {
 }
 
 std::string OperationListing() {
+    // The output column lines up over the rows that print something.
+    int width = 36;
+    for (const Operation& op : egadrv::operationTable)
+        if (!OutputForm(op.slot).empty())
+            width = std::max(width, static_cast<int>(NamedScriptArguments(op.slot).size()));
     std::string listing;
     for (const Operation& op : egadrv::operationTable) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%2u  %-19s %-36s %s", op.slot, op.name, ScriptArguments(op.slot).c_str(),
-                      OutputForm(op.slot).c_str());
+        char line[200];
+        std::snprintf(line, sizeof line, "%2u  %-19s %-*s %s", op.slot, op.name, width,
+                      NamedScriptArguments(op.slot).c_str(), OutputForm(op.slot).c_str());
         std::string text = line;
         while (!text.empty() && text.back() == ' ') text.pop_back();
         listing += text + "\n";

@@ -563,15 +563,29 @@ std::string ReadScriptText(const std::string& path) {
 
 Script ReadScript(const std::string& path) { return ParseScript(ReadScriptText(path), path); }
 
-std::string ScriptArguments(uint8_t slot) {
-    std::string forms;
-    for (const char* s = egadrv::operationTable[slot].signature; *s; ++s) {
-        if (const char* form = LetterForm(*s)) {
-            if (!forms.empty()) forms += ' ';
-            forms += form;
+namespace {
+
+std::string Arguments(uint8_t slot, bool named) {
+    const std::vector<std::string_view> names = host::ArgumentNames(slot);
+    std::string text;
+    size_t index = 0;
+    for (const char* s = egadrv::operationTable[slot].signature; *s; ++s, ++index) {
+        const char* form = LetterForm(*s);
+        if (!form) continue;
+        if (!text.empty()) text += ' ';
+        if (named) {
+            text += names[index];
+            if (*s == 'w') continue;
+            text += ':';
         }
+        text += form;
     }
-    return forms;
+    return text;
 }
+
+}  // namespace
+
+std::string ScriptArguments(uint8_t slot) { return Arguments(slot, false); }
+std::string NamedScriptArguments(uint8_t slot) { return Arguments(slot, true); }
 
 }  // namespace script

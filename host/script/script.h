@@ -84,7 +84,10 @@ Script ReadScript(const std::string& path);
 std::string ReadScriptText(const std::string& path);
 
 // The argument forms of a slot as a script writes them ("word word [bytes]"),
-// and the host output it prints, for `egadrv run --list`.
+// for the message of a wrong argument count.
 std::string ScriptArguments(uint8_t slot);
+// The same arguments by name, with the form of each that is not a word
+// ("count points:[words]"), for `egadrv run --list`.
+std::string NamedScriptArguments(uint8_t slot);
 
 }  // namespace script

@@ -11,12 +11,15 @@ namespace tool {
 extern const Command runCommand;         // egadrv run SCRIPT [options]
 extern const Command demoCommand;        // egadrv demo [EXAMPLES_DIR OUT_DIR]
 extern const Command dosboxDemoCommand;  // egadrv dosbox-demo [EXAMPLES_DIR] [options]
-extern const Command infoCommand;        // egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]]
+extern const Command infoCommand;        // egadrv info [FILE] [--cost [SCRIPT] | --sizes [MAP]] | --operations-markdown
 
 // egadrv info --cost [SCRIPT]: instructions per pixel and byte, and per call of a script.
 int CostCommand(const std::string& driverPath, const std::string& scriptPath);
 
 // egadrv info --sizes [MAP]: bytes of the image by subsystem, from the linker map.
 int SizesCommand(const std::string& driverPath, const std::string& mapPath);
+
+// egadrv info --operations-markdown: the operation table of docs/host-interface.md.
+int OperationsMarkdownCommand();
 
 }  // namespace tool

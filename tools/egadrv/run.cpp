@@ -81,7 +81,7 @@ const Option runOptions[] = {
     {"--capture", "FILE", "the last CaptureScanlines image as a 1-bit PNG"},
     {"--dosbox", "PROGRAM", "the emulator that runs the dosbox target"},
     {"--timeout", "SECONDS", "how long the dosbox target may take (default 60)"},
-    {"--list", "", "every operation with the arguments a script writes; alone, or before running SCRIPT"},
+    {"--list", "", "every operation with the arguments a script writes, by name; alone, or before running SCRIPT"},
 };
 
 bool WholeSeconds(const std::string& text, int& seconds) {
