@@ -50,6 +50,15 @@ Host::Host(std::unique_ptr<Binding> binding) : binding_(std::move(binding)) {
 }
 
 uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
+    const uint16_t ax = TryLoad(magic, colourWord);
+    const uint16_t interface = loadRecord().interfaceNumber;
+    if (interface != egadrv::interfaceNumber)
+        throw std::runtime_error("returned with interface number " + Hex4(interface) + ", this host's is " +
+                                 Hex4(egadrv::interfaceNumber));
+    return ax;
+}
+
+uint16_t Host::TryLoad(uint16_t magic, uint16_t colourWord) {
     Far record{hostSegment_, recordOffset};
     for (uint16_t i = 0; i < sizeof(egadrv::LoadRecord); i += 2) machine_.memory.WriteWord(record.linear() + i, 0);
     machine_.memory.WriteWord(record.linear() + offsetof(egadrv::LoadRecord, magic), magic);
@@ -63,12 +72,7 @@ uint16_t Host::Load(uint16_t magic, uint16_t colourWord) {
     machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), record.offset);
     CallResult r = binding_->CallLoad(machine_, hostSegment_, sp);
     machine_.guard.ClearHostWrites();
-    // A driver of another interface has another operation table: no slot of it can be called.
-    uint16_t interface = machine_.ReadWord(record.linear() + offsetof(egadrv::LoadRecord, interfaceNumber));
-    if (interface != egadrv::interfaceNumber)
-        throw std::runtime_error("returned with interface number " + Hex4(interface) + ", this host's is " +
-                                 Hex4(egadrv::interfaceNumber));
-    loaded_ = true;
+    loaded_ = loadRecord().interfaceNumber == egadrv::interfaceNumber;
     return r.ax;
 }
 

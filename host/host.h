@@ -84,8 +84,11 @@ class Host {
     uint16_t hostSegment() const { return hostSegment_; }
 
     // Fills a LoadRecord with `magic` (the word at +8 with `colourWord`), far-calls
-    // the load routine and returns its AX.
+    // the load routine and returns its AX. A record left without this host's
+    // interface number throws: no slot of another table can be called.
     uint16_t Load(uint16_t magic = 0xA55A, uint16_t colourWord = 0);
+    // The same call, its AX returned whatever the record holds after it.
+    uint16_t TryLoad(uint16_t magic = 0xA55A, uint16_t colourWord = 0);
     egadrv::LoadRecord loadRecord() const;
 
     // Calls a slot with its argument words, first argument first. Host output

@@ -57,7 +57,7 @@ TEST(LoadCpuCheck, an_older_cpu_gets_a_notice_and_an_unwritten_record) {
             const uint32_t base = pc::Linear(h.driverSegment(), 0);
             h.machine().olderCpu = {base + check.begin, base + check.end, c.flagBits};
         }
-        const uint16_t need = h.Load(c.magic, 0x7777);
+        const uint16_t need = h.TryLoad(c.magic, 0x7777);
         const egadrv::LoadRecord r = h.loadRecord();
         const pc::Dos& dos = h.machine().dos;
         const bool silent = c.magic == 0xA55A;

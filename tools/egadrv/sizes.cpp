@@ -14,17 +14,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "driver/frame/memory_need.h"
 #include "host/host.h"
 #include "mz/mz_file.h"
 #include "tools/egadrv/commands.h"
 
 namespace tool {
 namespace {
-
-// The layout's limits: the image the header describes and the memory need the
-// load routine returns.
-constexpr uint32_t imageLimit = 17489;
-constexpr uint16_t memoryNeedLimit = 0x447;
 
 struct Bytes {
     uint32_t code = 0;
@@ -141,16 +137,19 @@ int SizesCommand(const std::string& driverPath, const std::string& mapPath) {
     }
     // The linker's own pieces: merged constants and padding.
     std::printf("  %-26s %37u\n", "merged constants, padding", image - placed);
-    std::printf("  %-26s %37u  (at most %u)\n", "image", image, imageLimit);
+    std::printf("  %-26s %37u\n", "image", image);
     std::printf("  %-26s %37u\n", "stack, after the image", outputs[".stack"]);
+    uint16_t need = 0;
     try {
-        const mz::DriverFile file = mz::ReadFile(driverPath);
-        std::printf("memory need        0x%04X paragraphs (at most 0x%04X)\n", file.memoryNeed(), memoryNeedLimit);
+        need = mz::ReadFile(driverPath).memoryNeed();
     } catch (const std::exception& e) {
         std::cerr << "egadrv info --sizes: " << e.what() << "\n";
         return 2;
     }
-    return image <= imageLimit ? 0 : 1;
+    // The link already refuses an image, data and stack that pass the declared
+    // need; a load routine returning another figure is a broken build.
+    std::printf("memory need        0x%04X paragraphs (declared 0x%04X)\n", need, egadrv::memoryNeed);
+    return need == egadrv::memoryNeed ? 0 : 1;
 }
 
 }  // namespace tool
