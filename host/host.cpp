@@ -1,10 +1,13 @@
 #include "host/host.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "driver/frame/operations.h"
 #include "host/call.h"
 #include "host/hex.h"
+#include "host/read_areas.h"
 
 namespace host {
 
@@ -64,6 +67,7 @@ uint16_t Host::TryLoad(uint16_t magic, uint16_t colourWord) {
     machine_.memory.WriteWord(record.linear() + offsetof(egadrv::LoadRecord, magic), magic);
     machine_.memory.WriteWord(record.linear() + offsetof(egadrv::LoadRecord, colourCount), colourWord);
     machine_.guard.AllowHostWrite(record.linear(), sizeof(egadrv::LoadRecord));
+    machine_.guard.AllowHostRead(record.linear() + offsetof(egadrv::LoadRecord, magic), 2);
 
     uint16_t sp = stackTop;
     sp = static_cast<uint16_t>(sp - 2);
@@ -72,6 +76,7 @@ uint16_t Host::TryLoad(uint16_t magic, uint16_t colourWord) {
     machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), record.offset);
     CallResult r = binding_->CallLoad(machine_, hostSegment_, sp);
     machine_.guard.ClearHostWrites();
+    machine_.guard.ClearHostReads();
     loaded_ = loadRecord().interfaceNumber == egadrv::interfaceNumber;
     return r.ax;
 }
@@ -95,6 +100,11 @@ CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
         sp = static_cast<uint16_t>(sp - 2);
         machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), w);
     }
+    // The words as the driver finds them on the stack, however many were pushed.
+    std::array<uint16_t, 16> pushed;
+    const uint8_t n = egadrv::operationTable[slot].words();
+    for (uint8_t i = 0; i < n; ++i) pushed[i] = machine_.ReadWord(pc::Linear(hostSegment_, static_cast<uint16_t>(sp + 2 * (n - 1 - i))));
+    for (const HostArea& area : ReadAreas(machine_.memory, slot, std::span(pushed.data(), n))) AllowRead(area);
     CallResult r;
     try {
         r = binding_->CallSlot(machine_, slot, entry, hostSegment_, sp);
@@ -112,8 +122,20 @@ CallResult Host::Call(std::string_view name, std::initializer_list<uint16_t> wor
     return Call(static_cast<uint8_t>(slot), words);
 }
 
+// An area past offset 0xFFFF goes on at the start of its segment. One that
+// reaches 0xFFFF also takes the byte after it: the real-mode door reads a word
+// there with one access, which the emulated CPU, without segment limits,
+// makes at the next linear address.
+void Host::AllowRead(const HostArea& area) {
+    const uint32_t first = std::min<uint32_t>(area.bytes, 0x10000u - area.offset);
+    const bool reachesEnd = area.offset + first == 0x10000u;
+    machine_.guard.AllowHostRead(pc::Linear(area.segment, area.offset), first + (reachesEnd ? 1 : 0));
+    if (first < area.bytes) machine_.guard.AllowHostRead(pc::Linear(area.segment, 0), area.bytes - first);
+}
+
 void Host::EndCall() {
     machine_.guard.ClearHostWrites();
+    machine_.guard.ClearHostReads();
     dataTop_ = dataStart;
     dataLimit_ = dataEnd;
 }

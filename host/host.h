@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -18,11 +19,14 @@
 #include <vector>
 
 #include "driver/frame/load_record.h"
+#include "host/link_map.h"
 #include "mz/mz_file.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
 
 namespace host {
+
+struct HostArea;  // host/read_areas.h
 
 enum class Target { native, realmode };
 const char* TargetName(Target target);
@@ -64,9 +68,12 @@ class Binding {
 std::unique_ptr<Binding> MakeNativeBinding();
 // Reads and checks the driver file; throws std::runtime_error naming what is wrong.
 std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile);
-// A file already read, whose calls end after `instructionBound` instructions.
+// A file already read, whose calls end after `instructionBound` instructions;
+// with the layout its map gives, writes into its code, constants or stack
+// guard zone are guard records.
 std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file,
-                                             uint64_t instructionBound = pc::Cpu::defaultInstructionBound);
+                                             uint64_t instructionBound = pc::Cpu::defaultInstructionBound,
+                                             std::optional<ImageLayout> layout = std::nullopt);
 // The egadrv.drv of this build.
 std::string DefaultDriverFile();
 // Whether this build made egadrv.drv and the DOS programs: a build without the
@@ -125,6 +132,7 @@ class Host {
 
   private:
     Far Reserve(size_t bytes);
+    void AllowRead(const HostArea& area);
     size_t RoomLeft() const { return static_cast<size_t>(dataLimit_ - dataTop_); }
     void EndCall();
 

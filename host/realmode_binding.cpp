@@ -2,14 +2,18 @@
 // file as a host would (image at segment:0, relocations plus the load segment),
 // far-calls it with the host's stack, and checks the calling convention on
 // every return: the caller's SS, SP after the argument bytes, DS and BP, and
-// the direction flag clear.
+// the direction flag clear. With the link's map it tells the guard which of
+// the image's bytes are the driver's to read only: its code and constants and
+// the guard zone below its stack.
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "driver/frame/operations.h"
 #include "host/call_list.h"
 #include "host/hex.h"
 #include "host/host.h"
+#include "host/link_map.h"
 #include "mz/mz_file.h"
 #include "pc/cpu.h"
 
@@ -21,8 +25,8 @@ using calls::hostBp;
 
 class RealModeBinding : public Binding {
   public:
-    RealModeBinding(mz::DriverFile file, uint64_t instructionBound)
-        : file_(std::move(file)), instructionBound_(instructionBound) {}
+    RealModeBinding(mz::DriverFile file, uint64_t instructionBound, std::optional<ImageLayout> layout)
+        : file_(std::move(file)), instructionBound_(instructionBound), layout_(layout) {}
 
     uint16_t BlockParagraphs() const override { return file_.memoryNeed(); }
 
@@ -33,6 +37,11 @@ class RealModeBinding : public Binding {
         for (const mz::Relocation& r : file_.relocations) {
             uint32_t at = base + r.at();
             machine.memory.WriteWord(at, static_cast<uint16_t>(machine.memory.ReadWord(at) + segment));
+        }
+        if (layout_) {
+            machine.guard.Protect(base, layout_->constantsEnd, "the driver's code and constants");
+            machine.guard.Protect(base + layout_->stackGuard, layout_->stackBottom - layout_->stackGuard,
+                                  "the guard zone below the driver's stack");
         }
         // A fresh CPU at the first call: nothing translated from whatever was
         // there before, and no emulator started for a driver never called.
@@ -56,6 +65,8 @@ class RealModeBinding : public Binding {
                     const std::string& what) {
         if (machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
         if (!cpu_) cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
+        // The entry copies the argument words from the host's stack.
+        machine.guard.AllowHostRead(pc::Linear(ss, sp), bytes);
         pc::FarCallOutcome out = cpu_->FarCall(segment_, ip, ss, sp, ss, hostBp);
         if (!out.ok) throw CallError(what + ": " + out.error);
         uint16_t expectedSp = static_cast<uint16_t>(sp + bytes);
@@ -72,6 +83,7 @@ class RealModeBinding : public Binding {
 
     mz::DriverFile file_;
     uint64_t instructionBound_;
+    std::optional<ImageLayout> layout_;
     std::unique_ptr<pc::Cpu> cpu_;
     pc::Machine* machine_ = nullptr;
     uint16_t segment_ = 0;
@@ -79,12 +91,16 @@ class RealModeBinding : public Binding {
 
 }  // namespace
 
+// Only this build's file has a map to go by.
 std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile) {
-    return MakeRealModeBinding(mz::ReadFile(driverFile));
+    static const std::optional<ImageLayout> built = ReadImageLayout(DefaultLinkMap());
+    return MakeRealModeBinding(mz::ReadFile(driverFile), pc::Cpu::defaultInstructionBound,
+                               driverFile == DefaultDriverFile() ? built : std::nullopt);
 }
 
-std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instructionBound) {
-    return std::make_unique<RealModeBinding>(std::move(file), instructionBound);
+std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instructionBound,
+                                             std::optional<ImageLayout> layout) {
+    return std::make_unique<RealModeBinding>(std::move(file), instructionBound, layout);
 }
 
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }

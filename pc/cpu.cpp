@@ -77,6 +77,14 @@ struct Cpu::Hooks {
         Of(self).machine_.guard.CheckMemoryWrite(static_cast<uint32_t>(address), static_cast<uint32_t>(size));
     }
 
+    // Data reads only, each after it was made: instruction fetches are no
+    // hook's, and unicorn 2.0.1 leaves a far return at its own IP when a hook
+    // runs before a read (UC_HOOK_MEM_READ), so the read hook runs after it.
+    static void Read(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* self) {
+        if (address >= videoBegin && address < videoBegin + videoBytes) return;
+        Of(self).machine_.guard.CheckMemoryRead(static_cast<uint32_t>(address), static_cast<uint32_t>(size));
+    }
+
     // Word accesses to the video window are byte accesses in address order.
     static uint64_t VideoRead(uc_engine*, uint64_t offset, unsigned size, void* self) {
         Cpu& cpu = Of(self);
@@ -123,6 +131,8 @@ Cpu::Cpu(Machine& machine, uint64_t instructionBound) : machine_(machine), instr
           "hook in");
     Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(Hooks::Write), this, 1, 0),
           "hook memory writes");
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ_AFTER, reinterpret_cast<void*>(Hooks::Read), this, 1, 0),
+          "hook memory reads");
     Check(uc_hook_add(uc_, &hook, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(Hooks::Invalid), this, 1, 0),
           "hook invalid instructions");
 }
@@ -220,6 +230,7 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     sp = static_cast<uint16_t>(sp - 4);
     machine_.memory.WriteWord(Linear(ss, sp), sentinelOffset);
     machine_.memory.WriteWord(Linear(ss, static_cast<uint16_t>(sp + 2)), sentinelSegment);
+    machine_.guard.AllowHostRead(Linear(ss, sp), 4);  // for the far return
 
     for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
                     UC_X86_REG_FS, UC_X86_REG_GS})

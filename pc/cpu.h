@@ -5,9 +5,10 @@
 // byte to the adapter, so every CPU read loads the latches. Port output goes to
 // Machine::Out byte by byte; port input is never done by the driver and is
 // recorded by the guard. Interrupts 10h and 21h go to the BIOS and DOS models;
-// any other interrupt or CPU exception ends the call. Every memory write the CPU
-// makes is shown to the guard, which records the ones outside the driver's
-// memory (the write itself has happened by then, as on a real PC).
+// any other interrupt or CPU exception ends the call. Every memory read and
+// write the CPU makes is shown to the guard, which records the ones outside
+// the driver's memory; the access has been made by then, as on a real PC, so a
+// write into the driver's code is found after the fact, not prevented.
 //
 // A far call pushes a return address that points at a sentinel and runs until
 // the CPU gets there, a fault, or the instruction bound. While the machine asks

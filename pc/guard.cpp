@@ -31,6 +31,11 @@ std::string RegisterName(uint16_t dataPort, uint8_t index) {
     return Format("Graphics Controller register %u", index);
 }
 
+std::string Access(const char* kind, uint32_t linear, uint32_t bytes) {
+    if (bytes == 1) return Format("memory %s at 0x%05X", kind, linear);
+    return Format("memory %s of %u bytes at 0x%05X", kind, bytes, linear);
+}
+
 }  // namespace
 
 void Guard::ResizeDriverBlock(uint16_t segment, uint16_t paragraphs) {
@@ -40,26 +45,56 @@ void Guard::ResizeDriverBlock(uint16_t segment, uint16_t paragraphs) {
 }
 
 bool Guard::RefuseMemoryWrite(uint32_t linear, uint32_t bytes) {
-    if (bytes == 1) {
-        Record(Format("memory write at 0x%05X outside the driver's memory", linear));
-    } else {
-        Record(Format("memory write of %u bytes at 0x%05X outside the driver's memory", bytes, linear));
+    const uint64_t end = uint64_t{linear} + bytes;
+    for (const Protected& p : protected_) {
+        if (linear < p.bytes.end && end > p.bytes.begin) {
+            Record(Access("write", linear, bytes) + " into " + p.what);
+            return false;
+        }
     }
+    Record(Access("write", linear, bytes) + " outside the driver's memory");
     return false;
 }
 
+bool Guard::RefuseMemoryRead(uint32_t linear, uint32_t bytes) {
+    Record(Access("read", linear, bytes) + " outside the driver's memory and the call's host areas");
+    return false;
+}
+
+// Inside a driver block, the range let through ends at the protected bytes on
+// either side, so that the next write into them is asked about again.
 bool Guard::FindAllowed(uint32_t linear, uint32_t bytes) {
+    const uint64_t end = uint64_t{linear} + bytes;
+    for (const auto& [segment, paragraphs] : driverBlocks_) {
+        Range range = {uint64_t{segment} * 16, uint64_t{segment} * 16 + uint64_t{paragraphs} * 16};
+        if (linear < range.begin || end > range.end) continue;
+        for (const Protected& p : protected_) {
+            if (linear < p.bytes.end && end > p.bytes.begin) return false;
+            if (p.bytes.end <= linear && p.bytes.end > range.begin) range.begin = p.bytes.end;
+            if (p.bytes.begin >= end && p.bytes.begin < range.end) range.end = p.bytes.begin;
+        }
+        lastAllowed_ = range;
+        return true;
+    }
+    return InWindow(hostWindows_, linear, end, lastAllowed_);
+}
+
+bool Guard::FindReadable(uint32_t linear, uint32_t bytes) {
     const uint64_t end = uint64_t{linear} + bytes;
     for (const auto& [segment, paragraphs] : driverBlocks_) {
         const uint64_t begin = uint64_t{segment} * 16;
         if (linear >= begin && end <= begin + uint64_t{paragraphs} * 16) {
-            lastAllowed_ = {begin, begin + uint64_t{paragraphs} * 16};
+            lastRead_ = {begin, begin + uint64_t{paragraphs} * 16};
             return true;
         }
     }
-    for (const Window& window : hostWindows_) {
+    return InWindow(readWindows_, linear, end, lastRead_);
+}
+
+bool Guard::InWindow(const std::vector<Window>& windows, uint32_t linear, uint64_t end, Range& found) {
+    for (const Window& window : windows) {
         if (linear >= window.begin && end <= window.end) {
-            lastAllowed_ = {window.begin, window.end};
+            found = {window.begin, window.end};
             return true;
         }
     }

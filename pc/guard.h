@@ -1,10 +1,15 @@
-// The guard: where the driver may write, and a record of every write elsewhere.
+// The guard: where the driver may read and write, and a record of every access
+// elsewhere.
 //
 // The driver may write its own DOS blocks (the image block and the buffers it
-// allocates), the host output words it was handed for the current call, video
-// bytes 0..16029, and the registers Map Mask (Sequencer 2), Data Rotate/Function
-// Select, Read Map Select and Mode (Graphics Controller 3, 4, 5). Anything else is
-// recorded; a test that leaves a record fails.
+// allocates) but for the parts of them it may only read (the image's code and
+// constants, the guard zone below its stack), the host output words it was
+// handed for the current call, video bytes 0..16029, and the registers Map Mask
+// (Sequencer 2), Data Rotate/Function Select, Read Map Select and Mode (Graphics
+// Controller 3, 4, 5). It may read its own blocks, video memory and the host
+// areas of the current call. Anything else is recorded; a test that leaves a
+// record fails. A record is only a record: the access itself is the machine's
+// to make or refuse.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +46,21 @@ public:
         hostWindows_.clear();
         Forget();
     }
+    // Host memory the driver may read in the current call.
+    void AllowHostRead(uint32_t linear, uint32_t bytes) {
+        readWindows_.push_back({linear, linear + bytes});
+        ForgetReads();
+    }
+    void ClearHostReads() {
+        readWindows_.clear();
+        ForgetReads();
+    }
+    // Bytes of a driver block that the driver may read but never write; `what`
+    // names them in a record.
+    void Protect(uint32_t linear, uint32_t bytes, std::string what) {
+        protected_.push_back({{linear, linear + bytes}, std::move(what)});
+        Forget();
+    }
 
     // Each returns whether the write may go ahead; a refused one is recorded.
     // A write inside the block or window that let the last one through needs
@@ -53,6 +73,27 @@ public:
         if (linear >= lastAllowed_.begin && uint64_t{linear} + bytes <= lastAllowed_.end) [[likely]]
             return true;
         return FindAllowed(linear, bytes);
+    }
+    // The same for reads; video memory is the adapter's and not asked about.
+    bool CheckMemoryRead(uint32_t linear, uint32_t bytes = 1) {
+        return AllowsRead(linear, bytes) || RefuseMemoryRead(linear, bytes);
+    }
+    bool AllowsRead(uint32_t linear, uint32_t bytes) {
+        if (linear >= lastRead_.begin && uint64_t{linear} + bytes <= lastRead_.end) [[likely]]
+            return true;
+        return FindReadable(linear, bytes);
+    }
+    // Bytes from `begin` on that the driver may read, for a loop to keep and
+    // compare against with no further question.
+    struct Span {
+        uint32_t begin;
+        uint32_t bytes;
+    };
+    // The span about the byte at `linear`, after CheckMemoryRead of it: empty
+    // when the read was refused.
+    Span ReadableAt(uint32_t linear) {
+        if (!CheckMemoryRead(linear)) return {0, 0};
+        return {static_cast<uint32_t>(lastRead_.begin), static_cast<uint32_t>(lastRead_.end - lastRead_.begin)};
     }
     bool CheckVideoWrite(uint32_t offset) { return AllowsVideo(offset, offset) || RefuseVideoWrite(offset); }
     // Whether the driver may write video bytes first..last (unwrapped
@@ -93,11 +134,17 @@ public:
 
 private:
     bool FindAllowed(uint32_t linear, uint32_t bytes);
+    bool FindReadable(uint32_t linear, uint32_t bytes);
     bool RefuseMemoryWrite(uint32_t linear, uint32_t bytes);
+    bool RefuseMemoryRead(uint32_t linear, uint32_t bytes);
     bool RefuseVideoWrite(uint32_t offset);
     bool RefuseRegisterWrite(uint16_t dataPort, uint8_t index);
     bool RefusePort(uint16_t port);
-    void Forget() { lastAllowed_ = {1, 0}; }
+    void Forget() {
+        lastAllowed_ = {1, 0};
+        ForgetReads();
+    }
+    void ForgetReads() { lastRead_ = {1, 0}; }
 
     struct Window {
         uint32_t begin;
@@ -107,9 +154,17 @@ private:
         uint64_t begin;
         uint64_t end;
     };
+    struct Protected {
+        Window bytes;
+        std::string what;
+    };
+    static bool InWindow(const std::vector<Window>& windows, uint32_t linear, uint64_t end, Range& found);
     std::map<uint16_t, uint16_t> driverBlocks_;
     std::vector<Window> hostWindows_;
+    std::vector<Window> readWindows_;
+    std::vector<Protected> protected_;
     Range lastAllowed_ = {1, 0};  // empty
+    Range lastRead_ = {1, 0};
 };
 
 }  // namespace pc

@@ -69,8 +69,9 @@ void Machine::VideoToFar(const FarBlock& b) {
 
 void Machine::FarToVideo(const FarBlock& b) {
     if (b.width == 0 || b.rows == 0) return;
-    if (Contiguous(b) && Untraced(b.offset, LastVideoByte(b))) {
-        ega.WriteRows(b.offset, b.width, b.rows, b.stride, memory.data() + Linear(b.segment, b.at));
+    const uint32_t linear = Linear(b.segment, b.at);
+    if (Contiguous(b) && Untraced(b.offset, LastVideoByte(b)) && guard.AllowsRead(linear, uint32_t{b.width} * b.rows)) {
+        ega.WriteRows(b.offset, b.width, b.rows, b.stride, memory.data() + linear);
         return;
     }
     FarBlockByBytes(b, false);

@@ -1,6 +1,7 @@
 // The stand-in PC: memory, the adapter, BIOS and DOS, and the guard in front of
 // them. Both targets reach the machine only through the bus calls below, so the
-// guard sees every write either makes and the counters see the same traffic.
+// guard sees every read and write either makes and the counters see the same
+// traffic.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +72,8 @@ class Machine {
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
-    // window reach the adapter, as the CPU's do (a read loads the latches).
+    // window reach the adapter, as the CPU's do (a read loads the latches); the
+    // guard sees the others (a refused read is recorded and still made).
     inline uint8_t FarRead(uint32_t linear);
     // A video block copied to far memory and back, byte by byte, or a plane
     // at a time when neither the trace nor the guard would tell the difference.
@@ -79,7 +81,8 @@ class Machine {
     void FarToVideo(const FarBlock& block);
     inline void WriteByte(uint32_t linear, uint8_t value);
     // A far word as two byte accesses, the second at offset + 1 in the same
-    // segment; one access when both bytes lie in memory the guard allows.
+    // segment; one access when both bytes lie in memory the guard allows
+    // (to read, or to write).
     inline uint16_t FarReadWord(uint16_t segment, uint16_t offset);
     inline void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
     inline void WriteWord(uint32_t linear, uint16_t value);
@@ -138,8 +141,9 @@ private:
     bool Untraced(uint32_t first, uint32_t last) const { return trace == nullptr && Guard::AllowsVideo(first, last); }
     // The memory of `bytes` far bytes from segment:offset on, for a loop to
     // read and write directly: when they lie in conventional memory within the
-    // segment and the guard lets all of them through, so that no single far
-    // access to them could be refused or reach the adapter; else null.
+    // segment and the guard lets all of them through, read and written, so
+    // that no single far access to them could be refused or reach the
+    // adapter; else null.
     inline uint8_t* DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes);
     void Trace(BusEvent event) { trace->push_back(event); }
     // A run's mask writes one by one, for the trace and the guard.
@@ -271,6 +275,7 @@ inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, u
 [[gnu::always_inline]] inline uint8_t Machine::FarRead(uint32_t linear) {
     if (InVideoWindow(linear)) [[unlikely]]
         return VideoRead(static_cast<uint16_t>(linear - videoBegin));
+    guard.CheckMemoryRead(linear);
     return memory.ReadByte(linear);
 }
 
@@ -287,7 +292,7 @@ constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset !=
 
 [[gnu::always_inline]] inline uint16_t Machine::FarReadWord(uint16_t segment, uint16_t offset) {
     const uint32_t linear = Linear(segment, offset);
-    if (WordInMemory(linear, offset)) [[likely]] {
+    if (WordInMemory(linear, offset) && guard.AllowsRead(linear, 2)) [[likely]] {
         uint16_t value;  // the host is little-endian, as the latches' word assumes
         std::memcpy(&value, memory.data() + linear, 2);
         return value;
@@ -305,7 +310,8 @@ constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset !=
 
 inline uint8_t* Machine::DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes) {
     const uint32_t linear = Linear(segment, offset);
-    if (offset + bytes <= 0x10000 && linear + bytes <= videoBegin && guard.Allows(linear, bytes)) [[likely]]
+    if (offset + bytes <= 0x10000 && linear + bytes <= videoBegin && guard.Allows(linear, bytes) &&
+        guard.AllowsRead(linear, bytes)) [[likely]]
         return memory.data() + linear;
     return nullptr;
 }

@@ -15,8 +15,10 @@
 // counters and leaves the latches of the last access.
 //
 // A traced machine and any write the guard would refuse take the single call,
-// so that trace and guard records are those of the single calls. No register
-// may change while one is alive.
+// so that trace and guard records are those of the single calls. A far read
+// is one compare against the span of memory the guard let the last one
+// through in (a bitmap's rows lie in one); outside it the guard is asked.
+// No register may change while one is alive.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,9 @@ class Machine::MaskWrites {
     [[gnu::noinline, gnu::cold]] static const Ega::MaskEntry& Make(Machine& machine, uint8_t mask) {
         return machine.ega.MakeMaskEntry(mask);
     }
+    [[gnu::noinline, gnu::cold]] static Guard::Span Readable(Machine& machine, uint32_t linear) {
+        return machine.guard.ReadableAt(linear);
+    }
     static uint32_t Latches(const Ega& ega) {
         uint32_t latches;
         std::memcpy(&latches, ega.latches.data(), 4);
@@ -70,6 +75,7 @@ class Machine::MaskWrites {
     uint32_t bytes_ = 0;   // the four plane bytes at at_, byte k plane k
     uint32_t latches_;     // as the last access left them
     uint64_t writes_ = 0;  // each one read and one write
+    Guard::Span readable_ = {0, 0};
 };
 
 [[gnu::always_inline]] inline Machine::MaskWrites::MaskWrites(Machine& machine)
@@ -132,6 +138,8 @@ class Machine::MaskWrites {
         latches_ = Latches(machine_.ega);
         return value;
     }
+    if (linear - readable_.begin >= readable_.bytes) [[unlikely]]
+        readable_ = Readable(machine_, linear);
     return memory_[linear & (Memory::size - 1)];
 }
 

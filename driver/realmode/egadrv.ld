@@ -1,5 +1,8 @@
 /* The tiny-model image: code, constants, data, bss and the driver's own stack
-   share the load segment, at offsets from 0. Only .image goes into the file;
+   share the load segment, at offsets from 0. The host's guard takes from the
+   map the code and constants (0 to egadrvConstantsEnd), which the driver never
+   writes, and the zone below the stack (egadrvStackGuard to egadrvStackBottom),
+   which only a stack that outgrew its room reaches. Only .image goes into the file;
    the load routine clears the bss. mzlink checks the fixed head again, checks
    that the stack top stays within the declared memory need
    (driver/frame/memory_need.h, as is egadrvStackBytes) and turns .mzreloc
@@ -9,6 +12,7 @@ OUTPUT_FORMAT("elf32-i386")
 ENTRY(egadrvImageStart)
 
 egadrvStackBytes = 2048;
+egadrvStackGuardBytes = 128;
 
 SECTIONS
 {
@@ -26,6 +30,7 @@ SECTIONS
         *(.text .text.*)
         egadrvCodeEnd = .;
         *(.rodata .rodata.*)
+        egadrvConstantsEnd = .;
         *(.data .data.*)
     }
 
@@ -37,6 +42,9 @@ SECTIONS
     }
 
     .stack (NOLOAD) : ALIGN(16) {
+        egadrvStackGuard = .;
+        . += egadrvStackGuardBytes;
+        egadrvStackBottom = .;
         . += egadrvStackBytes;
         egadrvStackTop = .;
     }

@@ -178,6 +178,7 @@ TEST_F(WriterTest, glyph_overbar_row_and_no_glyph) {
 TEST_F(WriterTest, bitmap_rows_shift_into_one_more_byte) {
     const uint8_t bits[] = {0xF0, 0x81, 0xFF, 0x01};
     host::Far at = host.Place(bits);
+    host.machine().guard.AllowHostRead(at.linear(), sizeof bits);  // as a call handing them over would
     uint64_t writes = host.machine().ega.counters.videoWrites;
     egadrv::WriteBitmapRows({at.offset, at.segment}, 4, 1, 3, 30);
     EXPECT_EQ(host.machine().ega.counters.videoWrites - writes, 8u);

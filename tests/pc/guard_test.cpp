@@ -49,6 +49,61 @@ TEST(Guard, blocks_and_windows_come_and_go) {
     EXPECT_EQ(guard.records.back(), "memory write at 0x40000 outside the driver's memory");
 }
 
+// Host output windows are written, not read; a read area is read, not written.
+TEST(Guard, reads_pass_inside_driver_blocks_and_the_call_s_read_areas) {
+    Guard guard;
+    guard.AddDriverBlock(0x2000, 0x10);
+    guard.AllowHostWrite(0x30000, 4);
+    guard.AllowHostRead(0x40000, 8);
+    struct Case {
+        uint32_t linear;
+        uint32_t bytes;
+        bool readable;
+        bool writable;
+    };
+    const Case cases[] = {
+        {0x20000, 2, true, true},   {0x200FF, 1, true, true},   {0x200FF, 2, false, false},
+        {0x30000, 1, false, true},  {0x40000, 8, true, false},  {0x40007, 2, false, false},
+        {0x3FFFF, 1, false, false}, {0x40007, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.linear << " " << c.bytes);
+        const size_t records = guard.records.size();
+        EXPECT_EQ(guard.CheckMemoryRead(c.linear, c.bytes), c.readable);
+        EXPECT_EQ(guard.records.size(), records + (c.readable ? 0 : 1));
+        EXPECT_EQ(guard.Allows(c.linear, c.bytes), c.writable);
+    }
+    EXPECT_EQ(guard.records.front(),
+              "memory read of 2 bytes at 0x200FF outside the driver's memory and the call's host areas");
+    guard.ClearHostReads();
+    EXPECT_FALSE(guard.CheckMemoryRead(0x40000));
+}
+
+// The range a write let through must stop at protected bytes on either side.
+TEST(Guard, protected_bytes_of_a_driver_block_are_read_and_never_written) {
+    Guard guard;
+    guard.AddDriverBlock(0x2000, 0x10);
+    guard.Protect(0x20000, 0x40, "the code");
+    guard.Protect(0x20080, 0x10, "the zone");
+    struct Case {
+        uint32_t linear;
+        uint32_t bytes;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {0x20040, 1, true},  {0x2003F, 1, false}, {0x2007F, 1, true},  {0x2007F, 2, false},
+        {0x20080, 1, false}, {0x20090, 1, true},  {0x2008F, 1, false}, {0x200FF, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.linear << " " << c.bytes);
+        EXPECT_EQ(guard.CheckMemoryWrite(c.linear, c.bytes), c.allowed);
+    }
+    EXPECT_TRUE(guard.CheckMemoryRead(0x20000, 0x100));
+    ASSERT_EQ(guard.records.size(), 4u);
+    EXPECT_EQ(guard.records[0], "memory write at 0x2003F into the code");
+    EXPECT_EQ(guard.records[1], "memory write of 2 bytes at 0x2007F into the zone");
+}
+
 TEST(Guard, video_writes_end_after_the_cursor_save_area) {
     Guard guard;
     EXPECT_TRUE(guard.CheckVideoWrite(0));

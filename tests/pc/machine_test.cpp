@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/platform.h"
+#include "pc/mask_writes.h"
 
 namespace pc {
 namespace {
@@ -40,6 +41,44 @@ TEST(Machine, far_writes_in_the_video_window_go_to_the_adapter_and_its_guard) {
         EXPECT_EQ(machine.ega.counters.videoWrites, c.recorded ? 0u : 1u) << std::hex << c.linear;
         EXPECT_EQ(machine.guard.records.size(), c.recorded ? 1u : 0u) << std::hex << c.linear;
         EXPECT_EQ(machine.memory.ReadByte(c.linear), 0) << std::hex << c.linear;
+    }
+}
+
+// Every path by which the driver reads far memory asks the guard, the fast
+// ones included: inside a read area nothing is recorded, past it something is.
+TEST(Machine, every_far_read_path_asks_the_guard) {
+    using Read = void (*)(Machine&, uint16_t segment, uint16_t offset);
+    struct Path {
+        const char* name;
+        Read read;  // four bytes from segment:offset on
+    };
+    const Path paths[] = {
+        {"FarRead", [](Machine& m, uint16_t s, uint16_t o) {
+             for (uint16_t i = 0; i < 4; ++i) m.FarRead(Linear(s, static_cast<uint16_t>(o + i)));
+         }},
+        {"FarReadWord", [](Machine& m, uint16_t s, uint16_t o) {
+             m.FarReadWord(s, o);
+             m.FarReadWord(s, static_cast<uint16_t>(o + 2));
+         }},
+        {"MaskWrites", [](Machine& m, uint16_t s, uint16_t o) {
+             Machine::MaskWrites writes(m);
+             for (uint16_t i = 0; i < 4; ++i) writes.Write(i, writes.FarRead(Linear(s, static_cast<uint16_t>(o + i))));
+         }},
+        {"FarWords", [](Machine& m, uint16_t s, uint16_t o) {
+             Machine::FarWords words(m, s, o, 4);
+             words.Read(0);
+             words.Read(2);
+         }},
+        {"FarToVideo", [](Machine& m, uint16_t s, uint16_t o) { m.FarToVideo({0, 4, 1, 80, s, o}); }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        for (uint16_t past : {0, 1, 4}) {  // bytes of the four beyond the area
+            auto m = std::make_unique<Machine>();
+            m->guard.AllowHostRead(Linear(0x3000, 0x10), 4);
+            p.read(*m, 0x3000, static_cast<uint16_t>(0x10 + past));
+            EXPECT_EQ(m->guard.records.empty(), past == 0) << past << " past the area";
+        }
     }
 }
 
