@@ -1,6 +1,6 @@
 // The machine's stretch of mask writes (Machine::MaskWrites): those a drawing
 // loop makes with no port output between them (a line's pixels, a glyph's
-// rows, a bitmap's bytes).
+// rows).
 //
 // Machine::VideoMaskWrite stores bytes, and a byte store may alias anything, so
 // a loop of single calls loads the plan, the Map Mask, the counters and the
@@ -37,9 +37,6 @@ class Machine::MaskWrites {
 
     // Machine::VideoMaskWrite.
     inline void Write(uint16_t offset, uint8_t mask);
-    // Machine::FarRead: the video window goes to the adapter, after the held
-    // byte is stored.
-    inline uint8_t FarRead(uint32_t linear);
 
   private:
     static constexpr uint32_t nothingHeld = 0x10000;
@@ -62,7 +59,6 @@ class Machine::MaskWrites {
     }
 
     Machine& machine_;
-    const uint8_t* memory_;
     const Ega::MaskEntry* entries_;
     const uint32_t made_;  // the register change entries must have been made at
     const bool traced_;
@@ -74,7 +70,6 @@ class Machine::MaskWrites {
 
 [[gnu::always_inline]] inline Machine::MaskWrites::MaskWrites(Machine& machine)
     : machine_(machine),
-      memory_(machine.memory.data()),
       entries_(machine.ega.MaskEntries()),
       made_(machine.ega.RegisterChanges()),
       traced_(machine.trace != nullptr) {
@@ -122,17 +117,6 @@ class Machine::MaskWrites {
         e = &Make(machine_, mask);
     bytes_ = (bytes_ & e->keep) ^ e->invert;
     ++writes_;
-}
-
-[[gnu::always_inline]] inline uint8_t Machine::MaskWrites::FarRead(uint32_t linear) {
-    if (InVideoWindow(linear)) [[unlikely]] {
-        Store();
-        at_ = nothingHeld;
-        const uint8_t value = machine_.FarRead(linear);
-        latches_ = Latches(machine_.ega);
-        return value;
-    }
-    return memory_[linear & (Memory::size - 1)];
 }
 
 }  // namespace pc
