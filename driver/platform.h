@@ -56,11 +56,15 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
     // pixels of x1..x2 XOR `flip` (0xFF complements them, for an erase under
     // AND); on each of `rows` rows (at least 1), 80 bytes apart.
     B::MaskRows(word, word, word, word, byte);
-    // A stretch of mask writes and far byte reads that a drawing loop makes
-    // with no port output between them: declared on the loop's stack, it
-    // ends before the next port output.
+    // The mask writes of a bitmap row: the `width` far bytes from segment:at
+    // on, each read before the write it is the mask of, shifted right by
+    // `shift` (0..7) across the video bytes from offset on, pixel 0 the high
+    // bit; a shifted row makes one write more, of the last byte's low bits.
+    B::BitmapRow(word, word, word, word, byte);
+    // A stretch of mask writes that a drawing loop makes with no port output
+    // between them: declared on the loop's stack, it ends before the next
+    // port output.
     writes.Write(word, byte);
-    { writes.FarReadByte(word, word) } -> Returns<uint8_t>;
     // `width` bytes on each of `rows` rows, 80 bytes apart from a video
     // offset on, between video memory and the far bytes from segment:at on,
     // which follow one another; `at` ends past them. When `toFar` each video
@@ -116,6 +120,10 @@ using FarWords = Binding::FarWords;
 }
 [[gnu::always_inline]] inline void MaskRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
     Binding::MaskRows(offset, x1, x2, rows, flip);
+}
+[[gnu::always_inline]] inline void BitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width,
+                                             uint8_t shift) {
+    Binding::BitmapRow(offset, segment, at, width, shift);
 }
 [[gnu::always_inline]] inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows,
                                                 uint16_t segment, uint16_t& at) {

@@ -505,6 +505,57 @@ void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
     std::memcpy(latches.data(), &lastLatches, 4);
 }
 
+namespace {
+
+// The masks of a bitmap row's bytes c..c+15, lane k byte c + k: the row's
+// bits from byte c on (`left` bytes of them), pixel 0 highest, shifted right
+// by `shift` with `before`, the row's byte before c, shifted in from the left.
+// Two words hold them highest byte first, so that a shift crosses every byte;
+// the byte after the row gives lane `left` its low bits and the lanes after
+// it theirs, which are cut.
+Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t before, Bytes16 lanes) {
+    using Words = uint64_t __attribute__((vector_size(16)));
+    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits)), low = __builtin_bswap64(Load<uint64_t>(bits + 8));
+    if (shift != 0) {
+        low = low >> shift | high << (64 - shift);
+        high = high >> shift | uint64_t{before} << (64 - shift);
+    }
+    const Words words = {__builtin_bswap64(high), __builtin_bswap64(low)};
+    const auto edge = static_cast<uint8_t>(std::min<uint32_t>(left, 16));
+    const Bytes16 cut = Where<Bytes16>(lanes < edge) | (Where<Bytes16>(lanes == edge) & Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift)));
+    return reinterpret_cast<Bytes16>(words) & cut;
+}
+
+}  // namespace
+
+// No byte is written twice, so the latches are the last byte's planes before
+// the row, and each word is the plan on its own old bytes; lanes past the row
+// keep theirs.
+bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32_t shift) {
+    const uint32_t count = width + (shift != 0);
+    if (!plan_.wordRows || count == 0 || shift > 7 || offset + count + 15 > planeSize) return false;
+    counters.videoReads += count;
+    uint8_t* const row = RowAt(offset);
+    const uint32_t lastLatches = LatchesAt(row + count - 1);
+    const Bytes16 d = Spread<Bytes16>(Low(plan_.d)), sOnly = Spread<Bytes16>(Low(plan_.sOnly));
+    const Bytes16 lOnly = Spread<Bytes16>(Low(plan_.lOnly)), both = Spread<Bytes16>(Low(plan_.both));
+    const Bytes16 lanes = Load<Bytes16>(laneNumbers);
+    uint8_t before = 0;
+    for (uint32_t c = 0; c < count; c += 16) {
+        const Bytes16 masks = BitmapMasks(bits + c, width - c, shift, before, lanes);
+        const Bytes16 inside = Where<Bytes16>(lanes < static_cast<uint8_t>(std::min<uint32_t>(count - c, 16)));
+        const Bytes16 keep = (lOnly ^ (masks & both)) | ~inside, invert = (d ^ (masks & sOnly)) & inside;
+        EachEnabledPlane(sequencer.mapMask, [&](uint32_t plane) {
+            uint8_t* const at = row + plane * planeSize + c;
+            Store(at, (Load<Bytes16>(at) & keep) ^ invert);
+        });
+        before = bits[c + 15];
+    }
+    std::memcpy(latches.data(), &lastLatches, 4);
+    counters.videoWrites += count;
+    return true;
+}
+
 void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;

@@ -149,7 +149,14 @@ public:
     // takes the CPU byte as it is and the word lies in the planes. Returns
     // whether it made them; if not, nothing has happened.
     [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
-
+    // The mask writes of a bitmap row: `width` bytes from `bits` on, pixel 0
+    // the high bit of the first, shifted right by `shift` (0..7) across the
+    // bytes from offset on, and when `shift` is not 0 one write more, of the
+    // last byte's low bits; as a word a plane for every 16 bytes, under the
+    // plans PixelRow takes. The 16 bytes after the row must be readable (they
+    // change nothing). Returns whether it made them; if not, nothing has
+    // happened.
+    bool BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32_t shift);
 
     // The register state and cleared planes that BIOS mode 0x0E leaves.
     void SetGraphicsMode();

@@ -83,18 +83,6 @@ public:
             return true;
         return FindReadable(linear, bytes);
     }
-    // Bytes from `begin` on that the driver may read, for a loop to keep and
-    // compare against with no further question.
-    struct Span {
-        uint32_t begin;
-        uint32_t bytes;
-    };
-    // The span about the byte at `linear`, after CheckMemoryRead of it: empty
-    // when the read was refused.
-    Span ReadableAt(uint32_t linear) {
-        if (!CheckMemoryRead(linear)) return {0, 0};
-        return {static_cast<uint32_t>(lastRead_.begin), static_cast<uint32_t>(lastRead_.end - lastRead_.begin)};
-    }
     bool CheckVideoWrite(uint32_t offset) { return AllowsVideo(offset, offset) || RefuseVideoWrite(offset); }
     // Whether the driver may write video bytes first..last (unwrapped
     // offsets), without a record: the one rule for video memory.

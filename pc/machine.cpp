@@ -32,6 +32,18 @@ void Machine::MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t ro
     }
 }
 
+// The far bytes read so far, the latest lowest: shifted right, its low byte
+// is the mask of the video byte the latest lands on.
+void Machine::BitmapRowByCalls(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift) {
+    const uint32_t count = width + (shift != 0);
+    uint32_t bits = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        bits <<= 8;
+        if (j < width) bits |= FarRead(Linear(segment, static_cast<uint16_t>(at + j)));
+        VideoMaskWrite(static_cast<uint16_t>(offset + j), static_cast<uint8_t>(bits >> shift));
+    }
+}
+
 // A block that the plane-at-a-time copies may take: no byte twice, no offset
 // past 0xFFFF, the far bytes end to end in conventional memory.
 namespace {

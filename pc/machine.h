@@ -69,6 +69,14 @@ class Machine {
     // bytes apart: VideoMaskRows of their MaskSpan, where a row of up to
     // eight bytes is made from its pixels.
     inline void VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip);
+    // The mask writes of a bitmap row: `width` far bytes from segment:at on
+    // (the offset wrapping at 0xFFFF), each read before the write it is the
+    // mask of, shifted right by `shift` (0..7) across the video bytes from
+    // `offset` on, pixel 0 the high bit; when `shift` is not 0, one write
+    // more, of the last byte's low bits. In one go (Ega::BitmapRow) when the
+    // far bytes lie in conventional memory within their segment, so that no
+    // read reaches the adapter, else the single calls.
+    inline void VideoBitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -153,6 +161,8 @@ private:
     [[gnu::noinline, gnu::cold]] void OutPair(uint16_t indexPort, uint8_t index, uint8_t value);
     // A span's mask writes and runs one by one, for the trace and the guard.
     void MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
+    // A bitmap row's far reads and mask writes one by one.
+    void BitmapRowByCalls(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift);
     // The block's bytes as single calls, for the trace and the guard.
     void FarBlockByBytes(const FarBlock& block, bool toFar);
 };
@@ -268,6 +278,17 @@ inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, u
         ega.PixelRow(offset, x1 & 7u, x2 - (x1 & ~7u), flip)) [[likely]]
         return;
     VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);
+}
+
+// The row's far bytes lie below the video window, so the 16 bytes after them
+// lie in memory too.
+inline void Machine::VideoBitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift) {
+    const uint32_t count = width + (shift != 0);
+    const uint32_t linear = Linear(segment, at);
+    if (count != 0 && uint32_t{at} + width <= 0x10000 && linear + width <= videoBegin &&
+        Untraced(offset, offset + count - 1) && ega.BitmapRow(offset, memory.data() + linear, width, shift)) [[likely]]
+        return;
+    BitmapRowByCalls(offset, segment, at, width, shift);
 }
 
 // Inline too: the driver's tables in its buffers are read and written a byte

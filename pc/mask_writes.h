@@ -1,6 +1,6 @@
 // The machine's stretch of mask writes (Machine::MaskWrites): those a drawing
 // loop makes with no port output between them (a line's pixels, a glyph's
-// rows, a bitmap's bytes).
+// rows).
 //
 // Machine::VideoMaskWrite stores bytes, and a byte store may alias anything, so
 // a loop of single calls loads the plan, the Map Mask, the counters and the
@@ -15,10 +15,8 @@
 // counters and leaves the latches of the last access.
 //
 // A traced machine and any write the guard would refuse take the single call,
-// so that trace and guard records are those of the single calls. A far read
-// is one compare against the span of memory the guard let the last one
-// through in (a bitmap's rows lie in one); outside it the guard is asked.
-// No register may change while one is alive.
+// so that trace and guard records are those of the single calls. No register
+// may change while one is alive.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +37,6 @@ class Machine::MaskWrites {
 
     // Machine::VideoMaskWrite.
     inline void Write(uint16_t offset, uint8_t mask);
-    // Machine::FarRead: the video window goes to the adapter, after the held
-    // byte is stored.
-    inline uint8_t FarRead(uint32_t linear);
 
   private:
     static constexpr uint32_t nothingHeld = 0x10000;
@@ -57,9 +52,6 @@ class Machine::MaskWrites {
     [[gnu::noinline, gnu::cold]] static const Ega::MaskEntry& Make(Machine& machine, uint8_t mask) {
         return machine.ega.MakeMaskEntry(mask);
     }
-    [[gnu::noinline, gnu::cold]] static Guard::Span Readable(Machine& machine, uint32_t linear) {
-        return machine.guard.ReadableAt(linear);
-    }
     static uint32_t Latches(const Ega& ega) {
         uint32_t latches;
         std::memcpy(&latches, ega.latches.data(), 4);
@@ -67,7 +59,6 @@ class Machine::MaskWrites {
     }
 
     Machine& machine_;
-    const uint8_t* memory_;
     const Ega::MaskEntry* entries_;
     const uint32_t made_;  // the register change entries must have been made at
     const bool traced_;
@@ -75,12 +66,10 @@ class Machine::MaskWrites {
     uint32_t bytes_ = 0;   // the four plane bytes at at_, byte k plane k
     uint32_t latches_;     // as the last access left them
     uint64_t writes_ = 0;  // each one read and one write
-    Guard::Span readable_ = {0, 0};
 };
 
 [[gnu::always_inline]] inline Machine::MaskWrites::MaskWrites(Machine& machine)
     : machine_(machine),
-      memory_(machine.memory.data()),
       entries_(machine.ega.MaskEntries()),
       made_(machine.ega.RegisterChanges()),
       traced_(machine.trace != nullptr) {
@@ -128,19 +117,6 @@ class Machine::MaskWrites {
         e = &Make(machine_, mask);
     bytes_ = (bytes_ & e->keep) ^ e->invert;
     ++writes_;
-}
-
-[[gnu::always_inline]] inline uint8_t Machine::MaskWrites::FarRead(uint32_t linear) {
-    if (InVideoWindow(linear)) [[unlikely]] {
-        Store();
-        at_ = nothingHeld;
-        const uint8_t value = machine_.FarRead(linear);
-        latches_ = Latches(machine_.ega);
-        return value;
-    }
-    if (linear - readable_.begin >= readable_.bytes) [[unlikely]]
-        readable_ = Readable(machine_, linear);
-    return memory_[linear & (Memory::size - 1)];
 }
 
 }  // namespace pc

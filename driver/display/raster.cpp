@@ -240,44 +240,13 @@ void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y) {
     }
 }
 
-namespace {
-
-// Rows whose bytes land on video bytes as they are (the column's bit 0): each
-// far byte is read and is the mask of its video byte.
-void WriteAlignedRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t o) {
-    uint16_t from = data.offset;
-    door::MaskWrites writes;
-    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow))
-        for (uint16_t j = 0; j < width; ++j, ++from)
-            writes.Write(static_cast<uint16_t>(o + j), writes.FarReadByte(data.segment, from));
-}
-
-// Rows shifted right by `s` (1..7) across the video bytes: each far byte read
-// before its mask write, and one more write a row for the last byte's low bits.
-void WriteShiftedRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t o, uint8_t s) {
-    uint16_t from = data.offset;
-    door::MaskWrites writes;
-    for (uint16_t r = 0; r < rows; ++r, o = static_cast<uint16_t>(o + bytesPerRow)) {
-        uint8_t previous = 0;
-        for (uint16_t j = 0; j <= width; ++j) {
-            uint8_t b = 0;
-            if (j < width) b = writes.FarReadByte(data.segment, from++);
-            writes.Write(static_cast<uint16_t>(o + j), static_cast<uint8_t>((previous << (8 - s)) | (b >> s)));
-            previous = b;
-        }
-    }
-}
-
-}  // namespace
-
+// Each row's far bytes follow the last's.
 void WriteBitmapRows(FarPtr data, uint16_t rows, uint16_t width, uint16_t x, uint16_t y) {
     PresetDraw();
-    const uint8_t s = x & 7;
-    const uint16_t o = PixelAddress(x, y);
-    if (s == 0)
-        WriteAlignedRows(data, rows, width, o);
-    else
-        WriteShiftedRows(data, rows, width, o, s);
+    uint16_t o = PixelAddress(x, y), from = data.offset;
+    for (uint16_t r = 0; r < rows;
+         ++r, o = static_cast<uint16_t>(o + bytesPerRow), from = static_cast<uint16_t>(from + width))
+        door::BitmapRow(o, data.segment, from, width, static_cast<uint8_t>(x & 7));
 }
 
 }  // namespace egadrv

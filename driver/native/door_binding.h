@@ -31,14 +31,15 @@ struct Binding {
                                                 uint8_t flip) {
         native::machine->VideoPixelRows(offset, x1, x2, rows, flip);
     }
+    [[gnu::always_inline]] static void BitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width,
+                                                 uint8_t shift) {
+        native::machine->VideoBitmapRow(offset, segment, at, width, shift);
+    }
     // Every member inline, the destructor too, or the stretch would live in
     // memory instead of registers.
     struct MaskWrites : pc::Machine::MaskWrites {
         [[gnu::always_inline]] MaskWrites() : pc::Machine::MaskWrites(*native::machine) {}
         [[gnu::always_inline]] ~MaskWrites() {}
-        [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
-            return FarRead(pc::Linear(segment, offset));
-        }
     };
     static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
                              uint16_t& at) {

@@ -62,12 +62,40 @@ struct Binding {
             offset = static_cast<uint16_t>(offset + 80);
         } while (--rows != 0);
     }
+    // Each far byte comes into AL beside the one before it in AH, and AX
+    // shifted right by the shift (CL) is the mask; the shifted row's last
+    // write takes a byte of 0 after the row.
+    static void BitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift) {
+        uint16_t pair = 0;
+        asm volatile(
+            "movw %[seg], %%fs\n\t"
+            "testw %[n], %[n]\n\t"
+            "jz 2f\n"
+            "1:\n\t"
+            "movb %%al, %%ah\n\t"
+            "lodsb %%fs:(%%si), %%al\n\t"
+            "movw %%ax, %%dx\n\t"
+            "shrw %%cl, %%dx\n\t"
+            "cmpb $0, %%gs:(%[to])\n\t"
+            "movb %%dl, %%gs:(%[to])\n\t"
+            "incw %[to]\n\t"
+            "decw %[n]\n\t"
+            "jnz 1b\n"
+            "2:\n\t"
+            "jcxz 3f\n\t"
+            "movb %%al, %%ah\n\t"
+            "movb $0, %%al\n\t"
+            "shrw %%cl, %%ax\n\t"
+            "cmpb $0, %%gs:(%[to])\n\t"
+            "movb %%al, %%gs:(%[to])\n"
+            "3:"
+            : "+a"(pair), "+S"(at), [to] "+b"(offset), [n] "+D"(width), [seg] "+d"(segment)
+            : "c"(uint16_t{shift})
+            : "cc", "memory");
+    }
     // Nothing but the single calls.
     struct MaskWrites {
         [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrite(offset, mask); }
-        [[gnu::always_inline]] uint8_t FarReadByte(uint16_t segment, uint16_t offset) {
-            return Binding::FarReadByte(segment, offset);
-        }
     };
     static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
                              uint16_t& at) {

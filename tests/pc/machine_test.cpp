@@ -60,10 +60,7 @@ TEST(Machine, every_far_read_path_asks_the_guard) {
              m.FarReadWord(s, o);
              m.FarReadWord(s, static_cast<uint16_t>(o + 2));
          }},
-        {"MaskWrites", [](Machine& m, uint16_t s, uint16_t o) {
-             Machine::MaskWrites writes(m);
-             for (uint16_t i = 0; i < 4; ++i) writes.Write(i, writes.FarRead(Linear(s, static_cast<uint16_t>(o + i))));
-         }},
+        {"VideoBitmapRow", [](Machine& m, uint16_t s, uint16_t o) { m.VideoBitmapRow(0, s, o, 4, 3); }},
         {"FarWords", [](Machine& m, uint16_t s, uint16_t o) {
              Machine::FarWords words(m, s, o, 4);
              words.Read(0);
@@ -284,6 +281,20 @@ TEST(Machine, indexed_register_writes_equal_their_two_outputs) {
     }
 }
 
+// The registers a case sets, `dataRotate` as Data Rotate/Function Select
+// holds it.
+void SetRegisters(Machine& m, uint8_t mapMask, uint8_t dataRotate, uint8_t mode, uint8_t enableSetReset,
+                  uint8_t setReset, uint8_t bitMask) {
+    m.ega.sequencer.mapMask = mapMask;
+    m.ega.graphics.rotateCount = dataRotate & 7;
+    m.ega.graphics.function = static_cast<Function>((dataRotate >> 3) & 3);
+    m.ega.graphics.writeMode = mode;
+    m.ega.graphics.enableSetReset = enableSetReset;
+    m.ega.graphics.setReset = setReset;
+    m.ega.graphics.bitMask = bitMask;
+    m.ega.RegistersChanged();
+}
+
 // A row of mask writes in one call (VideoMaskRows, one row) equals its mask
 // writes one by one: planes, latches, counters, trace and guard records. Every
 // width and edge of a row, the registers a drawing mode sets and those the
@@ -331,14 +342,7 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
                 m->ega.counters = {};
                 m->guard.records.clear();
                 m->trace = nullptr;
-                m->ega.sequencer.mapMask = c.mapMask;
-                m->ega.graphics.rotateCount = c.function & 7;
-                m->ega.graphics.function = static_cast<Function>((c.function >> 3) & 3);
-                m->ega.graphics.writeMode = c.mode;
-                m->ega.graphics.enableSetReset = c.enableSetReset;
-                m->ega.graphics.setReset = c.setReset;
-                m->ega.graphics.bitMask = c.bitMask;
-                m->ega.RegistersChanged();
+                SetRegisters(*m, c.mapMask, c.function, c.mode, c.enableSetReset, c.setReset, c.bitMask);
             }
             if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
             auto singles = [&](Machine& m) {
@@ -418,6 +422,92 @@ TEST(Machine, mask_rows_of_every_span_shape_equal_their_mask_writes) {
             if (testing::Test::HasFailure()) return;
         }
     }
+}
+
+// A bitmap row in one call (VideoBitmapRow) equals its far reads and mask
+// writes one by one, as the driver made them before: planes, latches and
+// counters after every row, memory, trace and guard records after each batch.
+// Every shift and width 1..81, rows from a screen row's start, ending at its
+// byte 79, at the screen's last byte, at the last byte the guard allows and
+// across it; under the registers the driver presets and those the model's
+// words do not take, with the far bytes in memory, past their segment's end,
+// running into the video window and in it, and traced.
+TEST(Machine, bitmap_rows_equal_their_far_reads_and_mask_writes) {
+    struct Case {
+        const char* what;
+        uint8_t mapMask, function, mode, enableSetReset, setReset;
+        uint16_t segment, at;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0x8000, 0x0100, false},
+        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0x8000, 0x0100, false},
+        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0x8000, 0x0100, false},
+        {"replace, three planes", 0x0E, 0x00, 0, 0, 0, 0x8000, 0x0100, false},
+        {"no plane", 0x00, 0x10, 0, 0, 0, 0x8000, 0x0100, false},
+        {"write mode 1", 0x0F, 0x10, 1, 0, 0, 0x8000, 0x0100, false},
+        {"write mode 2", 0x0F, 0x10, 2, 0, 0, 0x8000, 0x0100, false},
+        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0x8000, 0x0100, false},
+        {"set/reset of one colour everywhere", 0x0F, 0x00, 0, 0x0F, 0x0F, 0x8000, 0x0100, false},
+        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0x8000, 0x0100, false},
+        {"far bytes past the segment's end", 0x0F, 0x18, 0, 0, 0, 0x8000, 0xFFE0, false},
+        {"far bytes into the video window", 0x0F, 0x18, 0, 0, 0, 0x9FFE, 0x0000, false},
+        {"far bytes in the video window", 0x0F, 0x18, 0, 0, 0, videoSegment, 0x3E70, false},
+        {"traced", 0x0F, 0x10, 0, 0, 0, 0x8000, 0x0100, true},
+    };
+    // Where a row of `count` writes starts.
+    struct Place {
+        const char* what;
+        uint16_t (*offset)(uint32_t count);
+    };
+    const Place places[] = {
+        {"from a row's start", [](uint32_t) -> uint16_t { return 800; }},
+        {"to a row's byte 79", [](uint32_t count) { return static_cast<uint16_t>(1680 - count); }},
+        {"to the screen's last byte", [](uint32_t count) { return static_cast<uint16_t>(16000 - count); }},
+        {"to the guard's last byte", [](uint32_t count) { return static_cast<uint16_t>(videoWritableEnd - count); }},
+        {"across the guard's end",
+         [](uint32_t count) { return static_cast<uint16_t>(videoWritableEnd - (count + 1) / 2); }},
+    };
+    std::mt19937 random(4242);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < Ega::planeSize; ++i)
+            fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = static_cast<uint8_t>(random());
+    for (uint32_t i = 0; i < Memory::size; ++i)
+        fast->memory.data()[i] = slow->memory.data()[i] = static_cast<uint8_t>(random());
+    std::vector<BusEvent> fastTrace, slowTrace;
+    for (const Case& c : cases) {
+        for (Machine* m : {fast.get(), slow.get()}) {
+            SetRegisters(*m, c.mapMask, c.function, c.mode, c.enableSetReset, c.setReset, 0xFF);
+            m->trace = nullptr;
+        }
+        if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+        for (const Place& place : places) {
+            for (uint8_t shift = 0; shift < 8; ++shift) {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << place.what << ", shift " << int{shift});
+                for (uint16_t width = 1; width <= 81; ++width) {
+                    SCOPED_TRACE(testing::Message() << "width " << width);
+                    const uint16_t offset = place.offset(width + (shift != 0));
+                    fast->VideoBitmapRow(offset, c.segment, c.at, width, shift);
+                    uint16_t from = c.at;
+                    uint8_t previous = 0;
+                    for (uint16_t j = 0; j <= width; ++j) {
+                        if (j == width && shift == 0) break;
+                        const uint8_t b = j < width ? slow->FarRead(Linear(c.segment, from++)) : 0;
+                        slow->VideoMaskWrite(static_cast<uint16_t>(offset + j),
+                                             static_cast<uint8_t>((previous << (8 - shift)) | (b >> shift)));
+                        previous = b;
+                    }
+                    ASSERT_EQ(fast->ega.latches, slow->ega.latches);
+                    ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
+                    ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
+                }
+                ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+                if (testing::Test::HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_FALSE(fast->guard.records.empty());
 }
 
 // The saved areas' case: the registers as the mode set leaves them (writes

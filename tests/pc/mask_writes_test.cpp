@@ -1,5 +1,5 @@
 // A stretch of mask writes leaves what its single calls leave: planes, latches,
-// counters, guard records and trace, with far reads in between.
+// counters, guard records and trace.
 #include "pc/mask_writes.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +14,21 @@
 namespace pc {
 namespace {
 
-constexpr uint32_t video = uint32_t{videoSegment} << 4;
-constexpr uint32_t hostBytes = 0x20000;  // far reads of conventional memory come from here
-
-// A mask write of `value` at `at`, or a far read of linear address `at`.
+// A mask write of `value` at `at`.
 struct Step {
-    enum Kind : uint8_t { write, read };
-    Kind kind;
     uint32_t at;
     uint8_t value = 0;
 };
-Step W(uint32_t offset, uint8_t mask) { return {Step::write, offset, mask}; }
-Step R(uint32_t linear) { return {Step::read, linear}; }
+Step W(uint32_t offset, uint8_t mask) { return {offset, mask}; }
 
 // The registers a case sets, the rest as the adapter starts.
 struct Registers {
     uint8_t mapMask = 0x0F;
     Function function = Function::orLatch;
-    uint8_t writeMode = 0, rotateCount = 0, bitMask = 0xFF, enableSetReset = 0, setReset = 0, readMode = 0;
+    uint8_t writeMode = 0, rotateCount = 0, bitMask = 0xFF, enableSetReset = 0, setReset = 0;
 };
 
-// Two machines alike to the byte: planes, latches and host memory from one seed.
+// Two machines alike to the byte: planes and latches from one seed.
 struct Pair {
     Pair(const Registers& r, uint32_t seed) {
         std::mt19937 random(seed);
@@ -43,9 +37,6 @@ struct Pair {
                 const auto byte = static_cast<uint8_t>(random());
                 stretch->ega.planes[plane][i] = single->ega.planes[plane][i] = byte;
             }
-        for (uint32_t i = 0; i < 0x100; ++i)
-            stretch->memory.data()[hostBytes + i] = single->memory.data()[hostBytes + i] =
-                static_cast<uint8_t>(random());
         const std::array<uint8_t, 4> latches = {0x11, 0x22, 0x33, 0x44};
         for (Machine* m : {stretch.get(), single.get()}) {
             m->ega.latches = latches;
@@ -57,7 +48,6 @@ struct Pair {
             gc.bitMask = r.bitMask;
             gc.enableSetReset = r.enableSetReset;
             gc.setReset = r.setReset;
-            gc.readMode = r.readMode;
             gc.colorCompare = 0x05;
             gc.readMapSelect = 2;
             m->ega.RegistersChanged();
@@ -68,19 +58,9 @@ struct Pair {
         if (traced) stretch->trace = &stretchTrace, single->trace = &singleTrace;
         {
             Machine::MaskWrites writes(*stretch);
-            for (const Step& s : steps) {
-                if (s.kind == Step::write)
-                    writes.Write(static_cast<uint16_t>(s.at), s.value);
-                else
-                    stretchReads.push_back(writes.FarRead(s.at));
-            }
+            for (const Step& s : steps) writes.Write(static_cast<uint16_t>(s.at), s.value);
         }
-        for (const Step& s : steps) {
-            if (s.kind == Step::write)
-                single->VideoMaskWrite(static_cast<uint16_t>(s.at), s.value);
-            else
-                singleReads.push_back(single->FarRead(s.at));
-        }
+        for (const Step& s : steps) single->VideoMaskWrite(static_cast<uint16_t>(s.at), s.value);
     }
 
     void ExpectAlike() const {
@@ -90,12 +70,10 @@ struct Pair {
         EXPECT_EQ(stretch->ega.counters.videoWrites, single->ega.counters.videoWrites);
         EXPECT_EQ(stretch->guard.records, single->guard.records);
         EXPECT_EQ(stretchTrace, singleTrace);
-        EXPECT_EQ(stretchReads, singleReads);
     }
 
     std::unique_ptr<Machine> stretch = std::make_unique<Machine>(), single = std::make_unique<Machine>();
     std::vector<BusEvent> stretchTrace, singleTrace;
-    std::vector<uint8_t> stretchReads, singleReads;
 };
 
 // A shallow line: eight pixels a byte, a row down now and then.
@@ -142,14 +120,8 @@ TEST(MaskWrites, leave_what_their_single_calls_leave) {
          {W(end - 1, 0x01), W(end, 0x80), W(end - 1, 0x02), W(0xFFFF, 0x40), W(end - 1, 0x04), W(end, 0x08)}},
         {"the last access refused", {}, {W(end - 2, 0x10), W(end - 2, 0x20), W(0x8000, 0x01)}},
         {"offsets wrapping at 0xFFFF", {}, {W(1, 0x01), W(0xFFFE, 0x02), W(0xFFFF, 0x04), W(0, 0x08), W(1, 0x10)}},
-        {"far reads of the held byte and of memory",
-         {.function = Function::xorLatch},
-         {W(200, 0x81), R(video + 200), W(200, 0x42), R(hostBytes + 3), W(201, 0x24), R(video + 0xFFFF),
-          R(video + 201)}},
-        {"a far read last", {}, {W(300, 0x80), W(300, 0x40), R(video + 5)}},
-        {"a far read in read mode 1", {.readMode = 1}, {W(60, 0x0F), R(video + 60), W(60, 0xF0)}},
         {"traced", {}, line, true},
-        {"traced, refused and read", {}, {W(end, 1), W(3, 2), R(video + 3), W(3, 4), W(0xFFFF, 8)}, true},
+        {"traced and refused", {}, {W(end, 1), W(3, 2), W(3, 4), W(0xFFFF, 8)}, true},
     };
     uint32_t seed = 1;
     for (const Case& c : cases) {
@@ -160,7 +132,7 @@ TEST(MaskWrites, leave_what_their_single_calls_leave) {
     }
 }
 
-// Random registers and random writes and reads near the screen's end and near
+// Random registers and random writes near the screen's end and near
 // 0xFFFF, in runs on one byte and strides of a row.
 TEST(MaskWrites, leave_what_their_single_calls_leave_under_random_registers) {
     std::mt19937 random(1234);
@@ -178,10 +150,6 @@ TEST(MaskWrites, leave_what_their_single_calls_leave_under_random_registers) {
         std::vector<Step> steps;
         uint32_t at = pick(3) == 0 ? videoWritableEnd - pick(200) : (pick(4) == 0 ? 0xFFFF - pick(200) : pick(16000));
         for (int i = 0, n = static_cast<int>(pick(60)); i < n; ++i) {
-            if (pick(8) == 0) {
-                steps.push_back(R(pick(2) == 0 ? video + at : hostBytes + pick(0x100)));
-                continue;
-            }
             steps.push_back(W(at, static_cast<uint8_t>(random())));
             const uint32_t move = pick(4);
             if (move == 1) at = (at + 1) & 0xFFFF;
