@@ -9,8 +9,11 @@
 // makes is shown to the guard, which records the ones outside the driver's
 // memory (the write itself has happened by then, as on a real PC).
 //
-// A far call pushes a return address that points at a sentinel and runs until
-// the CPU gets there, a fault, or the instruction bound. While the machine asks
+// A far call pushes a return address that points at a sentinel, a HLT in the
+// ROM area, and runs until the CPU halts there, a fault, or the instruction
+// bound. The HLT ends the run, not unicorn's `until` address: unicorn drops
+// and translates again the block at that address on every run, some 300 bytes
+// of generated code a call that are not given back. While the machine asks
 // for it, a hook counts every instruction executed (it slows the CPU down, so it
 // is there only then).
 #pragma once
@@ -46,7 +49,7 @@ class Cpu {
   public:
     static constexpr uint64_t defaultInstructionBound = 200'000'000;
     // The far call returns to sentinelSegment:sentinelOffset, in the ROM area
-    // where no code of the driver or the host lies.
+    // where no code of the driver or the host lies; the byte there is a HLT.
     static constexpr uint16_t sentinelSegment = 0xF000;
     static constexpr uint16_t sentinelOffset = 0xFFF0;
 
@@ -64,6 +67,10 @@ class Cpu {
 
     Machine& machine() { return machine_; }
 
+    // Blocks unicorn translated and linked to the block that ran before them,
+    // as it reports them: code the driver runs again costs none.
+    uint64_t translations() const { return translations_; }
+
   private:
     struct Hooks;  // unicorn's callbacks, in cpu.cpp
     friend struct Hooks;
@@ -75,6 +82,7 @@ class Cpu {
     uint64_t instructionBound_;
     uc_struct* uc_ = nullptr;
     size_t countHook_ = 0;  // the per-instruction hook while Machine::countInstructions is set
+    uint64_t translations_ = 0;
     std::string error_;  // the first failure of the running call
 };
 
