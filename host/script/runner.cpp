@@ -73,11 +73,12 @@ class HostSession : public Session {
     int Pixel(int x, int y) override { return host_.machine().ega.Pixel(x, y); }
     const std::string& Console() override { return host_.machine().dos.console; }
 
+    // The largest free block, a walk over the whole chain, only for the message of a refusal.
     bool DosTake(uint16_t paragraphs, uint16_t& largest) override {
         pc::Dos& dos = host_.machine().dos;
-        bool granted = dos.Allocate(paragraphs) != 0;
+        if (dos.Allocate(paragraphs) != 0) return true;
         largest = dos.LargestFree();
-        return granted;
+        return false;
     }
 
     uint16_t DosLeave(uint16_t paragraphs) override {

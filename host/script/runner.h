@@ -39,7 +39,7 @@ public:
     virtual int Pixel(int x, int y) = 0;
     // Everything printed through DOS so far.
     virtual const std::string& Console() = 0;
-    // False when DOS refused; `largest` is the largest free block after it.
+    // False when DOS refused, with `largest` the largest free block then.
     virtual bool DosTake(uint16_t paragraphs, uint16_t& largest) = 0;
     // The largest free block after taking blocks down to `paragraphs`.
     virtual uint16_t DosLeave(uint16_t paragraphs) = 0;
