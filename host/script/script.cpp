@@ -396,9 +396,9 @@ struct LastCall {
     ResultKind result = ResultKind::none;
 };
 
-// The script form of the most arguments any statement takes: every token a
-// statement reads, and the first one too many, whose column its message gives,
-// lie within the first keptTokens (`expect pixel X Y V` reads five).
+// The most arguments a statement takes as a script writes them (`expect`
+// takes four: pixel X Y V). Every token a statement reads, and the first one
+// too many, whose column its message gives, lie within the first keptTokens.
 constexpr size_t MostArguments() {
     size_t most = 4;
     for (const Operation& op : egadrv::operationTable) {

@@ -155,16 +155,20 @@ TEST(CommandLine, dash_reads_the_script_from_standard_input) {
     EXPECT_EQ(badPipe.output, "-:2:1: unknown operation or directive 'DrawLin' (did you mean DrawLine?)\n");
 }
 
+#if defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 // Input without end or without line ends must end in a script error at the
 // place, read in bounded memory, and a bad last line must leave every line
 // before it unrun. The address-space limit turns a reader that keeps what it
 // reads into a failure (ASan reserves more than it, so there it goes).
 TEST(CommandLine, endless_or_overlong_input_is_a_script_error_in_bounded_memory) {
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string limit;
-#else
-    const std::string limit = "ulimit -v 2000000; ";
-#endif
+    const std::string limit = addressSanitizer ? "" : "ulimit -v 2000000; ";
     std::string line = "DrawLine";
     while (line.size() < 3 << 20) line += " 1";  // three times the longest line
     const std::string longLine = ScriptFile("egadrv_long_line.calls", line + "\n");
