@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t videoBytes = videoEnd - videoBegin;  // the window pc/machine.h routes to the adapter
 constexpr uint32_t romBegin = 0xB0000;
+constexpr uint8_t hlt = 0xF4;
 
 std::string Hex4(uint32_t value) {
     char text[8];
@@ -108,6 +109,8 @@ struct Cpu::Hooks {
         WriteReg(uc, UC_X86_REG_EFLAGS, (flags & ~uint32_t{0xF000}) | Of(self).olderCpu_.flagBits);
     }
 
+    static void Translated(uc_engine*, uc_tb*, uc_tb*, void* self) { ++Of(self).translations_; }
+
     static bool Invalid(uc_engine*, void* self) {
         Of(self).Fail("invalid instruction");
         return false;
@@ -135,6 +138,8 @@ Cpu::Cpu(Machine& machine, uint64_t instructionBound) : machine_(machine), instr
           "hook memory reads");
     Check(uc_hook_add(uc_, &hook, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(Hooks::Invalid), this, 1, 0),
           "hook invalid instructions");
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_EDGE_GENERATED, reinterpret_cast<void*>(Hooks::Translated), this, 1, 0),
+          "hook translations");
 }
 
 Cpu::~Cpu() { uc_close(uc_); }
@@ -247,8 +252,10 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     FollowInstructionCount();
     FollowOlderCpu();
     error_.clear();
-    const uint64_t sentinel = Linear(sentinelSegment, sentinelOffset);
-    uc_err err = uc_emu_start(uc_, Linear(cs, ip), sentinel, 0, instructionBound_);
+    const uint32_t sentinel = Linear(sentinelSegment, sentinelOffset);
+    machine_.memory.WriteByte(sentinel, hlt);
+    // No `until`: nothing but the HLT or the count ends the run.
+    uc_err err = uc_emu_start(uc_, Linear(cs, ip), UINT64_MAX, 0, instructionBound_);
 
     FarCallOutcome out;
     out.cs = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_CS));
@@ -260,6 +267,9 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     out.ds = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_DS));
     out.bp = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_BP));
     out.flags = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_EFLAGS));
+    // Past the sentinel's HLT, the call came back (unicorn's code hooks do not
+    // see a HLT, so Machine::instructions holds the driver's alone).
+    if (err == UC_ERR_OK && error_.empty() && Linear(out.cs, out.ip) == sentinel + 1) out.ip = sentinelOffset;
     std::string where = Hex4(out.cs) + ":" + Hex4(out.ip);
     if (!error_.empty())
         out.error = error_;
@@ -267,11 +277,13 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
         out.error = std::string(uc_strerror(err)) + " at " + where;
     else if (Linear(out.cs, out.ip) != sentinel) {
         // Stopped by the count, unicorn leaves the linear address in EIP; an IP
-        // never passes 0xFFFF, so a larger EIP is that address.
+        // never passes 0xFFFF, so a larger EIP is that address. A count that
+        // ran out on the sentinel itself was the driver's return.
         const uint32_t eip = ReadReg(uc_, UC_X86_REG_EIP);
         if (eip > 0xFFFF) out.ip = static_cast<uint16_t>(eip - (uint32_t{out.cs} << 4));
-        out.error = "no return after " + std::to_string(instructionBound_) + " instructions, stopped at " +
-                    Hex4(out.cs) + ":" + Hex4(out.ip);
+        if (Linear(out.cs, out.ip) != sentinel)
+            out.error = "no return after " + std::to_string(instructionBound_) + " instructions, stopped at " +
+                        Hex4(out.cs) + ":" + Hex4(out.ip);
     }
     out.ok = out.error.empty();
     return out;

@@ -10,8 +10,11 @@
 // the driver's memory; the access has been made by then, as on a real PC, so a
 // write into the driver's code is found after the fact, not prevented.
 //
-// A far call pushes a return address that points at a sentinel and runs until
-// the CPU gets there, a fault, or the instruction bound. While the machine asks
+// A far call pushes a return address that points at a sentinel, a HLT in the
+// ROM area, and runs until the CPU halts there, a fault, or the instruction
+// bound. The HLT ends the run, not unicorn's `until` address: unicorn drops
+// and translates again the block at that address on every run, some 300 bytes
+// of generated code a call that are not given back. While the machine asks
 // for it, a hook counts every instruction executed (it slows the CPU down, so it
 // is there only then). Machine::olderCpu makes a stretch of code see an older
 // CPU's FLAGS.
@@ -48,7 +51,7 @@ class Cpu {
   public:
     static constexpr uint64_t defaultInstructionBound = 200'000'000;
     // The far call returns to sentinelSegment:sentinelOffset, in the ROM area
-    // where no code of the driver or the host lies.
+    // where no code of the driver or the host lies; the byte there is a HLT.
     static constexpr uint16_t sentinelSegment = 0xF000;
     static constexpr uint16_t sentinelOffset = 0xFFF0;
 
@@ -66,6 +69,10 @@ class Cpu {
 
     Machine& machine() { return machine_; }
 
+    // Blocks unicorn translated and linked to the block that ran before them,
+    // as it reports them: code the driver runs again costs none.
+    uint64_t translations() const { return translations_; }
+
   private:
     struct Hooks;  // unicorn's callbacks, in cpu.cpp
     friend struct Hooks;
@@ -80,6 +87,7 @@ class Cpu {
     size_t countHook_ = 0;  // the per-instruction hook while Machine::countInstructions is set
     size_t olderHook_ = 0;  // the hook of Machine::olderCpu, for the range in olderCpu_
     Machine::OlderCpu olderCpu_;
+    uint64_t translations_ = 0;
     std::string error_;  // the first failure of the running call
 };
 

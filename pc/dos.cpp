@@ -76,14 +76,20 @@ public:
         uint16_t value = 0;  // the block's segment; on error 8 the largest size
     };
 
-    // Function 48h: first fit over the whole chain, merging free neighbours on the way.
-    Result Allocate(uint16_t paragraphs, uint16_t owner) {
+    // Function 48h: first fit over the chain from `from`, merging free
+    // neighbours on the way. Every block before `from` must be allocated, so
+    // that the fit is the one from the first block. `firstFree` receives the
+    // first free block passed, `walked` counts the blocks.
+    Result Allocate(uint16_t paragraphs, uint16_t owner, uint16_t from, uint16_t& firstFree, uint64_t& walked) {
         uint16_t largest = 0;
         uint16_t fit = 0;
-        for (uint16_t mcb = chain_.first();;) {
+        firstFree = 0;
+        for (uint16_t mcb = from;;) {
+            ++walked;
             if (!IsHeader(mcb)) return {dosErrorArenaTrashed, 0};
             if (Owner(mcb) == ownerFree) {
                 if (!Coalesce(mcb)) return {dosErrorArenaTrashed, 0};
+                if (firstFree == 0) firstFree = mcb;
                 largest = std::max(largest, Size(mcb));
                 if (fit == 0 && Size(mcb) >= paragraphs) fit = mcb;
             }
@@ -164,7 +170,8 @@ void Fail(Regs& regs, uint16_t error) {
 
 }  // namespace
 
-Dos::Dos(Memory& memory, uint16_t firstMcb, uint16_t end) : memory_(memory), firstMcb_(firstMcb), end_(end) {
+Dos::Dos(Memory& memory, uint16_t firstMcb, uint16_t end)
+    : memory_(memory), firstMcb_(firstMcb), end_(end), hostFrom_(firstMcb) {
     memory_.WriteByte(Linear(firstMcb, mcbSignature), signatureLast);
     memory_.WriteWord(Linear(firstMcb, mcbOwner), ownerFree);
     memory_.WriteWord(Linear(firstMcb, mcbSize), static_cast<uint16_t>(end - firstMcb - 1));
@@ -176,11 +183,15 @@ void Dos::Call(Regs& regs) {
     const uint16_t es = regs.es;
     Arena arena(memory_, firstMcb_);
     regs.carry = false;
+    // The driver's calls walk the whole chain, as DOS does, and may free or
+    // shrink blocks below where the host's walk would begin.
+    hostFrom_ = firstMcb_;
     // The log keeps only what each function reads and returns, so that the same
     // call logs the same whatever else the caller left in its registers.
     switch (function) {
         case 0x48: {
-            const Arena::Result r = arena.Allocate(bx, owner);
+            uint16_t firstFree = 0;
+            const Arena::Result r = arena.Allocate(bx, owner, firstMcb_, firstFree, walked);
             if (r.error != 0) {
                 Fail(regs, r.error);
                 if (r.error == dosErrorNoMemory) regs.bx = r.value;
@@ -227,12 +238,20 @@ void Dos::Print(std::string_view textWithDollar) {
     log.push_back({0x09, 0, 0, false, 0x0900 | '$', 0});
 }
 
+// From the first free block the host's last allocation passed: every block
+// before it is allocated, so a run of allocations does not walk again the
+// blocks it took.
 uint16_t Dos::Allocate(uint16_t paragraphs) {
-    const Arena::Result r = Arena(memory_, firstMcb_).Allocate(paragraphs, owner);
+    uint16_t firstFree = 0;
+    const Arena::Result r = Arena(memory_, firstMcb_).Allocate(paragraphs, owner, hostFrom_, firstFree, walked);
+    hostFrom_ = r.error == 0 && firstFree != 0 ? firstFree : firstMcb_;
     return r.error == 0 ? r.value : 0;
 }
 
-void Dos::Free(uint16_t segment) { Arena(memory_, firstMcb_).Free(segment); }
+void Dos::Free(uint16_t segment) {
+    Arena(memory_, firstMcb_).Free(segment);
+    hostFrom_ = firstMcb_;
+}
 
 uint16_t Dos::LargestFree() const {
     return Chain(memory_, firstMcb_).LargestFree();

@@ -50,7 +50,9 @@ public:
     void Print(std::string_view textWithDollar);
 
     // The host's own allocations, outside any driver call; not logged.
-    // Returns the segment, or 0 when DOS refuses.
+    // Returns the segment, or 0 when DOS refuses. The host writes no control
+    // block itself: a chain changed behind the model's back is found only by
+    // the driver's calls, which walk it whole.
     uint16_t Allocate(uint16_t paragraphs);
     void Free(uint16_t segment);
     uint16_t LargestFree() const;
@@ -63,11 +65,15 @@ public:
     uint16_t owner = 0x0800;
     std::string console;
     CallLog<DosCall> log;
+    // Control blocks the allocations have passed: a long run of the host's
+    // allocations must not cost more with each block it took.
+    uint64_t walked = 0;
 
 private:
     Memory& memory_;
     uint16_t firstMcb_;
     uint16_t end_;
+    uint16_t hostFrom_;  // where the host's next allocation begins its walk
 };
 
 }  // namespace pc

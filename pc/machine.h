@@ -286,7 +286,8 @@ inline void Machine::VideoBitmapRow(uint16_t offset, uint16_t segment, uint16_t 
     const uint32_t count = width + (shift != 0);
     const uint32_t linear = Linear(segment, at);
     if (count != 0 && uint32_t{at} + width <= 0x10000 && linear + width <= videoBegin &&
-        Untraced(offset, offset + count - 1) && ega.BitmapRow(offset, memory.data() + linear, width, shift)) [[likely]]
+        Untraced(offset, offset + count - 1) && (width == 0 || guard.AllowsRead(linear, width)) &&
+        ega.BitmapRow(offset, memory.data() + linear, width, shift)) [[likely]]
         return;
     BitmapRowByCalls(offset, segment, at, width, shift);
 }

@@ -59,6 +59,31 @@ bool TouchesScreen(uint8_t slot) {
     return std::ranges::find(screenOperations, egadrv::operationTable[slot].name) != std::end(screenOperations);
 }
 
+// Graphics mode as the script's lines leave it, in their order, so that every
+// target warns alike: OpenGraphics counts as turning graphics on whatever its
+// status.
+class GraphicsMode {
+public:
+    // Null when the statement is no call that touches the screen outside
+    // graphics mode; otherwise where it stands ("before OpenGraphics").
+    const char* Outside(const Statement& statement) {
+        if (statement.kind != Statement::Kind::call) return nullptr;
+        const std::string_view name = egadrv::operationTable[statement.slot].name;
+        if (name == "OpenGraphics") {
+            on_ = opened_ = true;
+        } else if (name == "CloseGraphics") {
+            on_ = false;
+        } else if (!on_ && TouchesScreen(statement.slot)) {
+            return opened_ ? "after CloseGraphics" : "before OpenGraphics";
+        }
+        return nullptr;
+    }
+
+private:
+    bool on_ = false;
+    bool opened_ = false;
+};
+
 // The PC model: pieces placed in host memory, output windows filled first.
 class HostSession : public Session {
   public:
@@ -73,11 +98,12 @@ class HostSession : public Session {
     int Pixel(int x, int y) override { return host_.machine().ega.Pixel(x, y); }
     const std::string& Console() override { return host_.machine().dos.console; }
 
+    // The largest free block, a walk over the whole chain, only for the message of a refusal.
     bool DosTake(uint16_t paragraphs, uint16_t& largest) override {
         pc::Dos& dos = host_.machine().dos;
-        bool granted = dos.Allocate(paragraphs) != 0;
+        if (dos.Allocate(paragraphs) != 0) return true;
         largest = dos.LargestFree();
-        return granted;
+        return false;
     }
 
     uint16_t DosLeave(uint16_t paragraphs) override {
@@ -107,9 +133,10 @@ public:
            const std::function<void(uint8_t)>& afterCall)
         : file_(file), session_(session), out_(out), err_(err), capture_(capture), afterCall_(afterCall) {}
 
-    // `statements` hands every statement of the script to Next in order.
-    int Run(const std::function<void(const StatementSink&)>& statements) {
-        statements([this](const Statement& statement) { WarnOutsideGraphics(statement); });
+    // `statements` hands every statement of the script on in order, each
+    // time it is called: once for the warnings when `warns`, once for the run.
+    int Run(const std::function<void(const StatementSink&)>& statements, bool warns = true) {
+        if (warns) statements([this](const Statement& statement) { WarnOutsideGraphics(statement); });
         try {
             statements([this](const Statement& statement) { Next(statement); });
             if (!loaded_) Load(nullptr, 0xA55A);  // a script of no statements
@@ -120,19 +147,11 @@ public:
     }
 
 private:
-    // Decided from the script alone, before the run, so that every target
-    // warns alike: OpenGraphics counts as turning graphics on whatever its status.
+    // Decided from the script alone, before the run.
     void WarnOutsideGraphics(const Statement& statement) {
-        if (statement.kind != Statement::Kind::call) return;
-        const char* name = egadrv::operationTable[statement.slot].name;
-        if (std::string_view(name) == "OpenGraphics") {
-            graphics_ = opened_ = true;
-        } else if (std::string_view(name) == "CloseGraphics") {
-            graphics_ = false;
-        } else if (!graphics_ && TouchesScreen(statement.slot)) {
-            Where(statement.line) << "warning: " << name << (opened_ ? " after CloseGraphics" : " before OpenGraphics")
+        if (const char* where = graphics_.Outside(statement))
+            Where(statement.line) << "warning: " << egadrv::operationTable[statement.slot].name << " " << where
                                   << ": outside graphics mode the targets do not agree on the screen\n";
-        }
     }
 
     // The driver is loaded before the first statement runs, with that
@@ -315,8 +334,7 @@ private:
     const std::function<void(uint8_t)>& afterCall_;
     bool loaded_ = false;
     bool failed_ = false;
-    bool graphics_ = false;  // in the script's own order, for the warnings
-    bool opened_ = false;
+    GraphicsMode graphics_;  // in the script's own order, for the warnings
     size_t consoleSeen_ = 0;
     const char* lastName_ = "";
     ResultKind lastKind_ = ResultKind::none;
@@ -342,10 +360,18 @@ int RunScript(const Script& script, host::Host& host, std::ostream& out, std::os
     return RunScript(script, session, out, err, capture, afterCall);
 }
 
-int RunScript(const PackedScript& script, const std::string& file, host::Host& host, std::ostream& out,
-              std::ostream& err, CaptureImage* capture) {
+CheckedScript CheckScript(ScriptFile& file) {
+    CheckedScript checked{file};
+    GraphicsMode graphics;
+    file.Each([&](const Statement& statement) { checked.warns = graphics.Outside(statement) || checked.warns; });
+    return checked;
+}
+
+int RunScript(const CheckedScript& script, host::Host& host, std::ostream& out, std::ostream& err,
+              CaptureImage* capture) {
     HostSession session(host);
-    return Runner(file, session, out, err, capture, {}).Run([&](const StatementSink& each) { script.Each(each); });
+    return Runner(script.file.path(), session, out, err, capture, {})
+        .Run([&](const StatementSink& each) { script.file.Each(each); }, script.warns);
 }
 
 std::string OutputForm(uint8_t slot) {

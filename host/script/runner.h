@@ -17,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/script/script.h"
+#include "host/script/script_file.h"
 
 namespace script {
 
@@ -39,7 +40,7 @@ public:
     virtual int Pixel(int x, int y) = 0;
     // Everything printed through DOS so far.
     virtual const std::string& Console() = 0;
-    // False when DOS refused; `largest` is the largest free block after it.
+    // False when DOS refused, with `largest` the largest free block then.
     virtual bool DosTake(uint16_t paragraphs, uint16_t& largest) = 0;
     // The largest free block after taking blocks down to `paragraphs`.
     virtual uint16_t DosLeave(uint16_t paragraphs) = 0;
@@ -69,9 +70,21 @@ int RunScript(const Script& script, Session& session, std::ostream& out, std::os
 // The same on a host of the PC model.
 int RunScript(const Script& script, host::Host& host, std::ostream& out, std::ostream& err,
               CaptureImage* capture = nullptr, const std::function<void(uint8_t slot)>& afterCall = {});
-// The same for a packed script, whose file is named `file` in messages.
-int RunScript(const PackedScript& script, const std::string& file, host::Host& host, std::ostream& out,
-              std::ostream& err, CaptureImage* capture = nullptr);
+
+// A script file read once through before it runs: every statement parsed, so
+// that a bad script runs nothing, and what the run needs of the whole script.
+struct CheckedScript {
+    ScriptFile& file;
+    bool warns = false;  // a call touches the screen outside graphics mode
+};
+
+// The first pass; throws ScriptError at the first fault, std::runtime_error
+// when the file cannot be read.
+CheckedScript CheckScript(ScriptFile& file);
+// The run of a checked script file on a host of the PC model, reading the
+// file again (twice when it warns: the warnings come before the run).
+int RunScript(const CheckedScript& script, host::Host& host, std::ostream& out, std::ostream& err,
+              CaptureImage* capture = nullptr);
 
 // The line format a slot prints; empty when it prints nothing.
 std::string OutputForm(uint8_t slot);

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -22,15 +19,28 @@ using egadrv::ResultKind;
 using host::HexDigit;
 using host::Piece;
 
-// A word is a view into the script's text; only a string's decoded bytes and a
-// list's items are held apart, so a line of words allocates nothing.
+// A word is a view into the script's text, and so is a list: its items are
+// read from the text again when the list is turned into data. Only a string's
+// decoded bytes are held apart, so a line of words allocates nothing and a line
+// of any length costs its kept tokens alone.
 struct Token {
     enum class Kind : uint8_t { word, string, list };
     Kind kind = Kind::word;
     int column = 0;
-    std::string_view text;     // word: as written
-    std::string decoded;       // string: its bytes, escapes decoded
-    std::vector<Token> items;  // list: its words
+    std::string_view text;  // word: as written; list: what lies between the brackets
+    std::string decoded;    // string: its bytes, escapes decoded
+};
+
+// A line's tokens: the first of them kept, all of them counted.
+struct Tokens {
+    std::span<const Token> kept;
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const Token& operator[](size_t i) const { return kept[i]; }
+    // All but the first.
+    Tokens Rest() const { return {kept.subspan(1), count - 1}; }
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -82,15 +92,17 @@ class LineReader {
 public:
     LineReader(std::string_view line, int number) : line_(line), number_(number) {}
 
-    // Fills `tokens`, whose tokens and their storage are kept from line to
-    // line: a script's lines mostly have the same shape.
-    void Tokens(std::vector<Token>& tokens) {
+    // Fills the first `keep` of `tokens`, whose tokens and their storage are
+    // kept from line to line: a script's lines mostly have the same shape. The
+    // tokens after them are read into `spare` and only counted.
+    size_t Tokens(std::vector<Token>& tokens, size_t keep, Token& spare) {
         size_t count = 0;
         for (;;) {
             while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
             if (at_ == line_.size() || line_[at_] == '#') break;
-            if (count == tokens.size()) tokens.emplace_back();
-            Token& token = tokens[count++];
+            if (count < keep && count == tokens.size()) tokens.emplace_back();
+            Token& token = count < keep ? tokens[count] : spare;
+            ++count;
             char c = line_[at_];
             if (c == '"') {
                 String(token);
@@ -103,7 +115,7 @@ public:
             }
             EndOfToken(false);
         }
-        tokens.resize(count);
+        return count;
     }
 
 private:
@@ -124,12 +136,15 @@ private:
         token.column = static_cast<int>(start) + 1;
         token.text = {};
         token.decoded.clear();
-        token.items.clear();
+    }
+
+    void SkipWord() {
+        while (at_ < line_.size() && !wordEnds[static_cast<unsigned char>(line_[at_])]) ++at_;
     }
 
     void Word(Token& token) {
         const size_t start = at_;
-        while (at_ < line_.size() && !wordEnds[static_cast<unsigned char>(line_[at_])]) ++at_;
+        SkipWord();
         Begin(token, Token::Kind::word, start);
         token.text = line_.substr(start, at_ - start);
     }
@@ -168,6 +183,7 @@ private:
         }
     }
 
+    // Checks the items; EachItem reads them again.
     void List(Token& token) {
         size_t start = at_++;
         Begin(token, Token::Kind::list, start);
@@ -176,11 +192,12 @@ private:
             if (at_ == line_.size() || line_[at_] == '#') Fail(start, "unterminated list");
             char c = line_[at_];
             if (c == ']') {
+                token.text = line_.substr(start + 1, at_ - start - 1);
                 ++at_;
                 return;
             }
             if (c == '"' || c == '[') Fail(at_, "a list holds integers only");
-            Word(token.items.emplace_back());
+            SkipWord();
             EndOfToken(true);
         }
     }
@@ -189,6 +206,22 @@ private:
     int number_;
     size_t at_ = 0;
 };
+
+// Hands each item of a list LineReader checked to `each` as a word token.
+template <typename Each>
+void EachItem(const Token& list, Each each) {
+    const std::string_view text = list.text;
+    Token item;
+    for (size_t at = 0;;) {
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        if (at == text.size()) return;
+        const size_t start = at;
+        while (at < text.size() && !IsBlank(text[at])) ++at;
+        item.column = list.column + 1 + static_cast<int>(start);
+        item.text = text.substr(start, at - start);
+        each(item);
+    }
+}
 
 const char* KindName(Token::Kind kind) {
     switch (kind) {
@@ -200,7 +233,7 @@ const char* KindName(Token::Kind kind) {
 }
 
 // The script form of one signature letter; null for host output.
-const char* LetterForm(char letter) {
+constexpr const char* LetterForm(char letter) {
     switch (letter) {
     case 'w': return "word";
     case 'b': return "byte";
@@ -268,13 +301,13 @@ public:
 
     std::vector<uint8_t> ByteList(const Token& token) const {
         std::vector<uint8_t> bytes;
-        for (const Token& item : token.items) bytes.push_back(static_cast<uint8_t>(Integer(item, byteRange)));
+        EachItem(token, [&](const Token& item) { bytes.push_back(static_cast<uint8_t>(Integer(item, byteRange))); });
         return bytes;
     }
 
     std::vector<uint8_t> WordList(const Token& token) const {
         std::vector<uint8_t> bytes;
-        for (const Token& item : token.items) host::PutWord(bytes, static_cast<uint16_t>(Integer(item, wordRange)));
+        EachItem(token, [&](const Token& item) { host::PutWord(bytes, static_cast<uint16_t>(Integer(item, wordRange))); });
         return bytes;
     }
 
@@ -316,7 +349,7 @@ public:
     }
 
     // tokens[0] is the name, the rest its arguments.
-    void Count(std::string_view name, std::span<const Token> tokens, size_t wanted, std::string_view forms) const {
+    void Count(std::string_view name, const Tokens& tokens, size_t wanted, std::string_view forms) const {
         size_t given = tokens.size() - 1;
         if (given == wanted) return;
         std::string message = std::string(name) + " takes " +
@@ -328,7 +361,7 @@ public:
     }
 
     // `statement` comes with its line, column and empty lists.
-    void Call(const Operation& op, const std::vector<Token>& tokens, Statement& statement) const {
+    void Call(const Operation& op, const Tokens& tokens, Statement& statement) const {
         statement.slot = op.slot;
         size_t wanted = 0;
         for (const char* s = op.signature; *s; ++s)
@@ -363,27 +396,47 @@ struct LastCall {
     ResultKind result = ResultKind::none;
 };
 
+// The most arguments a statement takes as a script writes them (`expect`
+// takes four: pixel X Y V). Every token a statement reads, and the first one
+// too many, whose column its message gives, lie within the first keptTokens.
+constexpr size_t MostArguments() {
+    size_t most = 4;
+    for (const Operation& op : egadrv::operationTable) {
+        size_t count = 0;
+        for (const char* s = op.signature; *s; ++s)
+            if (LetterForm(*s)) ++count;
+        most = std::max(most, count);
+    }
+    return most;
+}
+constexpr size_t keptTokens = MostArguments() + 2;
+
+}  // namespace
+
+// Kept between lines: the tokens' storage, and what later statements check
+// of earlier ones.
 class ScriptParser {
 public:
     // One Statement, refilled line by line, so that its lists keep their storage.
-    void Parse(std::string_view text, const StatementSink& each) {
-        int number = 0;
-        while (!text.empty() || number == 0) {
-            size_t end = text.find('\n');
-            std::string_view line = text.substr(0, end);
-            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            ++number;
-            LineReader(line, number).Tokens(tokens_);
-            if (tokens_.empty()) continue;
-            ParseStatement(tokens_, Parser(number), statement_);
-            ++statements_;
-            each(statement_);
-        }
+    void Line(std::string_view line, int number, const StatementSink& each) {
+        const std::string_view head = line.substr(0, maxLineBytes + 1);
+        if (const size_t nul = head.find('\0'); nul != std::string_view::npos)
+            throw ScriptError(number, static_cast<int>(nul) + 1, "a NUL byte: a script is text (\\0 in a string)");
+        if (line.size() > maxLineBytes)
+            throw ScriptError(number, static_cast<int>(maxLineBytes) + 1,
+                              "line longer than " + std::to_string(maxLineBytes) + " bytes");
+        if (number == std::numeric_limits<int>::max())
+            throw ScriptError(number, 1, "more than " + std::to_string(number - 1) + " lines");
+        const size_t count = LineReader(line, number).Tokens(tokens_, keptTokens, spare_);
+        if (count == 0) return;
+        ParseStatement({std::span<const Token>(tokens_).first(std::min(count, keptTokens)), count}, Parser(number),
+                       statement_);
+        ++statements_;
+        each(statement_);
     }
 
 private:
-    void ParseStatement(const std::vector<Token>& tokens, const Parser& parser, Statement& statement) {
+    void ParseStatement(const Tokens& tokens, const Parser& parser, Statement& statement) {
         const Token& name = tokens[0];
         if (name.kind != Token::Kind::word)
             parser.Fail(name.column, std::string("expected an operation or directive, got ") + KindName(name.kind));
@@ -415,12 +468,12 @@ private:
         }
     }
 
-    void Expectation(const std::vector<Token>& tokens, const Parser& parser, Statement& statement) const {
+    void Expectation(const Tokens& tokens, const Parser& parser, Statement& statement) const {
         const Token& name = tokens[0];
         if (tokens.size() < 2 || tokens[1].kind != Token::Kind::word)
             parser.Fail(tokens.size() < 2 ? name.column : tokens[1].column, "expect needs pixel, result or console");
         const Token& what = tokens[1];
-        std::span<const Token> rest(tokens.begin() + 1, tokens.end());
+        const Tokens rest = tokens.Rest();
         if (what.text == "pixel") {
             parser.Count("expect pixel", rest, 3, "X Y V");
             statement.kind = Statement::Kind::expectPixel;
@@ -459,16 +512,17 @@ private:
     LastCall last_;
     uint8_t lastSlot_ = 0;
     std::vector<Token> tokens_;
+    Token spare_;
     Statement statement_;
     size_t statements_ = 0;
 };
 
-// Each statement handed on as soon as it is parsed, so that a long script
-// need not be held whole as statements. Throws ScriptError at the first
-// fault, after handing on the statements before it.
-void ParseStatements(std::string_view text, const StatementSink& each) { ScriptParser().Parse(text, each); }
+StatementParser::StatementParser() : parser_(std::make_unique<ScriptParser>()) {}
+StatementParser::~StatementParser() = default;
 
-}  // namespace
+void StatementParser::Line(std::string_view line, int number, const StatementSink& each) {
+    parser_->Line(line, number, each);
+}
 
 Script ParseScript(std::string_view text, const std::string& file) {
     Script script;
@@ -476,92 +530,17 @@ Script ParseScript(std::string_view text, const std::string& file) {
     // Room for a statement a line: a long script's statements are not moved
     // as the list grows.
     script.statements.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    ParseStatements(text, [&](const Statement& statement) { script.statements.push_back(statement); });
+    StatementParser parser;
+    const StatementSink keep = [&](const Statement& statement) { script.statements.push_back(statement); };
+    for (int number = 1; !text.empty() || number == 1; ++number) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        parser.Line(line, number, keep);
+    }
     return script;
 }
-
-PackedScript PackedScript::Parse(std::string_view text) {
-    PackedScript script;
-    // Room for a call of four words a line: the lists are not moved as they
-    // grow, and room a script does not use costs no pages.
-    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    script.entries_.reserve(lines);
-    script.words_.reserve(4 * lines);
-    ParseStatements(text, [&](const Statement& statement) { script.Add(statement); });
-    return script;
-}
-
-void PackedScript::Add(const Statement& statement) {
-    const bool packed = statement.kind == Statement::Kind::call &&
-                        std::all_of(statement.pieces.begin(), statement.pieces.end(),
-                                    [](const Piece& piece) { return piece.kind == Piece::Kind::word; });
-    Entry entry{statement.line, statement.column, 0, statement.slot, packed};
-    if (packed) {
-        entry.at = static_cast<uint32_t>(words_.size());
-        for (const Piece& piece : statement.pieces) words_.push_back(piece.word);
-    } else {
-        entry.at = static_cast<uint32_t>(others_.size());
-        others_.push_back(statement);
-    }
-    entries_.push_back(entry);
-}
-
-// A packed call's pieces are its signature's letters, one word each; they
-// are laid out again only when the slot changes, else just their words.
-void PackedScript::Each(const StatementSink& each) const {
-    Statement call;
-    bool laidOut = false;
-    for (const Entry& entry : entries_) {
-        if (!entry.packed) {
-            each(others_[entry.at]);
-            continue;
-        }
-        const char* signature = egadrv::operationTable[entry.slot].signature;
-        if (!laidOut || call.slot != entry.slot) {
-            call.slot = entry.slot;
-            call.pieces.clear();
-            for (uint32_t i = 0; signature[i]; ++i) call.pieces.push_back({Piece::Kind::word, 0, signature[i], {}});
-            laidOut = true;
-        }
-        call.line = entry.line;
-        call.column = entry.column;
-        for (size_t i = 0; i < call.pieces.size(); ++i) call.pieces[i].word = words_[entry.at + i];
-        each(call);
-    }
-}
-
-namespace {
-
-[[noreturn]] void CannotRead(const std::string& path, int error) {
-    throw std::runtime_error(path + ": cannot read the script: " + std::strerror(error));
-}
-
-}  // namespace
-
-std::string ReadScriptText(const std::string& path) {
-    const bool standardInput = path == "-";
-    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) CannotRead(path, errno);
-    // One read where the size is known (not for a pipe), one more to meet the
-    // end; a directory opens, and its first read fails with EISDIR.
-    std::error_code error;
-    const uintmax_t size = standardInput ? 0 : std::filesystem::file_size(path, error);
-    std::string text(size > 0 && !error ? static_cast<size_t>(size) + 1 : 0x10000, '\0');
-    size_t have = 0;
-    for (;;) {
-        have += std::fread(text.data() + have, 1, text.size() - have, file);
-        if (have < text.size()) break;
-        text.resize(2 * text.size());
-    }
-    const bool failed = std::ferror(file);
-    const int reason = errno;
-    if (!standardInput) std::fclose(file);
-    if (failed) CannotRead(path, reason);
-    text.resize(have);
-    return text;
-}
-
-Script ReadScript(const std::string& path) { return ParseScript(ReadScriptText(path), path); }
 
 namespace {
 

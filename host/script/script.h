@@ -1,14 +1,16 @@
 // Call scripts: the text a person writes to drive the driver one call at a time.
 //
 // A script is parsed whole before anything runs, so a bad line stops it before
-// the first call. Each operation statement is resolved against the operation
-// table into the pieces the host pushes: plain words, host output the runner
-// provides, and data (strings, lists) the runner places in host memory. The
-// language is described in docs/call-scripts.md.
+// the first call; it is parsed a line at a time, so that nothing grows with its
+// length but what the caller keeps. Each operation statement is resolved
+// against the operation table into the pieces the host pushes: plain words,
+// host output the runner provides, and data (strings, lists) the runner places
+// in host memory. The language is described in docs/call-scripts.md.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +45,10 @@ struct Script {
     std::vector<Statement> statements;
 };
 
+// The longest line a script may have, its line end not counted. The largest
+// data the host can place, written out in full, take some 300,000 characters.
+constexpr size_t maxLineBytes = size_t{1} << 20;
+
 // Throws ScriptError at the first fault.
 Script ParseScript(std::string_view text, const std::string& file);
 
@@ -50,38 +56,26 @@ Script ParseScript(std::string_view text, const std::string& file);
 // what is kept).
 using StatementSink = std::function<void(const Statement&)>;
 
-// A parsed script held small for running: a call whose arguments are all
-// words (most drawing) keeps its line, slot and words, any other statement
-// itself. 20,000 lines of drawing take some 500 KB, where their Statements
-// would take 5 MB, and the pages of those cost more than parsing the script.
-class PackedScript {
+class ScriptParser;
+
+// Parses a script a line at a time. What a statement needs of the lines before
+// it (load only first, the call an `expect result` checks) is kept between them.
+class StatementParser {
 public:
-    // Throws ScriptError as ParseScript does.
-    static PackedScript Parse(std::string_view text);
-    // Hands each statement on in order.
-    void Each(const StatementSink& each) const;
+    StatementParser();
+    ~StatementParser();
+    // Line `number` without its line end: hands on its statement, if it has
+    // one. Throws ScriptError.
+    void Line(std::string_view line, int number, const StatementSink& each);
 
 private:
-    void Add(const Statement& statement);
-
-    struct Entry {
-        int32_t line;
-        int32_t column;
-        uint32_t at;  // packed: its first word in words_; otherwise its index in others_
-        uint8_t slot;
-        bool packed;
-    };
-    std::vector<Entry> entries_;
-    std::vector<uint16_t> words_;
-    std::vector<Statement> others_;
+    std::unique_ptr<ScriptParser> parser_;
 };
 
-// Reads and parses a script file, "-" standard input; a file that cannot be
-// read is a std::runtime_error that gives the system's reason, a bad script a
-// ScriptError.
+// Reads and parses a script file, "-" standard input (host/script/script_file.h
+// reads it as a stream); a file that cannot be read is a std::runtime_error
+// that gives the system's reason, a bad script a ScriptError.
 Script ReadScript(const std::string& path);
-// The file's text alone, with the same error.
-std::string ReadScriptText(const std::string& path);
 
 // The argument forms of a slot as a script writes them ("word word [bytes]"),
 // for the message of a wrong argument count.

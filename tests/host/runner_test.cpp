@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -164,36 +165,44 @@ TEST(ScriptRunner, stops_at_a_guard_record) {
     EXPECT_EQ(run.err, "t.calls: guard: stray write\n");
 }
 
-// `egadrv run` runs a packed script; that must be the run of the parsed
-// script: lines, messages, exit code and screen, on both targets.
-TEST(ScriptRunner, a_packed_script_runs_as_the_parsed_script) {
+// `egadrv run` checks a script file in one pass and runs it in another; that
+// must be the run of the parsed script: lines, messages (the warnings before
+// the run among them), exit code and screen, on both targets.
+TEST(ScriptRunner, a_script_file_runs_as_the_parsed_script) {
     std::vector<std::pair<std::string, std::string>> scripts = {
         {"empty.calls", ""},
         {"comments.calls", "# nothing but\n\n  # comments\n"},
         {"load.calls", "load 0xA55B\nGetScale\nexpect result 1\nexpect console \"x\"\n"},
         {"stops.calls", "OpenGraphics 1\nSetColour 3\nFillRect 0 0 9 9\ndos-take 0xFFFF\nGetColour\n"},
         {"expect.calls", "SetColour 4\nGetColour\nexpect result 5\nDrawLine 0 0 639 199\nexpect pixel 0 0 1\n"},
+        {"warns.calls", "FillRect 0 0 9 9\nOpenGraphics 1\nCloseGraphics\nDrawLine 0 0 9 9\nGetColour"},
     };
     for (const std::filesystem::path& path : testing_egadrv::ExampleScripts()) {
         std::ifstream in(path, std::ios::binary);
         scripts.emplace_back(path.filename().string(),
                              std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     }
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       (std::to_string(getpid()) + "-egadrv_runner_file.calls");
     for (host::Target target : {host::Target::native, host::Target::realmode}) {
         for (const auto& [name, text] : scripts) {
             SCOPED_TRACE(std::string(host::TargetName(target)) + " " + name);
             // One host at a time: the native driver is bound to the last one made.
             if (!testing_egadrv::Built(target)) GTEST_SKIP() << testing_egadrv::notBuilt;
+            std::ofstream(file, std::ios::binary) << text;
             auto h = std::make_unique<host::Host>(target);
-            const testing_egadrv::Outcome parsed = testing_egadrv::RunOnHost(script::ParseScript(text, name), *h);
+            const testing_egadrv::Outcome parsed =
+                testing_egadrv::RunOnHost(script::ParseScript(text, file.string()), *h);
             h = std::make_unique<host::Host>(target);
+            script::ScriptFile scriptFile(file.string());
             std::ostringstream out, err;
-            EXPECT_EQ(script::RunScript(script::PackedScript::Parse(text), name, *h, out, err), parsed.code);
+            EXPECT_EQ(script::RunScript(script::CheckScript(scriptFile), *h, out, err), parsed.code);
             EXPECT_EQ(out.str(), parsed.out);
             EXPECT_EQ(err.str(), parsed.err);
             EXPECT_TRUE(script::ScreenPixels(h->machine().ega) == parsed.pixels) << "the screens differ";
         }
     }
+    std::filesystem::remove(file);
 }
 
 // A call's data up to the host's data area (Host::dataRoom, each piece from an

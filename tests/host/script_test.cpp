@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "host/script/escapes.h"
 #include "host/script/script.h"
+#include "host/script/script_file.h"
 
 namespace {
 
@@ -191,6 +193,31 @@ TEST(ScriptParser, lists_the_script_arguments_of_a_slot) {
     EXPECT_EQ(script::ScriptArguments(33), "word string word word");
 }
 
+// Statements with their lines and columns, and what their pieces hold.
+std::vector<Statement> Statements(script::ScriptFile& file) {
+    std::vector<Statement> statements;
+    file.Each([&](const Statement& statement) { statements.push_back(statement); });
+    return statements;
+}
+
+// "LINE:COL: message" of the error a script file raises, or "" when it parses.
+std::string FileErrorOf(const std::string& path) {
+    try {
+        script::ScriptFile file(path);
+        Statements(file);
+    } catch (const ScriptError& e) {
+        return std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.what();
+    }
+    return "";
+}
+
+std::string TempScript(const std::string& name, const std::string& text) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
 struct Unreadable {
     std::string path;
     const char* reason;
@@ -204,7 +231,8 @@ TEST(ScriptFile, says_why_it_cannot_be_read) {
     };
     for (const Unreadable& c : cases) {
         try {
-            script::ReadScriptText(c.path);
+            script::ScriptFile file(c.path);
+            Statements(file);
             ADD_FAILURE() << c.path << " was read";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(e.what(), c.path + ": cannot read the script: " + c.reason);
@@ -212,16 +240,54 @@ TEST(ScriptFile, says_why_it_cannot_be_read) {
     }
 }
 
-// Read in one piece where the size is known, and on until the end: every
-// byte comes back, also of a file that grows past its first buffer.
-TEST(ScriptFile, reads_the_whole_file) {
-    const std::string path = (std::filesystem::temp_directory_path() / "egadrv_read_script_test.calls").string();
-    for (size_t size : {0, 1, 0x10000, 0x10001, 200000}) {
-        std::string text(size, 'x');
-        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(i * 7 + i / 251);
-        std::ofstream(path, std::ios::binary) << text;
-        EXPECT_EQ(script::ReadScriptText(path), text) << size;
+// Read in chunks, a line at a time: every pass gives the statements of the
+// whole text, also of lines that run across chunks, end in CR LF or in
+// nothing.
+TEST(ScriptFile, every_pass_reads_the_statements_of_the_whole_text) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "DrawLine " + std::to_string(i) + " 0 9 9\r\n";
+        if (i % 700 == 0) text += "DrawTextC 1 \"" + std::string(50000 + i, 'A') + "\" 0 0 #" + std::string(30000, 'c') + "\n";
     }
+    text += "GetColour";
+    const std::string path = TempScript("egadrv_script_file.calls", text);
+    const script::Script parsed = ParseScript(text, path);
+    script::ScriptFile file(path);
+    for (int pass = 0; pass < 2; ++pass) EXPECT_TRUE(Statements(file) == parsed.statements) << "pass " << pass;
+    EXPECT_TRUE(script::ReadScript(path).statements == parsed.statements);
+    std::filesystem::remove(path);
+}
+
+struct LineCase {
+    const char* what;
+    std::string text;
+    std::string error;
+};
+
+// A script is text of bounded lines: a NUL byte or a line past the bound is
+// refused where it is, the same from a file as from a text, so that reading
+// /dev/zero or one endless line ends at the bound.
+TEST(ScriptFile, refuses_a_nul_byte_and_a_line_past_the_bound) {
+    const std::string longest(script::maxLineBytes - 1, 'x');
+    const std::string past = "2:1048577: line longer than 1048576 bytes";
+    const LineCase cases[] = {
+        {"NUL in a comment", std::string("GetColour # a\0b", 15), "1:14: a NUL byte: a script is text (\\0 in a string)"},
+        {"NUL in a string", std::string("DrawText \"a\0\" 0 0", 17), "1:12: a NUL byte: a script is text (\\0 in a string)"},
+        {"longest line", "GetColour\n#" + longest + "\nBad", "3:1: unknown operation or directive 'Bad'"},
+        {"longest line, CR LF", "GetColour\r\n#" + longest + "\r\nBad", "3:1: unknown operation or directive 'Bad'"},
+        {"a byte more", "GetColour\n#" + longest + "x\nGetColour", past},
+        {"a byte more, no line end", "GetColour\n#" + longest + "x", past},
+        {"NUL past the bound", "GetColour\n#" + longest + "xx" + std::string(1, '\0'), past},
+        {"NUL at the bound", "GetColour\n#" + longest + std::string(1, '\0'), "2:1048577: a NUL byte: a script is text (\\0 in a string)"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorOf(c.text), c.error);
+        const std::string path = TempScript("egadrv_script_line.calls", c.text);
+        EXPECT_EQ(FileErrorOf(path), c.error);
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(FileErrorOf("/dev/zero"), "1:1: a NUL byte: a script is text (\\0 in a string)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pc {
 namespace {
@@ -202,6 +203,25 @@ TEST_F(DosTest, smashed_chain_is_reported) {
     memory.WriteByte(Linear(b - 1, 0), 'M');
     memory.WriteWord(Linear(b - 1, 3), 0xF000);
     EXPECT_EQ(Allocate(0x10).ax, dosErrorArenaTrashed);
+}
+
+// A script's dos-take is the host's allocation: many of them must cost each
+// the same, not a walk over every block taken before, and still fit first
+// where a block was given back, by the host or by the driver.
+TEST_F(DosTest, host_allocations_walk_only_past_the_blocks_they_took) {
+    std::vector<uint16_t> taken;
+    for (int i = 0; i < 1500; ++i) taken.push_back(dos.Allocate(1));
+    EXPECT_EQ(taken.back(), first + 1 + 2 * 1499);
+    EXPECT_LT(dos.walked, 3u * 1500);  // a walk from the first block each time passes 1.1 million
+
+    Free(taken[5]);  // the driver's 49h
+    EXPECT_EQ(dos.Allocate(1), taken[5]);
+    dos.Free(taken[7]);
+    EXPECT_EQ(dos.Allocate(1), taken[7]);
+    EXPECT_EQ(dos.Allocate(1), taken.back() + 2);
+    std::string fault;
+    EXPECT_EQ(dos.Blocks(fault).size(), 1502u);
+    EXPECT_EQ(fault, "");
 }
 
 TEST_F(DosTest, top_of_memory_allocation_lands_at_the_top) {

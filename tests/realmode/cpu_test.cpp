@@ -121,4 +121,31 @@ TEST_F(CpuTest, memory_writes_outside_the_driver_are_recorded) {
     EXPECT_NE(machine.guard.records[0].find("0x30100"), std::string::npos) << machine.guard.records[0];
 }
 
+// Memory must not grow with the number of calls: code the CPU has run once is
+// not translated again, and the HLT the call returns to is not the driver's
+// instruction to count.
+TEST_F(CpuTest, calls_again_translate_nothing_and_count_only_the_drivers_instructions) {
+    // mov ax,1234h; mov [100h],ax; retf   (three instructions, a write to the driver's block)
+    const std::vector<uint8_t> code = {0xB8, 0x34, 0x12, 0xA3, 0x00, 0x01, 0xCB};
+    for (size_t i = 0; i < code.size(); ++i) machine.memory.WriteByte(pc::Linear(codeSegment, 0) + i, code[i]);
+    machine.guard.AddDriverBlock(codeSegment, 0x20);
+    pc::Cpu cpu(machine, 10'000);
+    const auto call = [&] { return cpu.FarCall(codeSegment, 0, stackSegment, stackTop, codeSegment, 0x1234); };
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(call().ok);
+    const uint64_t translated = cpu.translations();
+    machine.countInstructions = true;
+    for (int i = 0; i < 500; ++i) {
+        const pc::FarCallOutcome out = call();
+        ASSERT_TRUE(out.ok) << out.error;
+        ASSERT_EQ(out.cs, pc::Cpu::sentinelSegment);
+        ASSERT_EQ(out.ip, pc::Cpu::sentinelOffset);
+    }
+    EXPECT_EQ(machine.instructions, 500u * 3);
+    machine.countInstructions = false;
+    // Counting changes the code generated once each way; the calls add nothing.
+    for (int i = 0; i < 500; ++i) ASSERT_TRUE(call().ok);
+    EXPECT_LE(cpu.translations(), translated + 4);
+    EXPECT_TRUE(machine.guard.records.empty());
+}
+
 }  // namespace

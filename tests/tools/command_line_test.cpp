@@ -153,4 +153,46 @@ TEST(CommandLine, dash_reads_the_script_from_standard_input) {
     EXPECT_EQ(badPipe.output, "-:2:1: unknown operation or directive 'DrawLin' (did you mean DrawLine?)\n");
 }
 
+#if defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Input without end or without line ends must end in a script error at the
+// place, read in bounded memory, and a bad last line must leave every line
+// before it unrun. The address-space limit turns a reader that keeps what it
+// reads into a failure (ASan reserves more than it, so there it goes).
+TEST(CommandLine, endless_or_overlong_input_is_a_script_error_in_bounded_memory) {
+    const std::string limit = addressSanitizer ? "" : "ulimit -v 2000000; ";
+    std::string line = "DrawLine";
+    while (line.size() < 3 << 20) line += " 1";  // three times the longest line
+    const std::string longLine = ScriptFile("egadrv_long_line.calls", line + "\n");
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += "OpenGraphics 1\nGetColour\n";
+    const std::string badLast = ScriptFile("egadrv_bad_last.calls", lines + "GetColour 1\n");
+    struct Case {
+        std::string arguments;
+        std::string message;  // all it prints
+    };
+    const Case cases[] = {
+        {"run /dev/zero", "/dev/zero:1:1: a NUL byte: a script is text (\\0 in a string)\n"},
+        {"run - < /dev/zero", "-:1:1: a NUL byte: a script is text (\\0 in a string)\n"},
+        {"run '" + longLine + "'", longLine + ":1:1048577: line longer than 1048576 bytes\n"},
+        {"run - < '" + longLine + "'", "-:1:1048577: line longer than 1048576 bytes\n"},
+        {"run '" + badLast + "' --target realmode",
+         badLast + ":40001:11: GetColour takes no arguments, got 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome outcome = Egadrv(c.arguments, limit);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_EQ(outcome.output, c.message);
+    }
+    fs::remove(longLine);
+    fs::remove(badLast);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // egadrv run: one call script, its output lines, and the screen it leaves.
 #include <iostream>
+#include <optional>
 
 #include "host/script/runner.h"
 #include "host/script/script.h"
@@ -12,17 +13,18 @@
 namespace tool {
 
 using script::CaptureImage;
+using script::CheckedScript;
+using script::CheckScript;
 using script::exitCallFailed;
 using script::exitOk;
 using script::exitScriptError;
 using script::OperationListing;
-using script::PackedScript;
-using script::ParseScript;
-using script::ReadScriptText;
+using script::ReadScript;
 using script::RunScript;
 using script::ScreenPixels;
 using script::Script;
 using script::ScriptError;
+using script::ScriptFile;
 
 namespace {
 
@@ -197,15 +199,17 @@ int RunCommand(const std::vector<Argument>& arguments) {
     }
 
     // The whole script is parsed before the first call: DOSBox takes it as one
-    // call list, the model as a packed script.
+    // call list, the model reads the file again as it runs.
     Script script;
-    PackedScript packed;
+    std::optional<ScriptFile> file;
+    bool warns = false;
     try {
-        const std::string text = ReadScriptText(options.script);
-        if (options.dosbox)
-            script = ParseScript(text, options.script);
-        else
-            packed = PackedScript::Parse(text);
+        if (options.dosbox) {
+            script = ReadScript(options.script);
+        } else {
+            file.emplace(options.script);
+            warns = CheckScript(*file).warns;
+        }
     } catch (const ScriptError& e) {
         std::cerr << options.script << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
         return exitScriptError;
@@ -219,7 +223,7 @@ int RunCommand(const std::vector<Argument>& arguments) {
         if (options.dosbox) return RunOnDosbox(script, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
-        code = RunScript(packed, options.script, host, Lines(options), std::cerr,
+        code = RunScript(CheckedScript{*file, warns}, host, Lines(options), std::cerr,
                          options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
         // The screen is turned into pixels only when a picture is asked for.

@@ -1,0 +1,126 @@
+#include "host/script/script_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace script {
+namespace {
+
+[[noreturn]] void CannotRead(const std::string& path, int error) {
+    throw std::runtime_error(path + ": cannot read the script: " + std::strerror(error));
+}
+
+// Of a line that does not end, no more is kept than one byte past the longest
+// a script may have (a CR of its line end may be that byte): the parser then
+// refuses it, and a file of no line ends costs no more than that.
+constexpr size_t keptLineBytes = maxLineBytes + 1;
+
+constexpr size_t chunkBytes = 0x10000;
+
+// The lines of a stream of chunks, each handed to the parser as it ends.
+class LineSplitter {
+public:
+    explicit LineSplitter(const StatementSink& each) : each_(each) {}
+
+    void Chunk(std::string_view bytes) {
+        for (;;) {
+            const size_t end = bytes.find('\n');
+            if (end == std::string_view::npos) {
+                Append(bytes);
+                return;
+            }
+            // A line that lies in one chunk is parsed where it lies.
+            if (line_.empty()) {
+                Finish(bytes.substr(0, end));
+            } else {
+                Append(bytes.substr(0, end));
+                Finish(line_);
+                line_.clear();
+            }
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    // The last line, when the file does not end with a line end.
+    void End() {
+        if (!line_.empty() || number_ == 1) Finish(line_);
+    }
+
+private:
+    void Append(std::string_view bytes) {
+        if (line_.size() + bytes.size() <= keptLineBytes) {
+            line_.append(bytes);
+            return;
+        }
+        line_.append(bytes.substr(0, keptLineBytes - line_.size()));
+        parser_.Line(line_, number_, each_);  // refused: too long, or a NUL in it
+    }
+
+    void Finish(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        parser_.Line(line, number_, each_);
+        ++number_;
+    }
+
+    const StatementSink& each_;
+    StatementParser parser_;
+    std::string line_;  // a line begun in an earlier chunk
+    int number_ = 1;
+};
+
+}  // namespace
+
+ScriptFile::ScriptFile(const std::string& path) : path_(path) {
+    const bool standardInput = path == "-";
+    file_ = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file_) CannotRead(path, errno);
+    struct stat status {};
+    if (!standardInput && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) return;
+    copy_ = std::tmpfile();  // removed by the system when it is closed, or the process ends
+    if (!copy_) {
+        const int reason = errno;
+        if (!standardInput) std::fclose(file_);
+        throw std::runtime_error(path + ": cannot keep a copy of the script: " + std::strerror(reason));
+    }
+}
+
+ScriptFile::~ScriptFile() {
+    if (file_ != stdin) std::fclose(file_);
+    if (copy_) std::fclose(copy_);
+}
+
+void ScriptFile::Each(const StatementSink& each) {
+    if (started_ && !read_) throw std::logic_error(path_ + ": the script was not read to its end");
+    std::FILE* from = read_ && copy_ ? copy_ : file_;
+    if (read_ && std::fseek(from, 0, SEEK_SET) != 0) CannotRead(path_, errno);
+    const bool keep = !started_ && copy_;
+    started_ = true;
+    LineSplitter lines(each);
+    std::vector<char> chunk(chunkBytes);
+    for (;;) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), from);
+        if (got == 0) {
+            if (std::ferror(from)) CannotRead(path_, errno);
+            break;
+        }
+        if (keep && std::fwrite(chunk.data(), 1, got, copy_) != got)
+            throw std::runtime_error(path_ + ": cannot keep a copy of the script: " + std::strerror(errno));
+        lines.Chunk({chunk.data(), got});
+    }
+    lines.End();
+    read_ = true;
+}
+
+Script ReadScript(const std::string& path) {
+    Script script;
+    script.file = path;
+    ScriptFile(path).Each([&](const Statement& statement) { script.statements.push_back(statement); });
+    return script;
+}
+
+}  // namespace script

@@ -1,0 +1,39 @@
+// A script file read as a stream, a line at a time, as often as it is wanted:
+// a check before the run and the run itself each parse it from the start, and
+// neither holds more of it than a line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "host/script/script.h"
+
+namespace script {
+
+class ScriptFile {
+public:
+    // Opens the file, "-" standard input; one that cannot be opened is a
+    // std::runtime_error that gives the system's reason.
+    explicit ScriptFile(const std::string& path);
+    ~ScriptFile();
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+
+    // Parses the script from its first line, handing on each statement.
+    // Throws ScriptError at the first fault, after the statements before it,
+    // and std::runtime_error when a read fails; after either, the file is not
+    // read again. What cannot be read twice (standard input, a pipe, a device)
+    // the first pass copies to a temporary file, which goes with this object.
+    void Each(const StatementSink& each);
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;  // the script, or standard input
+    std::FILE* copy_ = nullptr;  // what the first pass read, when the script cannot be read again
+    bool started_ = false;       // a pass has begun
+    bool read_ = false;          // a pass has read the whole script
+};
+
+}  // namespace script
