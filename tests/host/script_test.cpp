@@ -101,7 +101,7 @@ TEST(ScriptParser, rejects_a_counted_string_longer_than_255_bytes) {
 }
 
 TEST(ScriptParser, quotes_a_long_bad_token_cut_short) {
-    const std::string token = "x" + std::string(1'000'000, '9');
+    const std::string token = 'x' + std::string(1'000'000, '9');
     EXPECT_EQ(ErrorOf("SetColour " + token), "1:11: expected an integer, got 'x" + std::string(39, '9') +
                                                  "...' (1000001 characters)");
 }
