@@ -130,12 +130,11 @@ void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16
             from = Add16(to, 1);
             i += step;
             remainder += 2 * static_cast<uint32_t>(part);
-            uint16_t next = whole;
-            if (remainder >= twice) {
-                remainder -= twice;
-                ++next;
-            }
-            to = Add16(to, static_cast<int16_t>(next));
+            // Selected, not branched on: whether a run is one longer follows
+            // no pattern a predictor learns.
+            const bool shorter = remainder < twice;
+            remainder -= shorter ? 0 : twice;
+            to = Add16(to, static_cast<int16_t>(whole + !shorter));
         }
     }
     table.Widen(from, xb, i);
@@ -151,12 +150,10 @@ void WalkSteepEdge(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_
         table.Widen(x, x, i);
         if (k == dy) break;
         ++i;
-        if (e > 0) {
-            x = Add16(x, step);
-            e += back;
-        } else {
-            e += straight;
-        }
+        // Selected, as the runs above.
+        const bool across = e > 0;
+        x = Add16(x, across ? step : int16_t{0});
+        e += across ? back : straight;
     }
 }
 
