@@ -502,6 +502,15 @@ void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail,
     std::memcpy(latches.data(), &lastLatches, 4);
 }
 
+bool Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
+    const uint32_t width = (to >> 3) + 1;
+    if (!plan_.wordRows || offset > planeSize - width) return false;
+    const uint64_t flips = Broadcast(flip);
+    WideRow(offset, width, pixelMasks.from[from] ^ flips, pixelMasks.to[56 + (to & 7)] ^ flips,
+            static_cast<uint8_t>(0xFF ^ flip));
+    return true;
+}
+
 void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;

@@ -290,6 +290,9 @@ private:
     // of its first word (`head`, byte j at bits 8j), of its last (`tail`) and
     // `run` for every byte between.
     void WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail, uint8_t run);
+    // PixelRow of more than eight bytes, out of line: inline in every row
+    // loop, its words would crowd the narrow row's registers.
+    bool WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     uint32_t Source(uint8_t cpu) const;
 
     // Counts the changes of the plan and the Map Mask; never 0, which no
@@ -459,18 +462,11 @@ inline constexpr PixelMasks pixelMasks{};
 
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
-    const uint64_t flips = flip * uint64_t{0x0101010101010101};
-    if (width > 8) {
-        if (!plan_.wordRows || offset > planeSize - width) [[unlikely]]
-            return false;
-        WideRow(offset, width, pixelMasks.from[from] ^ flips, pixelMasks.to[56 + (to & 7)] ^ flips,
-                static_cast<uint8_t>(0xFF ^ flip));
-        return true;
-    }
+    if (width > 8) return WidePixelRow(offset, from, to, flip);
     if (!plan_.wordRows || offset > planeSize - 8) [[unlikely]]
         return false;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
-    const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flips & inside);
+    const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);
     Counted(width, [&]() __attribute__((always_inline)) {
         return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks);
     });
