@@ -482,24 +482,21 @@ void Ega::SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t i
 }
 
 // A row wider than a word, under a plan that treats every plane alike and
-// takes the CPU byte as it is: its first and last word (overlapping, the last
-// made from the old bytes first) and the words between, their keep and invert
-// from the plan's bytes, once for all planes.
-void Ega::WideRow(uint16_t offset, const MaskSpan& span) {
-    const uint32_t width = span.width(), tailAt = width - 8;
-    const uint64_t run = Broadcast(span.run);
-    uint64_t head = run, tail = run;
-    if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;
-    if (span.hasLast) tail = (tail & ~(uint64_t{0xFF} << 56)) | uint64_t{span.last} << 56;
-    const RowWord h = RowWordOf(plan_.row, head), t = RowWordOf(plan_.row, tail), r = RowWordOf(plan_.row, run);
-    const uint32_t lastLatches = LatchesAt(planes[0].data() + offset + width - 1);
-    EachEnabledPlane(sequencer.mapMask, [&](uint32_t plane) {
-        uint8_t* row = planes[plane].data() + offset;
-        const uint64_t old = Load<uint64_t>(row + tailAt);
-        Store(row, (Load<uint64_t>(row) & h.keep) ^ h.invert);
-        for (uint32_t c = 8; c < tailAt; c += 8) Store(row + c, (Load<uint64_t>(row + c) & r.keep) ^ r.invert);
-        Store(row + tailAt, (old & t.keep) ^ t.invert);
-    });
+// takes the CPU byte as it is: its first and last word, overlapping, and the
+// words between, their keep and invert from the plan's bytes, once for all
+// planes. The last word is made from the old bytes before the others change
+// any it shares with them, and stored after them.
+void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail, uint8_t run) {
+    const uint32_t tailAt = width - 8;
+    const RowWord t = RowWordOf(plan_.row, tail), r = RowWordOf(plan_.row, Broadcast(run));
+    uint8_t* row = RowAt(offset);
+    const uint32_t lastLatches = LatchesAt(row + width - 1);
+    const uint8_t enabled = sequencer.mapMask;
+    uint64_t last[4];
+    EachPlane([&](uint32_t p) { last[p] = (Load<uint64_t>(row + p * planeSize + tailAt) & t.keep) ^ t.invert; });
+    PlaneWords(row, enabled, RowWordOf(plan_.row, head));
+    for (uint32_t c = 8; c < tailAt; c += 8) PlaneWords(row + c, enabled, r);
+    EachEnabledPlane(enabled, [&](uint32_t p) { Store(row + p * planeSize + tailAt, last[p]); });
     counters.videoReads += width;
     counters.videoWrites += width;
     std::memcpy(latches.data(), &lastLatches, 4);
@@ -556,11 +553,26 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
     return true;
 }
 
+bool Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
+    const uint32_t width = (to >> 3) + 1;
+    if (!plan_.wordRows || offset > planeSize - width) return false;
+    const uint64_t flips = Broadcast(flip);
+    WideRow(offset, width, pixelMasks.from[from] ^ flips, pixelMasks.to[56 + (to & 7)] ^ flips,
+            static_cast<uint8_t>(0xFF ^ flip));
+    return true;
+}
+
 void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     const uint16_t width = span.width();
     if (rows == 0 || width == 0) return;
-    if (rows == 1 && width > 8 && offset <= planeSize - width && plan_.wordRows)
-        return WideRow(offset, span);
+    if (rows == 1 && width > 8 && offset <= planeSize - width && plan_.wordRows) {
+        // The span's mask bytes as its first and last word hold them.
+        const uint64_t run = Broadcast(span.run);
+        uint64_t head = run, tail = run;
+        if (span.hasFirst) head = (head & ~uint64_t{0xFF}) | span.first;
+        if (span.hasLast) tail = (tail & ~(uint64_t{0xFF} << 56)) | uint64_t{span.last} << 56;
+        return WideRow(offset, width, head, tail, span.run);
+    }
     const uint32_t bytes = uint32_t{width} * rows;
     counters.videoReads += bytes;
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);

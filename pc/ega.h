@@ -143,11 +143,13 @@ public:
     // (the span is narrower than the stride, and the block does not pass
     // 0xFFFF). Same result, latches and counters as its mask writes one by one.
     void MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
-    // The mask writes of pixels from..to (from < 8, from <= to < 64) counted
+    // The mask writes of pixels from..to (from < 8, from <= to < 640) counted
     // from the high bit of the byte at offset, each byte's pixel bits XOR
-    // `flip`, as one word a plane, when the plan treats every plane alike and
-    // takes the CPU byte as it is and the word lies in the planes. Returns
-    // whether it made them; if not, nothing has happened.
+    // `flip`, in words of the row, when the plan treats every plane alike and
+    // takes the CPU byte as it is and the words lie in the planes: up to eight
+    // bytes one word a plane, inline, a wider row its first and last word and
+    // those between. Returns whether it made them; if not, nothing has
+    // happened.
     [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     // The mask writes of a bitmap row: `width` bytes from `bits` on, pixel 0
     // the high bit of the first, shifted right by `shift` (0..7) across the
@@ -207,8 +209,15 @@ private:
     // counts the reads and writes and stores the latches.
     static inline uint32_t NarrowWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width,
                                        uint64_t masks);
-    // NarrowWords' stores under a Map Mask that leaves a plane out, out of
-    // line: the rows' usual case, every plane, then keeps nothing in memory.
+    // A row word's keep and invert from its mask bytes.
+    struct RowWord {
+        uint64_t keep, invert;
+    };
+    // (old & keep) ^ invert on the word at `at` (in planes[0]) of each plane
+    // the Map Mask `planes` enables.
+    [[gnu::always_inline]] static inline void PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w);
+    // PlaneWords under a Map Mask that leaves a plane out, out of line: the
+    // rows' usual case, every plane, then keeps nothing in memory.
     [[gnu::noinline]] static void SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert);
     // The planes' bytes at offset, in planes[0].
     uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
@@ -258,10 +267,6 @@ private:
         std::memcpy(latches.data(), &l, 4);
         counters.videoWrites += width;
     }
-    // A row word's keep and invert from its mask bytes.
-    struct RowWord {
-        uint64_t keep, invert;
-    };
     static RowWord RowWordOf(const RowPlan& plan, uint64_t masks) {
         return {plan.lOnly ^ (masks & plan.both), plan.d ^ (masks & plan.sOnly)};
     }
@@ -288,7 +293,13 @@ private:
     [[gnu::always_inline]] static uint32_t LatchesAt(const uint8_t* at) {
         return at[0] | at[planeSize] << 8 | at[2 * planeSize] << 16 | uint32_t{at[3 * planeSize]} << 24;
     }
-    void WideRow(uint16_t offset, const MaskSpan& span);
+    // A row of `width` (9..80) mask writes under the row plan: the mask bytes
+    // of its first word (`head`, byte j at bits 8j), of its last (`tail`) and
+    // `run` for every byte between.
+    void WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail, uint8_t run);
+    // PixelRow of more than eight bytes, out of line: inline in every row
+    // loop, its words would crowd the narrow row's registers.
+    bool WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     uint32_t Source(uint8_t cpu) const;
 
     // Counts the changes of the plan and the Map Mask; never 0, which no
@@ -418,20 +429,26 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         keep |= ~inside;
         invert &= inside;
     }
-    // The four planes lie end to end, so that one address and a plane's
-    // constant distance reach each word.
     const uint32_t l = LatchesAt(row + width - 1);
-    if (planes != 0x0F) [[unlikely]] {
-        SomePlanesWords(row, planes, keep, invert);
-        return l;
-    }
-    EachPlane([&](uint32_t p) __attribute__((always_inline)) {
-        uint64_t word;
-        std::memcpy(&word, row + p * planeSize, 8);
-        word = (word & keep) ^ invert;
-        std::memcpy(row + p * planeSize, &word, 8);
-    });
+    PlaneWords(row, planes, {keep, invert});
     return l;
+}
+
+// The four planes lie end to end, so that one address and a plane's constant
+// distance reach each word. Every plane's word is loaded before any is
+// stored: the planes lie 64 KiB apart, and a load that follows a store to the
+// same address modulo 4 KiB waits for it. The empty asm holds the loads there;
+// the compiler would move each back down to its store.
+[[gnu::always_inline]] inline void Ega::PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w) {
+    if (planes != 0x0F) [[unlikely]]
+        return SomePlanesWords(at, planes, w.keep, w.invert);
+    uint64_t words[4];
+    EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(&words[p], at + p * planeSize, 8); });
+    asm("" : "+r"(words[0]), "+r"(words[1]), "+r"(words[2]), "+r"(words[3]));
+    EachPlane([&](uint32_t p) __attribute__((always_inline)) {
+        const uint64_t word = (words[p] & w.keep) ^ w.invert;
+        std::memcpy(at + p * planeSize, &word, 8);
+    });
 }
 
 // The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
@@ -451,9 +468,10 @@ struct PixelMasks {
 inline constexpr PixelMasks pixelMasks{};
 
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
+    const uint32_t width = (to >> 3) + 1;
+    if (width > 8) return WidePixelRow(offset, from, to, flip);
     if (!plan_.wordRows || offset > planeSize - 8) [[unlikely]]
         return false;
-    const uint32_t width = (to >> 3) + 1;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
     const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);
     Counted(width, [&]() __attribute__((always_inline)) {

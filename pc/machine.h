@@ -66,8 +66,8 @@ class Machine {
     inline void VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // The mask writes of pixels x1..x2 (x1 <= x2 <= 639) from the byte of x1
     // at `offset` on, each byte's pixel bits XOR `flip`, on `rows` rows 80
-    // bytes apart: VideoMaskRows of their MaskSpan, where a row of up to
-    // eight bytes is made from its pixels.
+    // bytes apart: VideoMaskRows of their MaskSpan, where one row is made
+    // from its pixels.
     inline void VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip);
     // The mask writes of a bitmap row: `width` far bytes from segment:at on
     // (the offset wrapping at 0xFFFF), each read before the write it is the
@@ -274,7 +274,7 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
 
 inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
     const uint32_t after = (x2 >> 3) - (x1 >> 3);  // bytes after the first
-    if (rows == 1 && after < 8 && Untraced(offset, offset + after) &&
+    if (rows == 1 && Untraced(offset, offset + after) &&
         ega.PixelRow(offset, x1 & 7u, x2 - (x1 & ~7u), flip)) [[likely]]
         return;
     VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);

@@ -66,12 +66,13 @@ SpanReader::SpanReader(SpanRange rows)
     : words_(state.scratchHalfA.segment, EntryOffset(rows.first), static_cast<uint16_t>((rows.end - rows.first) << 2)),
       first_(rows.first) {}
 
+// Through one door block, as the edges' walks and the fills reach the table.
 void WriteSpans(uint16_t first, const SpanEntry* entries, uint16_t count) {
+    door::FarWords words(state.scratchHalfA.segment, EntryOffset(first), static_cast<uint16_t>(count << 2));
     for (uint16_t k = 0; k < count; ++k) {
-        const uint16_t at = EntryOffset(static_cast<uint16_t>(first + k));
-        door::FarWriteWord(state.scratchHalfA.segment, at, static_cast<uint16_t>(entries[k].minimum));
-        door::FarWriteWord(state.scratchHalfA.segment, static_cast<uint16_t>(at + 2),
-                           static_cast<uint16_t>(entries[k].maximum));
+        const uint16_t at = static_cast<uint16_t>(k << 2);
+        words.Write(at, static_cast<uint16_t>(entries[k].minimum));
+        words.Write(static_cast<uint16_t>(at + 2), static_cast<uint16_t>(entries[k].maximum));
     }
 }
 
@@ -130,12 +131,11 @@ void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16
             from = Add16(to, 1);
             i += step;
             remainder += 2 * static_cast<uint32_t>(part);
-            uint16_t next = whole;
-            if (remainder >= twice) {
-                remainder -= twice;
-                ++next;
-            }
-            to = Add16(to, static_cast<int16_t>(next));
+            // Selected, not branched on: whether a run is one longer follows
+            // no pattern a predictor learns.
+            const bool shorter = remainder < twice;
+            remainder -= shorter ? 0 : twice;
+            to = Add16(to, static_cast<int16_t>(whole + !shorter));
         }
     }
     table.Widen(from, xb, i);
@@ -151,12 +151,10 @@ void WalkSteepEdge(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_
         table.Widen(x, x, i);
         if (k == dy) break;
         ++i;
-        if (e > 0) {
-            x = Add16(x, step);
-            e += back;
-        } else {
-            e += straight;
-        }
+        // Under a mask made of the decision, as unpredictable as the runs'.
+        const int16_t across = static_cast<int16_t>(-(e > 0));
+        x = Add16(x, static_cast<int16_t>(step & across));
+        e += across != 0 ? back : straight;
     }
 }
 

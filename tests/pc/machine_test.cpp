@@ -295,29 +295,31 @@ void SetRegisters(Machine& m, uint8_t mapMask, uint8_t dataRotate, uint8_t mode,
     m.ega.RegistersChanged();
 }
 
-// A row of mask writes in one call (VideoMaskRows, one row) equals its mask
-// writes one by one: planes, latches, counters, trace and guard records. Every
-// width and edge of a row, the registers a drawing mode sets and those the
-// model's words do not take (write mode 2, a rotate, set/reset), a traced
-// machine, and rows that end at the last byte the guard allows.
+// Rows of mask writes in one call, as a span (VideoMaskRows) and as pixels
+// (VideoPixelRows), equal their mask writes one by one: planes, latches,
+// counters, trace and guard records. Every width and edge of a row, one row
+// and three, the registers a drawing mode sets and those the model's words do
+// not take (write mode 2, a rotate, set/reset), an erase's flipped masks, a
+// traced machine, and rows that end at the last byte the guard allows.
 TEST(Machine, mask_rows_equal_their_mask_writes) {
     struct Case {
         const char* what;
-        uint8_t mapMask, function, mode, enableSetReset, setReset, bitMask;
+        uint8_t mapMask, function, mode, enableSetReset, setReset, bitMask, flip;
         uint16_t row;
         bool traced;
     };
     const Case cases[] = {
-        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, false},
-        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, 4000, false},
-        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, 0, false},
-        {"replace under a bit mask", 0x0F, 0x00, 0, 0, 0, 0x3C, 15920, false},
-        {"set/reset of one colour everywhere", 0x0F, 0x10, 0, 0x0F, 0x0F, 0xFF, 160, false},
-        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, 160, false},
-        {"write mode 2", 0x0F, 0x00, 2, 0, 0, 0xFF, 160, false},
-        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, 160, false},
-        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, 800, true},
-        {"at the end of what the guard allows", 0x0F, 0x10, 0, 0, 0, 0xFF, videoWritableEnd - 80, false},
+        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, 0, 800, false},
+        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, 0, 4000, false},
+        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, 0, 0, false},
+        {"AND, every plane, erasing", 0x0F, 0x08, 0, 0, 0, 0xFF, 0xFF, 2400, false},
+        {"replace under a bit mask", 0x0F, 0x00, 0, 0, 0, 0x3C, 0, 15600, false},
+        {"set/reset of one colour everywhere", 0x0F, 0x10, 0, 0x0F, 0x0F, 0xFF, 0, 160, false},
+        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, 0, 160, false},
+        {"write mode 2", 0x0F, 0x00, 2, 0, 0, 0xFF, 0, 160, false},
+        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, 0, 160, false},
+        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, 0, 800, true},
+        {"at the end of what the guard allows", 0x0F, 0x10, 0, 0, 0, 0xFF, 0, videoWritableEnd - 80, false},
     };
     std::mt19937 random(31);
     auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
@@ -325,7 +327,7 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
     for (auto& plane : *planes)
         for (auto& b : plane) b = static_cast<uint8_t>(random());
     for (const Case& c : cases) {
-        for (int trial = 0; trial < 100; ++trial) {
+        for (int trial = 0; trial < 120; ++trial) {
             uint16_t x1 = static_cast<uint16_t>(random() % 640), x2 = static_cast<uint16_t>(random() % 640);
             if (trial < 32)
                 x1 = static_cast<uint16_t>(trial / 8 * 9 + 600 * (trial % 2)),
@@ -333,42 +335,55 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
             else if (trial < 64)  // rows of nine to sixteen bytes: two words
                 x1 = static_cast<uint16_t>(random() % 500),
                 x2 = static_cast<uint16_t>((x1 & ~7u) + 64 + (trial - 32) * 2);
+            else if (trial < 72)  // rows of 79 and 80 bytes
+                x1 = static_cast<uint16_t>((trial - 64) * 3), x2 = static_cast<uint16_t>(639 - (trial - 64) * 2);
             if (x1 > x2) std::swap(x1, x2);
-            SCOPED_TRACE(testing::Message() << c.what << ", pixels " << x1 << ".." << x2);
-            std::vector<BusEvent> fastTrace, slowTrace;
-            for (Machine* m : {fast.get(), slow.get()}) {
-                m->ega.planes = *planes;
-                m->ega.latches = {};
-                m->ega.counters = {};
-                m->guard.records.clear();
-                m->trace = nullptr;
-                SetRegisters(*m, c.mapMask, c.function, c.mode, c.enableSetReset, c.setReset, c.bitMask);
-            }
-            if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
-            auto singles = [&](Machine& m) {
-                for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
-                    uint8_t mask = 0;
-                    for (uint32_t p = x; p < x + 8; ++p)
-                        if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
-                    m.VideoMaskWrite(static_cast<uint16_t>(c.row + x / 8), mask);
+            // Three rows where they stay inside what the guard allows: a run
+            // it refuses is refused whole, its ends recorded.
+            const bool three = trial % 3 == 2 && c.row + 240 <= videoWritableEnd;
+            const uint16_t offset = static_cast<uint16_t>(c.row + x1 / 8), rows = three ? 3 : 1;
+            for (const bool pixels : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", pixels " << x1 << ".." << x2 << ", rows " << rows
+                                                << (pixels ? ", as pixels" : ", as a span"));
+                std::vector<BusEvent> fastTrace, slowTrace;
+                for (Machine* m : {fast.get(), slow.get()}) {
+                    m->ega.planes = *planes;
+                    m->ega.latches = {};
+                    m->ega.counters = {};
+                    m->guard.records.clear();
+                    m->trace = nullptr;
+                    SetRegisters(*m, c.mapMask, c.function, c.mode, c.enableSetReset, c.setReset, c.bitMask);
                 }
-            };
-            MaskSpan span;
-            const uint32_t first = x1 & 7u, last = x2 - (x1 & ~7u);
-            span.first = static_cast<uint8_t>(0xFF >> first);
-            span.hasFirst = true;
-            if (last < 8) {
-                span.first &= static_cast<uint8_t>(0xFF << (7 - last));
-            } else {
-                span.run = 0xFF;
-                span.runLength = static_cast<uint16_t>(last / 8 - 1);
-                span.last = static_cast<uint8_t>(0xFF << (7 - (last & 7)));
-                span.hasLast = true;
+                if (c.traced) fast->trace = &fastTrace, slow->trace = &slowTrace;
+                for (uint16_t r = 0; r < rows; ++r) {
+                    for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
+                        uint8_t mask = 0;
+                        for (uint32_t p = x; p < x + 8; ++p)
+                            if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
+                        slow->VideoMaskWrite(static_cast<uint16_t>(c.row + 80 * r + x / 8), mask ^ c.flip);
+                    }
+                }
+                if (pixels) {
+                    fast->VideoPixelRows(offset, x1, x2, rows, c.flip);
+                } else {
+                    MaskSpan span;
+                    const uint32_t first = x1 & 7u, last = x2 - (x1 & ~7u);
+                    span.first = static_cast<uint8_t>(0xFF >> first);
+                    span.hasFirst = true;
+                    if (last < 8) {
+                        span.first &= static_cast<uint8_t>(0xFF << (7 - last));
+                    } else {
+                        span.run = 0xFF ^ c.flip;
+                        span.runLength = static_cast<uint16_t>(last / 8 - 1);
+                        span.last = static_cast<uint8_t>((0xFF << (7 - (last & 7))) ^ c.flip);
+                        span.hasLast = true;
+                    }
+                    span.first ^= c.flip;
+                    fast->VideoMaskRows(offset, span, rows, 80);
+                }
+                ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+                if (testing::Test::HasFailure()) return;
             }
-            fast->VideoMaskRows(static_cast<uint16_t>(c.row + x1 / 8), span, 1, 80);
-            singles(*slow);
-            ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
-            if (testing::Test::HasFailure()) return;
         }
     }
 }
