@@ -61,6 +61,10 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
     // ends before the next port output.
     writes.Write(word, byte);
     { writes.FarReadByte(word, word) } -> Returns<uint8_t>;
+    // A line's walk: `walk(writes)` with a stretch for its mask writes, whose
+    // masks are each one pixel or none and whose offsets lie from `first` to
+    // `last`.
+    B::PixelWalk(word, word, [](auto& pixels) { pixels.Write(uint16_t{0}, uint8_t{0}); });
     // `width` bytes on each of `rows` rows, 80 bytes apart from a video
     // offset on, between video memory and the far bytes from segment:at on,
     // which follow one another; `at` ends past them. When `toFar` each video
@@ -116,6 +120,10 @@ using FarWords = Binding::FarWords;
 }
 [[gnu::always_inline]] inline void MaskRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
     Binding::MaskRows(offset, x1, x2, rows, flip);
+}
+template <typename Walk>
+[[gnu::always_inline]] inline void PixelWalk(uint16_t first, uint16_t last, const Walk& walk) {
+    Binding::PixelWalk(first, last, walk);
 }
 [[gnu::always_inline]] inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows,
                                                 uint16_t segment, uint16_t& at) {

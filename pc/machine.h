@@ -91,6 +91,11 @@ class Machine {
     // A stretch of mask writes and far reads with no port output between
     // them, as a drawing loop makes them (pc/mask_writes.h).
     class MaskWrites;
+    class PixelWrites;
+    // `walk(writes)`, its stretch's masks each one pixel or none and its
+    // offsets between first and last: a line's walk (pc/mask_writes.h).
+    template <typename Walk>
+    inline void PixelWalk(uint16_t first, uint16_t last, const Walk& walk);
     // A block of far words that a loop reads and writes many times: in
     // memory directly where the guard lets the whole block through and it
     // lies in conventional memory within its segment, so that no single

@@ -40,6 +40,10 @@ struct Binding {
             return FarRead(pc::Linear(segment, offset));
         }
     };
+    template <typename Walk>
+    [[gnu::always_inline]] static void PixelWalk(uint16_t first, uint16_t last, const Walk& walk) {
+        native::machine->PixelWalk(first, last, walk);
+    }
     static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
                              uint16_t& at) {
         const pc::FarBlock block = {offset, width, rows, 80, segment, at};
