@@ -42,17 +42,13 @@ class Machine::MaskWrites {
     MaskWrites(const MaskWrites&) = delete;
     MaskWrites& operator=(const MaskWrites&) = delete;
 
-    // Machine::VideoMaskWrite.
-    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { Put<true>(offset, mask); }
+    // Machine::VideoMaskWrite; unchecked for a stretch that has made sure
+    // that no write needs the single call and that every mask's entry is made.
+    template <bool checked = true>
+    inline void Write(uint16_t offset, uint8_t mask);
     // Machine::FarRead: the video window goes to the adapter, after the held
     // byte is stored.
     inline uint8_t FarRead(uint32_t linear);
-
-  protected:
-    // Write; unchecked for a stretch that has made sure that no write needs
-    // the single call and that every mask's entry is made.
-    template <bool checked>
-    inline void Put(uint16_t offset, uint8_t mask);
 
   private:
     static constexpr uint32_t nothingHeld = 0x10000;
@@ -120,7 +116,7 @@ class Machine::MaskWrites {
 // never held, so it comes here every time; the single call may leave the held
 // byte in the register, as a refused write changes no plane.
 template <bool checked>
-[[gnu::always_inline]] inline void Machine::MaskWrites::Put(uint16_t offset, uint8_t mask) {
+[[gnu::always_inline]] inline void Machine::MaskWrites::Write(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
         if (checked && (traced_ || !Guard::AllowsVideo(offset, offset))) [[unlikely]] {
             latches_ = Single(machine_, offset, mask);
@@ -156,7 +152,7 @@ class Machine::PixelWrites : public MaskWrites {
     [[gnu::always_inline]] explicit PixelWrites(Machine& machine) : MaskWrites(machine) {
         machine.ega.MakePixelEntries();
     }
-    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { Put<false>(offset, mask); }
+    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrites::Write<false>(offset, mask); }
 };
 
 template <typename Walk>
