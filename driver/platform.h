@@ -65,6 +65,10 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
     // between them: declared on the loop's stack, it ends before the next
     // port output.
     writes.Write(word, byte);
+    // A line's walk: `walk(writes)` with a stretch that takes its mask
+    // writes (Write alone), whose masks are each one pixel or none and whose
+    // offsets lie from `first` to `last`.
+    B::PixelWalk(word, word, [](auto& pixels) { pixels.Write(uint16_t{0}, uint8_t{0}); });
     // `width` bytes on each of `rows` rows, 80 bytes apart from a video
     // offset on, between video memory and the far bytes from segment:at on,
     // which follow one another; `at` ends past them. When `toFar` each video
@@ -124,6 +128,10 @@ using FarWords = Binding::FarWords;
 [[gnu::always_inline]] inline void BitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width,
                                              uint8_t shift) {
     Binding::BitmapRow(offset, segment, at, width, shift);
+}
+template <typename Walk>
+[[gnu::always_inline]] inline void PixelWalk(uint16_t first, uint16_t last, const Walk& walk) {
+    Binding::PixelWalk(first, last, walk);
 }
 [[gnu::always_inline]] inline void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows,
                                                 uint16_t segment, uint16_t& at) {

@@ -460,7 +460,14 @@ void Ega::RegistersChanged() {
 void Ega::CountRegisterChange() {
     if (++registerChanges_ != 0) return;
     for (MaskEntry& e : maskEntries_) e.made = 0;
+    pixelEntriesMade_ = 0;
     registerChanges_ = 1;
+}
+
+void Ega::MakePixelEntriesNow() {
+    MakeMaskEntry(0);
+    for (uint32_t bit = 0; bit < 8; ++bit) MakeMaskEntry(static_cast<uint8_t>(1u << bit));
+    pixelEntriesMade_ = registerChanges_;
 }
 
 // A plane the Map Mask leaves out keeps its byte: keep all ones, invert 0.

@@ -182,6 +182,12 @@ public:
     uint32_t RegisterChanges() const { return registerChanges_; }
     // Makes the entry of `mask` for the registers in force.
     const MaskEntry& MakeMaskEntry(uint8_t mask);
+    // Makes the entries of the nine masks of one pixel or none, unless made
+    // since the last register change: a line's walk looks up no other.
+    void MakePixelEntries() {
+        if (pixelEntriesMade_ != registerChanges_) [[unlikely]]
+            MakePixelEntriesNow();
+    }
 
     // Whether mask rows take 32-byte words (AVX2, found at start) rather than
     // 16-byte ones; a test clears it to check the 16-byte words too.
@@ -305,9 +311,11 @@ private:
     // Counts the changes of the plan and the Map Mask; never 0, which no
     // entry is made at.
     void CountRegisterChange();
+    void MakePixelEntriesNow();
     WritePlan plan_;
     std::array<MaskEntry, 256> maskEntries_{};
     uint32_t registerChanges_ = 1;
+    uint32_t pixelEntriesMade_ = 0;  // the registerChanges the nine were made at
 };
 
 [[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {

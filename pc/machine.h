@@ -102,6 +102,13 @@ class Machine {
     // A stretch of mask writes and far reads with no port output between
     // them, as a drawing loop makes them (pc/mask_writes.h).
     class MaskWrites;
+    // A line's walk: `walk(writes)` with a stretch whose masks are each one
+    // pixel or none and whose offsets lie from first to last; where the guard
+    // lets them through on an untraced machine, a PixelWrites, which checks
+    // nothing a write (pc/mask_writes.h).
+    class PixelWrites;
+    template <typename Walk>
+    inline void PixelWalk(uint16_t first, uint16_t last, const Walk& walk);
     // A block of far words that a loop reads and writes many times: in
     // memory directly where the guard lets the whole block through and it
     // lies in conventional memory within its segment, so that no single

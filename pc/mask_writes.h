@@ -17,6 +17,13 @@
 // A traced machine and any write the guard would refuse take the single call,
 // so that trace and guard records are those of the single calls. No register
 // may change while one is alive.
+//
+// A call anywhere in a loop, however cold, leaves GCC the six callee-saved
+// registers for all that lives across it, and the rest of the loop's state
+// goes to the stack. A line's walk (Machine::PixelWalk) makes none: its
+// offsets lie in a box the guard is asked about once, and its masks are one
+// pixel or none, nine entries made before it starts, so that a write checks
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +42,9 @@ class Machine::MaskWrites {
     MaskWrites(const MaskWrites&) = delete;
     MaskWrites& operator=(const MaskWrites&) = delete;
 
-    // Machine::VideoMaskWrite.
+    // Machine::VideoMaskWrite; unchecked for a stretch that has made sure
+    // that no write needs the single call and that every mask's entry is made.
+    template <bool checked = true>
     inline void Write(uint16_t offset, uint8_t mask);
 
   private:
@@ -101,9 +110,10 @@ class Machine::MaskWrites {
 // A write to the held byte is a look-up, an AND and an XOR. A refused offset is
 // never held, so it comes here every time; the single call may leave the held
 // byte in the register, as a refused write changes no plane.
+template <bool checked>
 [[gnu::always_inline]] inline void Machine::MaskWrites::Write(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
-        if (traced_ || !Guard::AllowsVideo(offset, offset)) [[unlikely]] {
+        if (checked && (traced_ || !Guard::AllowsVideo(offset, offset))) [[unlikely]] {
             latches_ = Single(machine_, offset, mask);
             return;
         }
@@ -113,10 +123,31 @@ class Machine::MaskWrites {
     }
     latches_ = bytes_;
     const Ega::MaskEntry* e = &entries_[mask];
-    if (e->made != made_) [[unlikely]]
+    if (checked && e->made != made_) [[unlikely]]
         e = &Make(machine_, mask);
     bytes_ = (bytes_ & e->keep) ^ e->invert;
     ++writes_;
+}
+
+// The stretch of a walk whose offsets the guard lets through on an untraced
+// machine and whose masks are each one pixel or none.
+class Machine::PixelWrites : public MaskWrites {
+  public:
+    [[gnu::always_inline]] explicit PixelWrites(Machine& machine) : MaskWrites(machine) {
+        machine.ega.MakePixelEntries();
+    }
+    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrites::Write<false>(offset, mask); }
+};
+
+template <typename Walk>
+[[gnu::always_inline]] inline void Machine::PixelWalk(uint16_t first, uint16_t last, const Walk& walk) {
+    if (Untraced(first, last)) [[likely]] {
+        PixelWrites writes(*this);
+        walk(writes);
+    } else {
+        MaskWrites writes(*this);
+        walk(writes);
+    }
 }
 
 }  // namespace pc

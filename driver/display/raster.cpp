@@ -92,12 +92,24 @@ struct DashThrough {
     }
 };
 
+// `walk(writes)` through the door's stretch for a line's pixels, which lie in
+// the box of its ends (on the screen).
+template <typename Walk>
+[[gnu::always_inline]] inline void LineWalk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const Walk& walk) {
+    const uint16_t first = PixelAddress(static_cast<uint16_t>(Least(x1, x2)), static_cast<uint16_t>(Least(y1, y2)));
+    const uint16_t last =
+        PixelAddress(static_cast<uint16_t>(Greatest(x1, x2)), static_cast<uint16_t>(Greatest(y1, y2)));
+    door::PixelWalk(first, last, walk);
+}
+
 // Moves one row and one pixel per step: an error that is always above 0.
 template <bool right>
 void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
-    door::MaskWrites writes;
-    AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0, 0,
-                StepDown, StepAlongRow<right>, WriteThrough<door::MaskWrites>{writes});
+    const int16_t endX = right ? Add16(x, steps) : Sub16(x, steps);
+    LineWalk(x, y, endX, Add16(y, steps), [&]<typename Writes>(Writes& writes) __attribute__((always_inline)) {
+        AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0,
+                    0, StepDown, StepAlongRow<right>, WriteThrough<Writes>{writes});
+    });
 }
 
 // The Bresenham walk both line rasterizers share, in major and minor axis
@@ -171,15 +183,17 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
             DiagonalWalk<false>(x, y, ay);
         return;
     }
-    door::MaskWrites writes;
-    WalkLine(x1, y1, x2, y2, ax > ay, WriteThrough<door::MaskWrites>{writes});
+    LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes& writes) __attribute__((always_inline)) {
+        WalkLine(x1, y1, x2, y2, ax > ay, WriteThrough<Writes>{writes});
+    });
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
-    door::MaskWrites writes;
-    WalkLine(x1, y1, x2, y2, xMajor, DashThrough<door::MaskWrites>{writes, 0});
+    LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes& writes) __attribute__((always_inline)) {
+        WalkLine(x1, y1, x2, y2, xMajor, DashThrough<Writes>{writes, 0});
+    });
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

@@ -41,6 +41,10 @@ struct Binding {
         [[gnu::always_inline]] MaskWrites() : pc::Machine::MaskWrites(*native::machine) {}
         [[gnu::always_inline]] ~MaskWrites() {}
     };
+    template <typename Walk>
+    [[gnu::always_inline]] static void PixelWalk(uint16_t first, uint16_t last, const Walk& walk) {
+        native::machine->PixelWalk(first, last, walk);
+    }
     static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
                              uint16_t& at) {
         const pc::FarBlock block = {offset, width, rows, 80, segment, at};

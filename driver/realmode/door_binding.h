@@ -97,6 +97,11 @@ struct Binding {
     struct MaskWrites {
         [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrite(offset, mask); }
     };
+    template <typename Walk>
+    [[gnu::always_inline]] static void PixelWalk(uint16_t, uint16_t, const Walk& walk) {
+        MaskWrites writes;
+        walk(writes);
+    }
     static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
                              uint16_t& at) {
         for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + 80)) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -40,18 +41,26 @@ struct Pair {
         const std::array<uint8_t, 4> latches = {0x11, 0x22, 0x33, 0x44};
         for (Machine* m : {stretch.get(), single.get()}) {
             m->ega.latches = latches;
-            m->ega.sequencer.mapMask = r.mapMask;
-            GraphicsController& gc = m->ega.graphics;
-            gc.function = r.function;
-            gc.writeMode = r.writeMode;
-            gc.rotateCount = r.rotateCount;
-            gc.bitMask = r.bitMask;
-            gc.enableSetReset = r.enableSetReset;
-            gc.setReset = r.setReset;
-            gc.colorCompare = 0x05;
-            gc.readMapSelect = 2;
-            m->ega.RegistersChanged();
+            SetRegisters(*m, r);
         }
+    }
+
+    static void SetRegisters(Machine& m, const Registers& r) {
+        m.ega.sequencer.mapMask = r.mapMask;
+        GraphicsController& gc = m.ega.graphics;
+        gc.function = r.function;
+        gc.writeMode = r.writeMode;
+        gc.rotateCount = r.rotateCount;
+        gc.bitMask = r.bitMask;
+        gc.enableSetReset = r.enableSetReset;
+        gc.setReset = r.setReset;
+        gc.colorCompare = 0x05;
+        gc.readMapSelect = 2;
+        m.ega.RegistersChanged();
+    }
+
+    void SetRegisters(const Registers& r) {
+        for (Machine* m : {stretch.get(), single.get()}) SetRegisters(*m, r);
     }
 
     void Run(const std::vector<Step>& steps, bool traced) {
@@ -60,6 +69,19 @@ struct Pair {
             Machine::MaskWrites writes(*stretch);
             for (const Step& s : steps) writes.Write(static_cast<uint16_t>(s.at), s.value);
         }
+        RunSingle(steps);
+    }
+
+    // The steps as a line's walk said to lie from first to last.
+    void Walk(const std::vector<Step>& steps, uint16_t first, uint16_t last, bool traced) {
+        if (traced) stretch->trace = &stretchTrace, single->trace = &singleTrace;
+        stretch->PixelWalk(first, last, [&](auto& writes) {
+            for (const Step& s : steps) writes.Write(static_cast<uint16_t>(s.at), s.value);
+        });
+        RunSingle(steps);
+    }
+
+    void RunSingle(const std::vector<Step>& steps) {
         for (const Step& s : steps) single->VideoMaskWrite(static_cast<uint16_t>(s.at), s.value);
     }
 
@@ -132,6 +154,19 @@ TEST(MaskWrites, leave_what_their_single_calls_leave) {
     }
 }
 
+Registers RandomRegisters(std::mt19937& random) {
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    Registers r;
+    r.mapMask = static_cast<uint8_t>(pick(16));
+    r.function = static_cast<Function>(pick(4));
+    r.writeMode = static_cast<uint8_t>(pick(5) == 0 ? pick(3) : 0);
+    r.rotateCount = static_cast<uint8_t>(pick(6) == 0 ? pick(8) : 0);
+    r.bitMask = static_cast<uint8_t>(pick(2) == 0 ? 0xFF : pick(256));
+    r.enableSetReset = static_cast<uint8_t>(pick(16));
+    r.setReset = static_cast<uint8_t>(pick(16));
+    return r;
+}
+
 // Random registers and random writes near the screen's end and near
 // 0xFFFF, in runs on one byte and strides of a row.
 TEST(MaskWrites, leave_what_their_single_calls_leave_under_random_registers) {
@@ -139,14 +174,7 @@ TEST(MaskWrites, leave_what_their_single_calls_leave_under_random_registers) {
     auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     for (int trial = 0; trial < 200; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
-        Registers r;
-        r.mapMask = static_cast<uint8_t>(pick(16));
-        r.function = static_cast<Function>(pick(4));
-        r.writeMode = static_cast<uint8_t>(pick(5) == 0 ? pick(3) : 0);
-        r.rotateCount = static_cast<uint8_t>(pick(6) == 0 ? pick(8) : 0);
-        r.bitMask = static_cast<uint8_t>(pick(2) == 0 ? 0xFF : pick(256));
-        r.enableSetReset = static_cast<uint8_t>(pick(16));
-        r.setReset = static_cast<uint8_t>(pick(16));
+        const Registers r = RandomRegisters(random);
         std::vector<Step> steps;
         uint32_t at = pick(3) == 0 ? videoWritableEnd - pick(200) : (pick(4) == 0 ? 0xFFFF - pick(200) : pick(16000));
         for (int i = 0, n = static_cast<int>(pick(60)); i < n; ++i) {
@@ -157,6 +185,80 @@ TEST(MaskWrites, leave_what_their_single_calls_leave_under_random_registers) {
         }
         Pair pair(r, static_cast<uint32_t>(trial));
         pair.Run(steps, pick(10) == 0);
+        pair.ExpectAlike();
+    }
+}
+
+// A line's walk leaves what its single calls leave. Each case draws a line
+// under the adapter's start registers first and then its own steps under its
+// registers, so that the walk finds entries made under other registers.
+TEST(PixelWalk, leaves_what_its_single_calls_leave) {
+    const uint16_t end = videoWritableEnd;
+    const std::vector<Step> line = LinePixels(400, 40);
+    // A dashed line's pixels, every third one left out (mask 0).
+    std::vector<Step> dashed = line;
+    for (size_t i = 0; i < dashed.size(); i += 3) dashed[i].value = 0;
+    const std::vector<Step> nearEnd = {W(end - 2, 0x01), W(end - 1, 0x80), W(end - 1, 0x40)};
+    struct Case {
+        const char* name;
+        Registers registers;
+        std::vector<Step> steps;
+        uint16_t first, last;  // the box the walk is said to lie in
+        bool traced = false;
+    };
+    const Case cases[] = {
+        {"nothing written", {}, {}, 0, 0},
+        {"a line in OR", {}, line, 400, 1200},
+        {"a dashed line in XOR", {.function = Function::xorLatch}, dashed, 400, 1200},
+        {"a line in AND under Map Mask 5", {.mapMask = 0x05, .function = Function::andLatch}, line, 400, 1200},
+        {"set/reset on two planes",
+         {.mapMask = 0x0E, .function = Function::replace, .enableSetReset = 0x06, .setReset = 0x04},
+         line,
+         400,
+         1200},
+        {"write mode 2", {.writeMode = 2}, line, 400, 1200},
+        {"a rotated source", {.function = Function::replace, .rotateCount = 3}, line, 400, 1200},
+        {"up to the screen's end", {}, nearEnd, end - 2, end - 1},
+        {"past the screen's end", {}, {W(end - 1, 0x80), W(end, 0x40), W(end - 1, 0x20), W(end, 0)}, end - 1, end},
+        {"traced", {.function = Function::xorLatch}, dashed, 400, 1200, true},
+    };
+    uint32_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair({}, seed++);
+        pair.Walk(LinePixels(3000, 20), 3000, 3400, false);
+        pair.SetRegisters(c.registers);
+        pair.Walk(c.steps, c.first, c.last, c.traced);
+        pair.ExpectAlike();
+    }
+}
+
+// Random registers, and walks of one-pixel masks from anywhere on the screen,
+// some of them ending past it.
+TEST(PixelWalk, leaves_what_its_single_calls_leave_under_random_registers) {
+    std::mt19937 random(99);
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        const Registers before = RandomRegisters(random), r = RandomRegisters(random);
+        std::vector<Step> steps;
+        uint32_t at = pick(16000), first = at, last = at;
+        for (int i = 0, n = static_cast<int>(pick(60)); i < n; ++i) {
+            const uint32_t bit = pick(9);
+            steps.push_back(W(at, static_cast<uint8_t>(bit == 8 ? 0 : 1u << bit)));
+            first = std::min(first, at), last = std::max(last, at);
+            const uint32_t move = pick(4);
+            if (move == 1 && at + 1 < 16000) ++at;
+            if (move == 2 && at + 80 < 16000) at += 80;
+        }
+        if (pick(4) == 0) {
+            last = videoWritableEnd + pick(100);
+            steps.push_back(W(last, 0x10));
+        }
+        Pair pair(before, static_cast<uint32_t>(trial));
+        pair.Walk(LinePixels(pick(15000), 20), 0, 15999, false);
+        pair.SetRegisters(r);
+        pair.Walk(steps, static_cast<uint16_t>(first), static_cast<uint16_t>(last), pick(10) == 0);
         pair.ExpectAlike();
     }
 }
