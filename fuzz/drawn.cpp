@@ -110,7 +110,7 @@ std::string ClipFault(const Action& action, const Mapping& map, const Screen& be
 std::string RectFault(const Action& action, const egadrv::DriverState& state, const Mapping& map, const Screen& before,
                       const Screen& after) {
     const std::string_view name = egadrv::operationTable[action.slot].name;
-    if (!AnyOf(name, {"EraseRect", "FillRect", "InvertRect"})) return "";
+    if (!IsRectangle(name)) return "";
     const Box asked = {Signed(action.pieces[0].word), Signed(action.pieces[1].word), Signed(action.pieces[2].word),
                        Signed(action.pieces[3].word)};
     Box device;
@@ -172,6 +172,24 @@ Screen Screen::Of(const pc::Ega& ega) {
     return screen;
 }
 
+Screen Screen::Ground() {
+    Screen screen;
+    for (int y = 0; y <= lastRow; ++y)
+        for (int x = 0; x <= lastColumn; ++x) screen.SetPixel(x, y, static_cast<uint8_t>(1 + (x + 3 * y) % 14));
+    return screen;
+}
+
+void Screen::Into(pc::Ega& ega) const {
+    for (int plane = 0; plane < 4; ++plane) std::memcpy(ega.planes[plane].data(), planes[plane].data(), bytes);
+}
+
+void Screen::SetPixel(int x, int y, uint8_t value) {
+    const int offset = 80 * y + x / 8;
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int plane = 0; plane < 4; ++plane)
+        planes[plane][offset] = static_cast<uint8_t>((planes[plane][offset] & ~bit) | ((value >> plane) & 1 ? bit : 0));
+}
+
 uint8_t Screen::Pixel(int x, int y) const {
     const int offset = 80 * y + x / 8, bit = 7 - (x & 7);
     uint8_t value = 0;
@@ -198,6 +216,8 @@ std::string DrawnFault(const Action& action, const egadrv::DriverState& state, c
     if (fault.empty()) fault = LineEndFault(action, state, map, before, after);
     return fault;
 }
+
+bool IsRectangle(std::string_view name) { return AnyOf(name, {"EraseRect", "FillRect", "InvertRect"}); }
 
 bool DrawsInTheMode(std::string_view name) {
     return !AnyOf(name, {"OpenGraphics", "CloseGraphics", "AllocateBuffers", "ReleaseBuffers", "EraseRect",

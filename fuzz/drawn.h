@@ -45,7 +45,12 @@ struct Screen {
     std::array<std::array<uint8_t, bytes>, 4> planes{};
 
     static Screen Of(const pc::Ega& ega);
+    // Pixels of 1 to 14 in diagonal stripes: a rectangle operation changes
+    // every pixel it writes on this ground, so a pixel it misses shows.
+    static Screen Ground();
+    void Into(pc::Ega& ega) const;
     uint8_t Pixel(int x, int y) const;
+    void SetPixel(int x, int y, uint8_t value);
     bool operator==(const Screen&) const = default;
 };
 
@@ -55,6 +60,9 @@ std::string FirstChangedPixel(const Screen& before, const Screen& after);
 // What `action` changed on the screen against the model; empty when it holds.
 std::string DrawnFault(const Action& action, const egadrv::DriverState& state, const Screen& before,
                        const Screen& after);
+
+// EraseRect, FillRect and InvertRect.
+bool IsRectangle(std::string_view name);
 
 // Slots whose effect on the screen is not a drawing in the current mode, so
 // that doing them twice in XOR mode need not restore it: a mode set clears the

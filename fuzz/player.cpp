@@ -69,6 +69,7 @@ std::string Player::Play(const Action& action, std::vector<std::string>* results
     const bool drawing = checkDrawing_ && action.kind == Action::Kind::call;
     if (drawing) {
         std::string fault = XorTwiceFault(action);
+        if (fault.empty()) fault = RectangleOnGroundFault(action);
         if (!fault.empty()) return fault;
     }
     const uint64_t before = Work(host_.machine().ega);
@@ -138,6 +139,17 @@ std::string Player::Call(const Action& action, std::vector<std::string>* results
     return "";
 }
 
+// A call made for a check, apart from the stream: no result line, no count.
+std::string Player::CallAside(const Action& action) {
+    std::vector<std::vector<uint8_t>> outputs;
+    try {
+        host::CallWithPieces(host_, action.slot, action.pieces, host::Placing::atEnd, outputs);
+    } catch (const host::CallError& e) {
+        return std::string("call failed: ") + e.what();
+    }
+    return "";
+}
+
 // The call done twice in XOR mode, the DriverState (pen, pending symbol, saved
 // area) put back before each, must leave the screen as it was; then the record
 // is put back as it stood, for the call itself. Excluded: DrawsInTheMode.
@@ -150,16 +162,29 @@ std::string Player::XorTwiceFault(const Action& action) {
     const egadrv::DriverState inXor = egadrv::state;
     for (int pass = 0; pass < 2; ++pass) {
         egadrv::state = inXor;
-        std::vector<std::vector<uint8_t>> outputs;
-        try {
-            host::CallWithPieces(host_, action.slot, action.pieces, host::Placing::atEnd, outputs);
-        } catch (const host::CallError& e) {
-            return std::string("call failed in XOR mode: ") + e.what();
-        }
+        std::string fault = CallAside(action);
+        if (!fault.empty()) return fault + " in XOR mode";
     }
     egadrv::state = stateBefore;
     const std::string changed = FirstChangedPixel(screenBefore, Screen::Of(host_.machine().ega));
     return changed.empty() ? "" : std::string(name) + " done twice in XOR mode left " + changed;
+}
+
+// On the screen as it stands a pixel the rectangle should have written may
+// already hold its value (an erase of black): the call is made on the ground
+// first, checked, and the screen and record put back.
+std::string Player::RectangleOnGroundFault(const Action& action) {
+    if (!IsRectangle(egadrv::operationTable[action.slot].name)) return "";
+    pc::Ega& ega = host_.machine().ega;
+    const egadrv::DriverState stateBefore = egadrv::state;
+    static const Screen ground = Screen::Ground();
+    const Screen screen = Screen::Of(ega);
+    ground.Into(ega);
+    std::string fault = CallAside(action);
+    if (fault.empty()) fault = DrawnFault(action, stateBefore, ground, Screen::Of(ega));
+    screen.Into(ega);
+    egadrv::state = stateBefore;
+    return fault.empty() ? "" : fault + " on the ground";
 }
 
 void Player::Take(const Action& action) {

@@ -3,8 +3,9 @@
 // amount of work, the DOS arena is intact with every block the host holds still
 // its own, and once the buffers are released no block of the driver's is left
 // but its image. On the native target it can also check what each call drew
-// (fuzz/drawn.h), and that each drawing done twice in XOR mode from the same
-// DriverState leaves the screen as it was.
+// (fuzz/drawn.h), that each drawing done twice in XOR mode from the same
+// DriverState leaves the screen as it was, and that each rectangle operation
+// draws its rectangle whole on a ground where every pixel it writes changes.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,9 @@ class Player {
     std::string Call(const Action& action, std::vector<std::string>* results);
     void Take(const Action& action);
     std::string Check(const Action& action, uint64_t workBefore);
+    std::string CallAside(const Action& action);
     std::string XorTwiceFault(const Action& action);
+    std::string RectangleOnGroundFault(const Action& action);
 
     host::Host& host_;
     std::vector<uint16_t> taken_;  // blocks the host holds as memory pressure

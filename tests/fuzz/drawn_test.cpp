@@ -11,17 +11,9 @@ namespace {
 
 using calls::Screen;
 
-void SetPixel(Screen& screen, int x, int y, uint8_t value) {
-    const int offset = 80 * y + x / 8;
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-    for (int plane = 0; plane < 4; ++plane)
-        screen.planes[plane][offset] =
-            static_cast<uint8_t>((screen.planes[plane][offset] & ~bit) | ((value >> plane) & 1 ? bit : 0));
-}
-
 void Paint(Screen& screen, int left, int top, int right, int bottom, const std::function<uint8_t(uint8_t)>& f) {
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) SetPixel(screen, x, y, f(screen.Pixel(x, y)));
+        for (int x = left; x <= right; ++x) screen.SetPixel(x, y, f(screen.Pixel(x, y)));
 }
 
 // Window (100,50)-(499,149) at origin (20,10): device (20,10)-(419,109) at
