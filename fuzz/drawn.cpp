@@ -59,10 +59,11 @@ struct Mapping {
     int Row(int y) const { return originY + (y - window.top) / scale; }
     // A logical box already inside the window, in device coordinates, uncut.
     Box Device(const Box& b) const { return {Column(b.left), Row(b.top), Column(b.right), Row(b.bottom)}; }
-    Box WindowOnScreen() const { return window.Empty() || !maps ? Box{} : Device(window).OnScreen(); }
-    // Whether the window's device corners lie in the word range, where the
-    // model's arithmetic and the interface's 16-bit arithmetic agree.
-    bool Exact() const { return InWordRange(Device(window)); }
+    Box WindowOnScreen() const { return maps ? Device(window).OnScreen() : Box{}; }
+    // Whether the model speaks for the window: its edges in order and its
+    // device corners in the word range, where the model's arithmetic and the
+    // interface's 16-bit arithmetic agree.
+    bool Exact() const { return !window.Empty() && InWordRange(Device(window)); }
 };
 
 // The mode's effect on a pixel: XOR flips the colour's planes, the other modes set them.

@@ -5,9 +5,13 @@
 //   a logical x at or right of clipLeft maps to device column
 //   originX + (x - clipLeft) / scale, a y likewise from clipTop and originY;
 //   at a scale other than 1 with no table built for it nothing maps;
-//   a device rectangle is cut to columns 0..639 and rows 0..199;
-//   where the window's device corners leave the 16-bit range, which the
-//   interface's arithmetic wraps, the model says nothing and nothing is checked.
+//   a device rectangle is cut to columns 0..639 and rows 0..199.
+//
+// It speaks only for windows within the host's limits in two ways, where the
+// driver promises no more than to stay on the screen, and nothing is checked
+// otherwise: the window's edges in order (left <= right, top <= bottom), and
+// its device corners in the 16-bit range, which the interface's arithmetic
+// wraps.
 //
 // The checks, each made on the native target after a call, from the screen and
 // the DriverState as they stood before it:

@@ -101,9 +101,9 @@ std::string Player::Play(const Action& action, std::vector<std::string>* results
 }
 
 std::string Player::PlayAll(const CallStream& stream, std::vector<std::string>* results) {
-    for (const Action& action : stream.actions) {
-        std::string fault = Play(action, results);
-        if (!fault.empty()) return fault;
+    for (size_t i = 0; i < stream.actions.size(); ++i) {
+        std::string fault = Play(stream.actions[i], results);
+        if (!fault.empty()) return fault + " (action " + std::to_string(i + 1) + ")";
     }
     return "";
 }

@@ -35,7 +35,8 @@ class Player {
     // removed, the host output it was handed and, when the bus is traced, the
     // number of bus events so far.
     std::string Play(const Action& action, std::vector<std::string>* results = nullptr);
-    // Plays the actions in turn up to the first fault, which it returns.
+    // Plays the actions in turn up to the first fault, which it returns with the
+    // action's place in the stream, counted from 1.
     std::string PlayAll(const CallStream& stream, std::vector<std::string>* results = nullptr);
 
     uint64_t calls() const { return calls_; }

@@ -165,6 +165,14 @@ const DrawnCase drawnCases[] = {
      0,
      [](Screen& s) { Paint(s, 20, 10, 20, 10, Or3); },
      "FillRect changed (20, 10) 0 -> 3 outside the window's device rectangle (0,0)-(-1,-1)"},
+    {"a window with reversed edges is beyond what the model judges",
+     "FillRect",
+     {0, 0, 900, 300},
+     1,
+     modeOr,
+     0,
+     [](Screen& s) { Paint(s, 0, 0, 0, 5, Or3); },
+     ""},
     {"text may draw its overbar up to three rows above",
      "DrawText",
      {0, 0},
@@ -198,6 +206,7 @@ TEST(DrawnChecks, each_fault_is_reported_and_the_mapping_is_not) {
             if (action.pieces[i].kind == host::Piece::Kind::word) action.pieces[i].word = c.words[w++];
         egadrv::DriverState state = StateAt(c.scale, c.function);
         if (c.scale == 3) state.tableScale = 2;
+        if (std::string_view(c.what).starts_with("a window with reversed")) state.view.clipRight = 99;
         Screen before;
         Paint(before, 0, 0, 639, 199, [&](uint8_t) { return c.ground; });
         Screen after = before;
