@@ -83,6 +83,10 @@ bool HeldToTheWindow(std::string_view name) {
                          "SaveScreenArea", "RestoreScreenArea", "CaptureScanlines"});
 }
 
+// Grids divide by the scale rather than look it up, so they draw at a scale
+// with no table too.
+bool IsGrid(std::string_view name) { return AnyOf(name, {"DrawGrid", "DrawGridOffset"}); }
+
 bool IsBitmapText(std::string_view name) { return name.find("Text") != std::string_view::npos; }
 
 bool SameByte(const Screen& a, const Screen& b, int offset) {
@@ -94,7 +98,7 @@ bool SameByte(const Screen& a, const Screen& b, int offset) {
 std::string ClipFault(const Action& action, const Mapping& map, const Screen& before, const Screen& after) {
     const std::string_view name = egadrv::operationTable[action.slot].name;
     if (!HeldToTheWindow(name)) return "";
-    Box allowed = map.WindowOnScreen();
+    Box allowed = IsGrid(name) ? map.Device(map.window).OnScreen() : map.WindowOnScreen();
     if (IsBitmapText(name) && !allowed.Empty()) allowed.top = std::max(allowed.top - overbarRise, 0);
     for (int offset = 0; offset < Screen::bytes; ++offset) {
         if (SameByte(before, after, offset)) continue;

@@ -22,7 +22,9 @@
 //            areas, which work in device coordinates (SaveScreenArea,
 //            RestoreScreenArea, CaptureScanlines), and bitmap text, whose
 //            overbars lie above the cells past a blank row, and so up to three
-//            rows above the window.
+//            rows above the window. Grids, which divide by the scale instead
+//            of looking it up, are held to the window at a scale with no
+//            table as at any other.
 //   rect     EraseRect, FillRect and InvertRect change exactly the pixels of
 //            their clipped, mapped rectangle: EraseRect to 0, InvertRect to
 //            the value XOR 15, FillRect by the mode (XOR flips the colour's
