@@ -72,9 +72,9 @@ bool IsRectangle(std::string_view name);
 
 // Slots whose effect on the screen is not a drawing in the current mode, so
 // that doing them twice in XOR mode need not restore it: a mode set clears the
-// screen and the buffers' calls may set one, EraseRect clears whatever the
-// mode, showing the cursor twice shows it once, and a saved area restored
-// twice is restored once.
+// screen, the buffers' calls take and give back DOS memory, EraseRect clears
+// whatever the mode, showing the cursor twice shows it once, and a saved area
+// restored twice is restored once.
 bool DrawsInTheMode(std::string_view name);
 
 }  // namespace calls
