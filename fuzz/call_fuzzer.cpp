@@ -1,6 +1,8 @@
 // libFuzzer: the input is a call stream (fuzz/call_stream.h) played on the native
 // target. A guard record, a call past the work bound, a broken arena, a driver
-// block left after the buffers were released, or a sanitizer report is a crash.
+// block left after the buffers were released, a drawing that breaks one of the
+// checks of fuzz/drawn.h or does not undo itself done twice in XOR mode, or a
+// sanitizer report is a crash.
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::Host host(host::Target::native);
     host.Load(stream.magic);
     calls::Player player(host);
+    player.CheckDrawing();
     const std::string fault = player.PlayAll(stream);
     calls::fuzzedCalls += player.calls();
     if (!fault.empty()) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "host/call.h"
+#include "host/host.h"
 #include "host/script/script.h"
 
 namespace calls {
@@ -45,7 +46,9 @@ struct CallStream {
 };
 
 constexpr size_t maxActions = 512;
-constexpr uint16_t maxDataBytes = 0x2000;
+// As much as the host's data area holds: a call takes one piece of data and no
+// output beside it, so that the longest piece still places.
+constexpr uint16_t maxDataBytes = host::Host::dataRoom;
 
 CallStream Decode(std::span<const uint8_t> bytes);
 std::vector<uint8_t> Encode(const CallStream& stream);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "driver/frame/driver_state.h"
 #include "driver/frame/operations.h"
+#include "fuzz/drawn.h"
 #include "host/call.h"
 #include "host/hex.h"
 
@@ -11,13 +13,6 @@ namespace calls {
 namespace {
 
 using host::Hex4;
-
-uint64_t Work(const pc::Ega& ega) {
-    uint64_t work = ega.counters.videoReads + ega.counters.videoWrites;
-    for (uint32_t n : ega.counters.sequencerWrites) work += n;
-    for (uint32_t n : ega.counters.graphicsWrites) work += n;
-    return work;
-}
 
 bool ReleasesBuffers(uint8_t slot) {
     const std::string_view name = egadrv::operationTable[slot].name;
@@ -31,6 +26,13 @@ std::string GuardText(const pc::Guard& guard) {
 }
 
 }  // namespace
+
+uint64_t Work(const pc::Ega& ega) {
+    uint64_t work = ega.counters.videoReads + ega.counters.videoWrites;
+    for (uint32_t n : ega.counters.sequencerWrites) work += n;
+    for (uint32_t n : ega.counters.graphicsWrites) work += n;
+    return work;
+}
 
 std::string ResultLine(uint8_t slot, const host::CallResult& result) {
     const egadrv::Operation& op = egadrv::operationTable[slot];
@@ -64,7 +66,15 @@ std::string ArenaFault(host::Host& host, const std::vector<uint16_t>& taken) {
 }
 
 std::string Player::Play(const Action& action, std::vector<std::string>* results) {
+    const bool drawing = checkDrawing_ && action.kind == Action::Kind::call;
+    if (drawing) {
+        std::string fault = XorTwiceFault(action);
+        if (fault.empty()) fault = RectangleOnGroundFault(action);
+        if (!fault.empty()) return fault;
+    }
     const uint64_t before = Work(host_.machine().ega);
+    const egadrv::DriverState stateBefore = egadrv::state;
+    const Screen screenBefore = drawing ? Screen::Of(host_.machine().ega) : Screen{};
     switch (action.kind) {
         case Action::Kind::call: {
             std::string fault = Call(action, results);
@@ -84,13 +94,16 @@ std::string Player::Play(const Action& action, std::vector<std::string>* results
             }
             break;
     }
-    return Check(action, before);
+    std::string fault = Check(action, before);
+    if (fault.empty() && drawing)
+        fault = DrawnFault(action, stateBefore, screenBefore, Screen::Of(host_.machine().ega));
+    return fault;
 }
 
 std::string Player::PlayAll(const CallStream& stream, std::vector<std::string>* results) {
-    for (const Action& action : stream.actions) {
-        std::string fault = Play(action, results);
-        if (!fault.empty()) return fault;
+    for (size_t i = 0; i < stream.actions.size(); ++i) {
+        std::string fault = Play(stream.actions[i], results);
+        if (!fault.empty()) return fault + " (action " + std::to_string(i + 1) + ")";
     }
     return "";
 }
@@ -124,6 +137,54 @@ std::string Player::Call(const Action& action, std::vector<std::string>* results
         results->push_back(line);
     }
     return "";
+}
+
+// A call made for a check, apart from the stream: no result line, no count.
+std::string Player::CallAside(const Action& action) {
+    std::vector<std::vector<uint8_t>> outputs;
+    try {
+        host::CallWithPieces(host_, action.slot, action.pieces, host::Placing::atEnd, outputs);
+    } catch (const host::CallError& e) {
+        return std::string("call failed: ") + e.what();
+    }
+    return "";
+}
+
+// The call done twice in XOR mode, the DriverState (pen, pending symbol, saved
+// area) put back before each, must leave the screen as it was; then the record
+// is put back as it stood, for the call itself. Excluded: DrawsInTheMode.
+std::string Player::XorTwiceFault(const Action& action) {
+    const std::string_view name = egadrv::operationTable[action.slot].name;
+    if (!DrawsInTheMode(name)) return "";
+    const egadrv::DriverState stateBefore = egadrv::state;
+    const Screen screenBefore = Screen::Of(host_.machine().ega);
+    host_.Call("SetXorMode", {});
+    const egadrv::DriverState inXor = egadrv::state;
+    for (int pass = 0; pass < 2; ++pass) {
+        egadrv::state = inXor;
+        std::string fault = CallAside(action);
+        if (!fault.empty()) return fault + " in XOR mode";
+    }
+    egadrv::state = stateBefore;
+    const std::string changed = FirstChangedPixel(screenBefore, Screen::Of(host_.machine().ega));
+    return changed.empty() ? "" : std::string(name) + " done twice in XOR mode left " + changed;
+}
+
+// On the screen as it stands a pixel the rectangle should have written may
+// already hold its value (an erase of black): the call is made on the ground
+// first, checked, and the screen and record put back.
+std::string Player::RectangleOnGroundFault(const Action& action) {
+    if (!IsRectangle(egadrv::operationTable[action.slot].name)) return "";
+    pc::Ega& ega = host_.machine().ega;
+    const egadrv::DriverState stateBefore = egadrv::state;
+    static const Screen ground = Screen::Ground();
+    const Screen screen = Screen::Of(ega);
+    ground.Into(ega);
+    std::string fault = CallAside(action);
+    if (fault.empty()) fault = DrawnFault(action, stateBefore, ground, Screen::Of(ega));
+    screen.Into(ega);
+    egadrv::state = stateBefore;
+    return fault.empty() ? "" : fault + " on the ground";
 }
 
 void Player::Take(const Action& action) {

@@ -1,7 +1,7 @@
 // Writes the seed corpora: each seed call script becomes a call stream in
 // CALLS_DIR and a copy of its text in SCRIPTS_DIR, and a few random streams
-// join them; DRIVER_FILES_DIR gets the built egadrv.drv and copies of it with
-// header fields spoilt one at a time.
+// and inputs past 64 KiB join them; DRIVER_FILES_DIR gets the built egadrv.drv
+// and copies of it with header fields spoilt one at a time.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -67,6 +67,27 @@ int WriteDriverFiles(const std::filesystem::path& dir) {
     return written + 1;
 }
 
+// Inputs past 64 KiB: a DrawDots call whose list fills the host's data area,
+// as a script (67 KB of text); two of them as a stream; and a script whose
+// list is one word too long for the area.
+int WriteLongSeeds(const std::filesystem::path& callsDir, const std::filesystem::path& scriptsDir) {
+    calls::CallStream stream;
+    stream.actions.push_back(calls::MakeCall("OpenGraphics", {1}));
+    const size_t pairs = host::Host::dataRoom / 4;
+    calls::Action dots = calls::MakeCall("DrawDots", {static_cast<uint16_t>(pairs)});
+    for (size_t i = 0; i < pairs; ++i)
+        for (int v : {i == 0 ? 100 : static_cast<int>(i % 3) - 1, i == 0 ? 100 : static_cast<int>(i % 5) - 2})
+            host::PutWord(dots.pieces[1].bytes, static_cast<uint16_t>(v));
+    stream.actions.push_back(dots);
+    std::ofstream(scriptsDir / "long-dots.calls") << calls::ToScript(stream);
+    stream.actions.push_back(dots);
+    Write(callsDir / "long-dots.bin", calls::Encode(stream));
+    std::string tooLong = "OpenGraphics 1\nDrawDots 1 [";
+    for (size_t i = 0; i <= host::Host::dataRoom / 2; ++i) tooLong += i ? " -1" : "-1";
+    std::ofstream(scriptsDir / "list-past-the-data-area.calls") << tooLong << "]\n";
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +114,7 @@ int main(int argc, char** argv) {
     // mutations of raw bytes seldom reach.
     for (uint32_t seed = 1; seed <= 8; ++seed, ++written)
         Write(callsDir / ("random-" + std::to_string(seed) + ".bin"), calls::Encode(calls::RandomStream(seed, 60)));
+    written += WriteLongSeeds(callsDir, scriptsDir);
     std::cout << "egadrv_fuzz_seeds: " << written << " call streams";
     if (argc == 4) {
         std::filesystem::create_directories(argv[3]);

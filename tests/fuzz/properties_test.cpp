@@ -6,6 +6,7 @@
 
 #include "driver/frame/operations.h"
 #include "fuzz/call_stream.h"
+#include "fuzz/drawn.h"
 #include "fuzz/near_screen.h"
 #include "fuzz/player.h"
 #include "tests/fixture.h"
@@ -66,16 +67,6 @@ TEST_P(Properties, close_graphics_frees_every_block_under_memory_pressure) {
     }
 }
 
-// Slots whose effect on the screen is not a drawing in the current mode: a mode
-// set clears it, EraseRect clears whatever the mode, showing the cursor twice
-// shows it once, and a saved area restored twice is restored once.
-bool DrawsInTheMode(std::string_view name) {
-    for (std::string_view other : {"OpenGraphics", "CloseGraphics", "AllocateBuffers", "ReleaseBuffers", "EraseRect",
-                                   "PlaceCursor", "SetCursorStyle", "RestoreScreenArea"})
-        if (name == other) return false;
-    return true;
-}
-
 TEST_P(Properties, every_drawing_done_twice_in_xor_mode_restores_the_screen) {
     ASSERT_EQ(Open(4), 0);
     Window(-20, -20, 659, 219);
@@ -87,7 +78,7 @@ TEST_P(Properties, every_drawing_done_twice_in_xor_mode_restores_the_screen) {
     calls::Player player(*host);
     std::mt19937 random(11);
     for (const egadrv::Operation& op : egadrv::operationTable) {
-        if (!DrawsInTheMode(op.name)) continue;
+        if (!calls::DrawsInTheMode(op.name)) continue;
         for (int round = 0; round < 10; ++round) {
             Call("SetXorMode");
             Call(round % 2 ? "SetHighlightMode" : "SetXorMode");
@@ -119,6 +110,18 @@ TEST_P(Properties, no_arguments_make_the_driver_write_outside_its_areas) {
 }
 
 EGADRV_TARGETS(Properties);
+
+// The call fuzzer's checks of what was drawn hold on random streams, which
+// draw mostly near the screen at scales 1 to 4.
+TEST(DrawingChecks, hold_on_random_streams) {
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        host::Host host(host::Target::native);
+        host.Load();
+        calls::Player player(host);
+        player.CheckDrawing();
+        EXPECT_EQ(player.PlayAll(calls::RandomStream(seed, 200)), "") << "seed " << seed;
+    }
+}
 
 }  // namespace
 }  // namespace testing_egadrv
