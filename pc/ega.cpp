@@ -474,7 +474,14 @@ const Ega::MaskEntry& Ega::MakeMaskEntry(uint8_t mask) {
     return e;
 }
 
-uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
+uint8_t Ega::CompareRead() const { return ColourCompare(Latches(), graphics.colorCompare, graphics.colorDontCare); }
+
+uint32_t Ega::RowLatches() const {
+    uint32_t word = 0;
+    for (uint32_t p = 0; p < 4; ++p)
+        word |= uint32_t{static_cast<uint8_t>(rowWords_[p] >> (8 * latched_.lane))} << (8 * p);
+    return word;
+}
 
 void Ega::SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert) {
     for (uint32_t p = 0; p < 4; ++p)
@@ -499,7 +506,7 @@ void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail,
     EachEnabledPlane(enabled, [&](uint32_t p) { Store(row + p * planeSize + tailAt, last[p]); });
     counters.videoReads += width;
     counters.videoWrites += width;
-    std::memcpy(latches.data(), &lastLatches, 4);
+    SetLatchWord(lastLatches);
 }
 
 namespace {
@@ -548,7 +555,7 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
         });
         before = bits[c + 15];
     }
-    std::memcpy(latches.data(), &lastLatches, 4);
+    SetLatchWord(lastLatches);
     counters.videoWrites += count;
     return true;
 }
@@ -599,7 +606,7 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
         TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t, alike);
     else
         TransformNarrowPlanes(planes, m, offset, span, rows, stride, t, alike);
-    latches = lastLatches;
+    SetLatches(lastLatches);
     counters.videoWrites += bytes;
 }
 
@@ -622,7 +629,7 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
         ApplyRun(planes[plane].data() + offset, head, k, x);
         if (count > head) ApplyRun(planes[plane].data(), count - head, k, x);  // wrapped to 0
     }
-    latches = lastLatches;
+    SetLatches(lastLatches);
     counters.videoWrites += count;
 }
 
@@ -632,7 +639,7 @@ void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stri
     const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
     for (uint16_t r = 0; r < rows; ++r, to += width) CopyRow(to, plane + offset + stride * r, width);
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
-    for (int p = 0; p < 4; ++p) latches[p] = planes[p][last];
+    SetLatchWord(LatchesAt(planes[0].data() + last));
 }
 
 // The latches stay as they are over writes, so each plane's stored byte is
@@ -643,8 +650,7 @@ void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t str
             for (uint16_t i = 0; i < width; ++i) Write(static_cast<uint16_t>(offset + stride * r + i), *from++);
         return;
     }
-    uint32_t l;
-    std::memcpy(&l, latches.data(), 4);
+    const uint32_t l = LatchWord();
     const uint32_t a = plan_.d ^ (l & plan_.lOnly), b = plan_.sOnly ^ (l & plan_.both);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
@@ -671,7 +677,7 @@ void Ega::SetGraphicsMode() {
 void Ega::ResetRegisters() {
     sequencer = Sequencer{};
     graphics = GraphicsController{};
-    latches = {};
+    SetLatchWord(0);
     RegistersChanged();
 }
 
