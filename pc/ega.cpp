@@ -492,21 +492,24 @@ void Ega::SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t i
 // takes the CPU byte as it is: its first and last word, overlapping, and the
 // words between, their keep and invert from the plan's bytes, once for all
 // planes. The last word is made from the old bytes before the others change
-// any it shares with them, and stored after them.
+// any it shares with them, and stored after them; its old words hold the
+// latches, in their last lane.
 void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail, uint8_t run) {
     const uint32_t tailAt = width - 8;
     const RowWord t = RowWordOf(plan_.row, tail), r = RowWordOf(plan_.row, Broadcast(run));
     uint8_t* row = RowAt(offset);
-    const uint32_t lastLatches = LatchesAt(row + width - 1);
     const uint8_t enabled = sequencer.mapMask;
     uint64_t last[4];
-    EachPlane([&](uint32_t p) { last[p] = (Load<uint64_t>(row + p * planeSize + tailAt) & t.keep) ^ t.invert; });
+    EachPlane([&](uint32_t p) {
+        rowWords_[p] = Load<uint64_t>(row + p * planeSize + tailAt);
+        last[p] = (rowWords_[p] & t.keep) ^ t.invert;
+    });
     PlaneWords(row, enabled, RowWordOf(plan_.row, head));
     for (uint32_t c = 8; c < tailAt; c += 8) PlaneWords(row + c, enabled, r);
     EachEnabledPlane(enabled, [&](uint32_t p) { Store(row + p * planeSize + tailAt, last[p]); });
     counters.videoReads += width;
     counters.videoWrites += width;
-    SetLatchWord(lastLatches);
+    LatchRowLane(7);
 }
 
 namespace {
