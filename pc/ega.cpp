@@ -586,8 +586,7 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
     const uint32_t bytes = uint32_t{width} * rows;
     counters.videoReads += bytes;
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
-    std::array<uint8_t, 4> lastLatches{};
-    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+    const uint32_t lastLatches = LatchesAt(planes[0].data() + last);
 
     const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
     const SpanTransform t = {run.keep,          run.invert,         first.keep ^ run.keep,
@@ -609,7 +608,7 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
         TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t, alike);
     else
         TransformNarrowPlanes(planes, m, offset, span, rows, stride, t, alike);
-    SetLatches(lastLatches);
+    SetLatchWord(lastLatches);
     counters.videoWrites += bytes;
 }
 
@@ -621,8 +620,7 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     // count < 64 Ki, so no byte of the run is visited twice and the last read sees
     // the byte as it was before the run.
     const uint16_t last = static_cast<uint16_t>(offset + count - 1);
-    std::array<uint8_t, 4> lastLatches{};
-    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+    const uint32_t lastLatches = LatchesAt(planes[0].data() + last);
 
     const Transform t = MaskTransform(mask);
     const uint32_t head = std::min<uint32_t>(count, planeSize - offset);
@@ -632,7 +630,7 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
         ApplyRun(planes[plane].data() + offset, head, k, x);
         if (count > head) ApplyRun(planes[plane].data(), count - head, k, x);  // wrapped to 0
     }
-    SetLatches(lastLatches);
+    SetLatchWord(lastLatches);
     counters.videoWrites += count;
 }
 

@@ -205,7 +205,9 @@ public:
 
     Sequencer sequencer;
     GraphicsController graphics;
-    std::array<std::array<uint8_t, planeSize>, 4> planes{};
+    // On a cache line, so that a row's words and a block's vectors cross
+    // lines where the screen's bytes do, whatever lies before the planes.
+    alignas(64) std::array<std::array<uint8_t, planeSize>, 4> planes{};
     EgaCounters counters;
 
 private:
