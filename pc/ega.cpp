@@ -481,7 +481,14 @@ const Ega::MaskEntry& Ega::MakeMaskEntry(uint8_t mask) {
     return e;
 }
 
-uint8_t Ega::CompareRead() const { return ColourCompare(latches, graphics.colorCompare, graphics.colorDontCare); }
+uint8_t Ega::CompareRead() const { return ColourCompare(Latches(), graphics.colorCompare, graphics.colorDontCare); }
+
+uint32_t Ega::RowLatches() const {
+    uint32_t word = 0;
+    for (uint32_t p = 0; p < 4; ++p)
+        word |= uint32_t{static_cast<uint8_t>(rowWords_[p] >> (8 * latched_.lane))} << (8 * p);
+    return word;
+}
 
 void Ega::SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert) {
     for (uint32_t p = 0; p < 4; ++p)
@@ -492,21 +499,24 @@ void Ega::SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t i
 // takes the CPU byte as it is: its first and last word, overlapping, and the
 // words between, their keep and invert from the plan's bytes, once for all
 // planes. The last word is made from the old bytes before the others change
-// any it shares with them, and stored after them.
+// any it shares with them, and stored after them; its old words hold the
+// latches, in their last lane.
 void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail, uint8_t run) {
     const uint32_t tailAt = width - 8;
     const RowWord t = RowWordOf(plan_.row, tail), r = RowWordOf(plan_.row, Broadcast(run));
     uint8_t* row = RowAt(offset);
-    const uint32_t lastLatches = LatchesAt(row + width - 1);
     const uint8_t enabled = sequencer.mapMask;
     uint64_t last[4];
-    EachPlane([&](uint32_t p) { last[p] = (Load<uint64_t>(row + p * planeSize + tailAt) & t.keep) ^ t.invert; });
+    EachPlane([&](uint32_t p) {
+        rowWords_[p] = Load<uint64_t>(row + p * planeSize + tailAt);
+        last[p] = (rowWords_[p] & t.keep) ^ t.invert;
+    });
     PlaneWords(row, enabled, RowWordOf(plan_.row, head));
     for (uint32_t c = 8; c < tailAt; c += 8) PlaneWords(row + c, enabled, r);
     EachEnabledPlane(enabled, [&](uint32_t p) { Store(row + p * planeSize + tailAt, last[p]); });
     counters.videoReads += width;
     counters.videoWrites += width;
-    std::memcpy(latches.data(), &lastLatches, 4);
+    LatchRowLane(7);
 }
 
 namespace {
@@ -555,7 +565,7 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
         });
         before = bits[c + 15];
     }
-    std::memcpy(latches.data(), &lastLatches, 4);
+    SetLatchWord(lastLatches);
     counters.videoWrites += count;
     return true;
 }
@@ -583,8 +593,7 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
     const uint32_t bytes = uint32_t{width} * rows;
     counters.videoReads += bytes;
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
-    std::array<uint8_t, 4> lastLatches{};
-    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+    const uint32_t lastLatches = LatchesAt(planes[0].data() + last);
 
     const Transform first = MaskTransform(span.first), run = MaskTransform(span.run), end = MaskTransform(span.last);
     const SpanTransform t = {run.keep,          run.invert,         first.keep ^ run.keep,
@@ -606,7 +615,7 @@ void Ega::MaskRows(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_
         TransformPlanes<uint64_t, false>(planes, m, offset, span, rows, stride, t, alike);
     else
         TransformNarrowPlanes(planes, m, offset, span, rows, stride, t, alike);
-    latches = lastLatches;
+    SetLatchWord(lastLatches);
     counters.videoWrites += bytes;
 }
 
@@ -618,8 +627,7 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     // count < 64 Ki, so no byte of the run is visited twice and the last read sees
     // the byte as it was before the run.
     const uint16_t last = static_cast<uint16_t>(offset + count - 1);
-    std::array<uint8_t, 4> lastLatches{};
-    for (int plane = 0; plane < 4; ++plane) lastLatches[plane] = planes[plane][last];
+    const uint32_t lastLatches = LatchesAt(planes[0].data() + last);
 
     const Transform t = MaskTransform(mask);
     const uint32_t head = std::min<uint32_t>(count, planeSize - offset);
@@ -629,7 +637,7 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
         ApplyRun(planes[plane].data() + offset, head, k, x);
         if (count > head) ApplyRun(planes[plane].data(), count - head, k, x);  // wrapped to 0
     }
-    latches = lastLatches;
+    SetLatchWord(lastLatches);
     counters.videoWrites += count;
 }
 
@@ -639,7 +647,7 @@ void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stri
     const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
     for (uint16_t r = 0; r < rows; ++r, to += width) CopyRow(to, plane + offset + stride * r, width);
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
-    for (int p = 0; p < 4; ++p) latches[p] = planes[p][last];
+    SetLatchWord(LatchesAt(planes[0].data() + last));
 }
 
 // The latches stay as they are over writes, so each plane's stored byte is
@@ -650,8 +658,7 @@ void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t str
             for (uint16_t i = 0; i < width; ++i) Write(static_cast<uint16_t>(offset + stride * r + i), *from++);
         return;
     }
-    uint32_t l;
-    std::memcpy(&l, latches.data(), 4);
+    const uint32_t l = LatchWord();
     const uint32_t a = plan_.d ^ (l & plan_.lOnly), b = plan_.sOnly ^ (l & plan_.both);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
@@ -678,7 +685,7 @@ void Ega::SetGraphicsMode() {
 void Ega::ResetRegisters() {
     sequencer = Sequencer{};
     graphics = GraphicsController{};
-    latches = {};
+    SetLatchWord(0);
     RegistersChanged();
 }
 

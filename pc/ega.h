@@ -196,9 +196,33 @@ public:
     // The 4-bit value of device pixel (x, y) in the 640-pixel-wide layout.
     uint8_t Pixel(int x, int y) const;
 
+    // The four latches, byte k plane k.
+    inline std::array<uint8_t, 4> Latches() const;
+    inline void SetLatches(const std::array<uint8_t, 4>& latches);
+    uint32_t LatchWord() const {
+        if (latched_.lane == latchedInWord) [[likely]]
+            return latched_.word;
+        return RowLatches();
+    }
+    void SetLatchWord(uint32_t word) {
+        const uint64_t latched = word | uint64_t{latchedInWord} << 32;
+        std::memcpy(static_cast<void*>(&latched_), &latched, 8);
+    }
+
     Sequencer sequencer;
     GraphicsController graphics;
-    std::array<uint8_t, 4> latches{};
+
+private:
+    static constexpr uint32_t latchedInWord = 8;
+    struct Latched {
+        uint32_t word = 0;
+        uint32_t lane = latchedInWord;
+    };
+    // Before the planes, where the latches' bytes were: where the planes lie
+    // in the object moves a block fill's time by some 7 %.
+    Latched latched_;
+
+public:
     std::array<std::array<uint8_t, planeSize>, 4> planes{};
     EgaCounters counters;
 
@@ -209,19 +233,20 @@ private:
         uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
         bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
     };
-    // A row's words under `row` and the Map Mask `planes`, the planes' bytes
+    // A row's words under the row plan and the Map Mask, the planes' bytes
     // from `at` on (`at` in planes[0]): `width` (1..8) mask writes, byte j's
-    // mask at bits 8j of `masks`. Returns the latches they leave; the caller
-    // counts the reads and writes and stores the latches.
-    static inline uint32_t NarrowWords(uint8_t* at, const RowPlan& row, uint8_t planes, uint32_t width,
-                                       uint64_t masks);
+    // mask at bits 8j of `masks`, and the latches they leave; the caller
+    // counts the reads and writes.
+    inline void NarrowWords(uint8_t* at, uint32_t width, uint64_t masks);
     // A row word's keep and invert from its mask bytes.
     struct RowWord {
         uint64_t keep, invert;
     };
     // (old & keep) ^ invert on the word at `at` (in planes[0]) of each plane
-    // the Map Mask `planes` enables.
-    [[gnu::always_inline]] static inline void PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w);
+    // the Map Mask `planes` enables; with every plane enabled, the old words
+    // to `old` when given.
+    [[gnu::always_inline]] static inline void PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w,
+                                                         uint64_t* old = nullptr);
     // PlaneWords under a Map Mask that leaves a plane out, out of line: the
     // rows' usual case, every plane, then keeps nothing in memory.
     [[gnu::noinline]] static void SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert);
@@ -262,17 +287,16 @@ private:
     void WriteGraphics(uint8_t index, uint8_t value);
     uint8_t CompareRead() const;
     Transform MaskTransform(uint8_t mask) const;
-    // The `width` mask writes words() makes, counted, and the latches it
-    // returns. The reads are counted before the words are stored and the
-    // writes after, as two adds: once adjacent, the compiler makes them a
-    // vector add, which costs more.
-    template <typename Words>
-    [[gnu::always_inline]] void Counted(uint32_t width, const Words& words) {
-        counters.videoReads += width;
-        const uint32_t l = words();
-        std::memcpy(latches.data(), &l, 4);
-        counters.videoWrites += width;
+    // The latches a narrow row leaves are its last byte's old planes, lane
+    // `lane` of rowWords_; they are picked out only when something asks for
+    // them, as most rows are followed by another that loads its own.
+    // latchedInWord: `word` holds them. One 8-byte store sets both.
+    void LatchRowLane(uint32_t lane) {
+        const uint64_t latched = uint64_t{lane} << 32;
+        std::memcpy(static_cast<void*>(&latched_), &latched, 8);
     }
+    uint32_t RowLatches() const;
+    uint64_t rowWords_[4] = {};
     static RowWord RowWordOf(const RowPlan& plan, uint64_t masks) {
         return {plan.lOnly ^ (masks & plan.both), plan.d ^ (masks & plan.sOnly)};
     }
@@ -393,7 +417,7 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     ++counters.videoReads;
     const uint32_t l = planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 |
                        uint32_t{planes[3][offset]} << 24;
-    std::memcpy(latches.data(), &l, 4);
+    SetLatchWord(l);
     return l;
 }
 
@@ -405,9 +429,7 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 }
 
 [[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value) {
-    uint32_t l;
-    std::memcpy(&l, latches.data(), 4);
-    Write(offset, value, l);
+    Write(offset, value, LatchWord());
 }
 
 [[gnu::always_inline]] inline void Ega::Write(uint16_t offset, uint8_t value, uint32_t l) {
@@ -424,10 +446,10 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 
 // The mask bytes of `width` (1..8) bytes from `row` on, byte j at bits 8j,
 // the bytes past `width` 0. Each enabled plane is one load, AND, XOR and store
-// of a word; the latches are the last byte's four planes, read before any
-// store.
-[[gnu::always_inline]] inline uint32_t Ega::NarrowWords(uint8_t* row, const RowPlan& plan, uint8_t planes,
-                                                        uint32_t width, uint64_t masks) {
+// of a word; the latches are the last byte's four planes before any store.
+[[gnu::always_inline]] inline void Ega::NarrowWords(uint8_t* row, uint32_t width, uint64_t masks) {
+    const RowPlan& plan = plan_.row;
+    const uint8_t planes = sequencer.mapMask;
     const RowWord w = RowWordOf(plan, masks);
     uint64_t keep = w.keep, invert = w.invert;
     // Bytes past the row keep their value: by a mask of 0 where the plan
@@ -437,9 +459,12 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
         keep |= ~inside;
         invert &= inside;
     }
-    const uint32_t l = LatchesAt(row + width - 1);
-    PlaneWords(row, planes, {keep, invert});
-    return l;
+    if (planes != 0x0F) [[unlikely]] {
+        SetLatchWord(LatchesAt(row + width - 1));
+        return SomePlanesWords(row, planes, keep, invert);
+    }
+    PlaneWords(row, planes, {keep, invert}, rowWords_);
+    LatchRowLane(width - 1);
 }
 
 // The four planes lie end to end, so that one address and a plane's constant
@@ -447,12 +472,14 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 // stored: the planes lie 64 KiB apart, and a load that follows a store to the
 // same address modulo 4 KiB waits for it. The empty asm holds the loads there;
 // the compiler would move each back down to its store.
-[[gnu::always_inline]] inline void Ega::PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w) {
+[[gnu::always_inline]] inline void Ega::PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w, uint64_t* old) {
     if (planes != 0x0F) [[unlikely]]
         return SomePlanesWords(at, planes, w.keep, w.invert);
     uint64_t words[4];
     EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(&words[p], at + p * planeSize, 8); });
     asm("" : "+r"(words[0]), "+r"(words[1]), "+r"(words[2]), "+r"(words[3]));
+    // A word at a time: a block copy would load what these stores just made.
+    if (old != nullptr) EachPlane([&](uint32_t p) __attribute__((always_inline)) { old[p] = words[p]; });
     EachPlane([&](uint32_t p) __attribute__((always_inline)) {
         const uint64_t word = (words[p] & w.keep) ^ w.invert;
         std::memcpy(at + p * planeSize, &word, 8);
@@ -482,9 +509,12 @@ inline constexpr PixelMasks pixelMasks{};
         return false;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
     const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);
-    Counted(width, [&]() __attribute__((always_inline)) {
-        return NarrowWords(RowAt(offset), plan_.row, sequencer.mapMask, width, masks);
-    });
+    // The reads counted before the words are stored and the writes after, as
+    // two adds: once adjacent, the compiler makes them a vector add, which
+    // costs more.
+    counters.videoReads += width;
+    NarrowWords(RowAt(offset), width, masks);
+    counters.videoWrites += width;
     return true;
 }
 
@@ -507,6 +537,19 @@ inline Ega::Transform Ega::MaskTransform(uint8_t mask) const {
     const uint8_t count = plan_.rotateCount;
     const uint8_t rotated = count == 0 ? cpu : static_cast<uint8_t>((cpu >> count) | (cpu << (8 - count)));
     return rotated * uint32_t{0x01010101};
+}
+
+inline std::array<uint8_t, 4> Ega::Latches() const {
+    std::array<uint8_t, 4> latches;
+    const uint32_t word = LatchWord();
+    std::memcpy(latches.data(), &word, 4);
+    return latches;
+}
+
+inline void Ega::SetLatches(const std::array<uint8_t, 4>& latches) {
+    uint32_t word;
+    std::memcpy(&word, latches.data(), 4);
+    SetLatchWord(word);
 }
 
 static_assert(sizeof(Ega::planes) == 4 * Ega::planeSize, "the planes lie end to end");

@@ -61,11 +61,7 @@ class Machine::MaskWrites {
     [[gnu::noinline, gnu::cold]] static const Ega::MaskEntry& Make(Machine& machine, uint8_t mask) {
         return machine.ega.MakeMaskEntry(mask);
     }
-    static uint32_t Latches(const Ega& ega) {
-        uint32_t latches;
-        std::memcpy(&latches, ega.latches.data(), 4);
-        return latches;
-    }
+    static uint32_t Latches(const Ega& ega) { return ega.LatchWord(); }
 
     Machine& machine_;
     const Ega::MaskEntry* entries_;
@@ -87,8 +83,7 @@ class Machine::MaskWrites {
 
 [[gnu::always_inline]] inline Machine::MaskWrites::~MaskWrites() {
     Store();
-    const uint32_t latches = latches_;
-    std::memcpy(machine_.ega.latches.data(), &latches, 4);
+    machine_.ega.SetLatchWord(latches_);
     machine_.ega.counters.videoReads += writes_;
     machine_.ega.counters.videoWrites += writes_;
 }

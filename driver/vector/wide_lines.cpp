@@ -37,16 +37,26 @@ int16_t DiagonalOffset(int16_t width) {
     return static_cast<int16_t>(((static_cast<uint32_t>(width) * 7071 + 5000) / 10000) >> 1);
 }
 
-bool Rejected(const Corners& c) {
+struct Box {
+    int16_t left, right, top, bottom;
+};
+
+Box Bounds(const Corners& c) {
     const Point* p = c.c;
-    int16_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+    Box b = {p[0].x, p[0].x, p[0].y, p[0].y};
     for (int i = 1; i < 4; ++i) {
-        if (p[i].x < left) left = p[i].x;
-        if (p[i].x > right) right = p[i].x;
-        if (p[i].y < top) top = p[i].y;
-        if (p[i].y > bottom) bottom = p[i].y;
+        if (p[i].x < b.left) b.left = p[i].x;
+        if (p[i].x > b.right) b.right = p[i].x;
+        if (p[i].y < b.top) b.top = p[i].y;
+        if (p[i].y > b.bottom) b.bottom = p[i].y;
     }
-    return left > state.view.clipRight || right < state.view.clipLeft || BelowSpanRows(top) || bottom < state.view.clipTop;
+    return b;
+}
+
+bool Rejected(const Corners& c) {
+    const Box b = Bounds(c);
+    return b.left > state.view.clipRight || b.right < state.view.clipLeft || BelowSpanRows(b.top) ||
+           b.bottom < state.view.clipTop;
 }
 
 void Line(Point a, Point b) { DrawLine(a.x, a.y, b.x, b.y); }
@@ -86,14 +96,15 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 
 // One device run per row, through the row clipper. At scale 1 each logical
 // row is one device row; where the window's columns and the rows filled all
-// lie on the screen, no run needs cutting. The clipper is taken by value, so
+// lie on the screen, no run needs cutting, and where the band's columns lie
+// inside the window's, no entry either. The clipper is taken by value, so
 // that its window and mapping stay in registers across the rows.
-template <bool cut>
+template <bool cut, bool inside = false>
 void FillRowsOneToOne(const RowClipper clip, SpanRange rows) {
     const SpanReader table(rows);
     for (uint16_t i = rows.first; i < rows.end; ++i) {
         SpanEntry s = table.Read(i);
-        if (!clip.ClipColumns(s.minimum, s.maximum)) continue;
+        if (inside ? s.minimum > s.maximum : !clip.ClipColumns(s.minimum, s.maximum)) continue;
         const int16_t from = clip.DeviceX<true>(s.minimum), to = clip.DeviceX<true>(s.maximum);
         const int16_t y = clip.DeviceRow<true>(static_cast<int16_t>(i));
         if constexpr (cut)
@@ -131,12 +142,14 @@ void FillRowsMapped(const RowClipper clip, SpanRange rows) {
     }
 }
 
-void FillSpanRows() {
+void FillSpanRows(const Box& band) {
     const SpanRange rows = TouchedSpanRows();
     const RowClipper clip;
     if (!clip.OneToOne()) return FillRowsMapped(clip, rows);
-    if (clip.RowsOnScreen(rows.first, rows.end)) return FillRowsOneToOne<false>(clip, rows);
-    FillRowsOneToOne<true>(clip, rows);
+    if (!clip.RowsOnScreen(rows.first, rows.end)) return FillRowsOneToOne<true>(clip, rows);
+    if (band.left >= state.view.clipLeft && band.right <= state.view.clipRight)
+        return FillRowsOneToOne<false, true>(clip, rows);
+    FillRowsOneToOne<false>(clip, rows);
 }
 
 void SpanFill(const Corners& c) {
@@ -145,7 +158,7 @@ void SpanFill(const Corners& c) {
     WalkSpanEdge(c.c[1].x, c.c[1].y, c.c[3].x, c.c[3].y);
     WalkSpanEdge(c.c[0].x, c.c[0].y, c.c[1].x, c.c[1].y);
     WalkSpanEdge(c.c[2].x, c.c[2].y, c.c[3].x, c.c[3].y);
-    FillSpanRows();
+    FillSpanRows(Bounds(c));
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_P(SpanTableTest, traced_and_untraced_span_fills_leave_the_same) {
             machine().trace = nullptr;
             auto r = std::make_unique<Result>();
             r->planes = ega().planes;
-            r->latches = ega().latches;
+            r->latches = ega().Latches();
             for (uint32_t i = 0; i < 8192; ++i)
                 r->table.push_back(machine().ReadByte(pc::Linear(ScratchSegment(), 0) + i));
             r->counters = ega().counters;

@@ -174,7 +174,7 @@ TEST(TargetsAgree, the_models_fast_paths_leave_what_its_single_calls_leave) {
         for (const auto& plane : ega.planes) r.planes.insert(r.planes.end(), plane.begin(), plane.end());
         const uint8_t* memory = h.machine().memory.data();
         r.memory.assign(memory, memory + pc::Linear(pc::videoSegment, 0));
-        r.latches = ega.latches;
+        r.latches = ega.Latches();
         r.counters = {ega.counters.videoReads, ega.counters.videoWrites};
         r.counters.insert(r.counters.end(), ega.counters.sequencerWrites.begin(), ega.counters.sequencerWrites.end());
         r.counters.insert(r.counters.end(), ega.counters.graphicsWrites.begin(), ega.counters.graphicsWrites.end());

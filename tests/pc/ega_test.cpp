@@ -96,7 +96,7 @@ TEST_F(EgaTest, write_path_follows_the_registers) {
         SetMapMask(c.mapMask);
         ega.Write(at, c.cpu);
         EXPECT_EQ(Load(at), c.expected);
-        EXPECT_EQ(ega.latches, before) << "a write leaves the latches alone";
+        EXPECT_EQ(ega.Latches(), before) << "a write leaves the latches alone";
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(EgaTest, read_mode_0_returns_the_selected_map_and_loads_all_latches) {
     for (uint8_t map = 0; map < 4; ++map) {
         Set(static_cast<uint8_t>(GraphicsReg::readMapSelect), map);
         EXPECT_EQ(ega.Read(at), Load(at)[map]);
-        EXPECT_EQ(ega.latches, Load(at));
+        EXPECT_EQ(ega.Latches(), Load(at));
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(EgaTest, read_mode_1_compares_colours) {
         Set(static_cast<uint8_t>(GraphicsReg::colorCompare), c.compare);
         Set(static_cast<uint8_t>(GraphicsReg::colorDontCare), c.dontCare);
         EXPECT_EQ(ega.Read(at), c.expected);
-        EXPECT_EQ(ega.latches, Load(at));
+        EXPECT_EQ(ega.Latches(), Load(at));
     }
 }
 
@@ -243,7 +243,7 @@ void RandomPlanes(Ega& ega, std::mt19937& random) {
 // latches and access counts.
 void ExpectSameAccesses(const Ega& fast, const Ega& slow) {
     ASSERT_EQ(fast.planes, slow.planes);
-    ASSERT_EQ(fast.latches, slow.latches);
+    ASSERT_EQ(fast.Latches(), slow.Latches());
     ASSERT_EQ(fast.counters.videoReads, slow.counters.videoReads);
     ASSERT_EQ(fast.counters.videoWrites, slow.counters.videoWrites);
 }
@@ -464,7 +464,7 @@ TEST(EgaWritePlan, stores_what_the_data_sheet_path_gives) {
         }
         const uint16_t source = static_cast<uint16_t>(random()), target = static_cast<uint16_t>(random());
         ega->Read(source);
-        const std::array<uint8_t, 4> latches = ega->latches;
+        const std::array<uint8_t, 4> latches = ega->Latches();
         std::array<uint8_t, 4> expected;
         const uint8_t cpu = byte();
         for (int plane = 0; plane < 4; ++plane) {

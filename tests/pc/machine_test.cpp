@@ -22,7 +22,7 @@ TEST(Machine, far_reads_in_the_video_window_load_the_latches) {
     for (int plane = 0; plane < 4; ++plane) machine.ega.planes[plane][0x1234] = static_cast<uint8_t>(0x10 + plane);
     machine.ega.graphics.readMapSelect = 2;
     EXPECT_EQ(machine.FarRead(video + 0x1234), 0x12);
-    EXPECT_EQ(machine.ega.latches, (std::array<uint8_t, 4>{0x10, 0x11, 0x12, 0x13}));
+    EXPECT_EQ(machine.ega.Latches(), (std::array<uint8_t, 4>{0x10, 0x11, 0x12, 0x13}));
     EXPECT_EQ(machine.ega.counters.videoReads, 1u);
     machine.memory.WriteByte(video - 1, 0x5A);  // conventional memory just below stays memory
     EXPECT_EQ(machine.FarRead(video - 1), 0x5A);
@@ -119,7 +119,7 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
         for (Machine* m : {fast.get(), slow.get()}) toFar ? m->VideoToFar(block) : m->FarToVideo(block);
 
         ASSERT_EQ(fast->ega.planes, slow->ega.planes);
-        ASSERT_EQ(fast->ega.latches, slow->ega.latches);
+        ASSERT_EQ(fast->ega.Latches(), slow->ega.Latches());
         ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
         ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
         ASSERT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);
@@ -133,7 +133,7 @@ void ExpectMachinesAlike(const Machine& fast, const Machine& slow, const std::ve
                          const std::vector<BusEvent>& slowTrace) {
     EXPECT_EQ(std::memcmp(fast.memory.data(), slow.memory.data(), Memory::size), 0);
     EXPECT_EQ(fast.ega.planes, slow.ega.planes);
-    EXPECT_EQ(fast.ega.latches, slow.ega.latches);
+    EXPECT_EQ(fast.ega.Latches(), slow.ega.Latches());
     EXPECT_EQ(fast.ega.counters.videoReads, slow.ega.counters.videoReads);
     EXPECT_EQ(fast.ega.counters.videoWrites, slow.ega.counters.videoWrites);
     EXPECT_EQ(fastTrace, slowTrace);
@@ -348,7 +348,7 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
                 std::vector<BusEvent> fastTrace, slowTrace;
                 for (Machine* m : {fast.get(), slow.get()}) {
                     m->ega.planes = *planes;
-                    m->ega.latches = {};
+                    m->ega.SetLatches({});
                     m->ega.counters = {};
                     m->guard.records.clear();
                     m->trace = nullptr;
@@ -383,6 +383,56 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
                 }
                 ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
                 if (testing::Test::HasFailure()) return;
+            }
+        }
+    }
+}
+
+// A row of pixels leaves the latches of its last byte as it was before the
+// row, and they are picked out only when asked for: whatever reads them next
+// must find what the mask writes one by one leave. Under XOR a plain write
+// stores them, and so does a saved area's row put back. Rows of one word and
+// of more, under every plane and two.
+TEST(Machine, latches_a_pixel_row_leaves_reach_what_reads_them_next) {
+    struct Next {
+        const char* what;
+        void (*read)(Machine& m, uint16_t offset);
+    };
+    const Next nexts[] = {
+        {"a plain write", [](Machine& m, uint16_t offset) { m.VideoWrite(static_cast<uint16_t>(offset + 160), 0x5A); }},
+        {"a saved row put back",
+         [](Machine& m, uint16_t offset) {
+             m.FarToVideo({static_cast<uint16_t>(offset + 240), 6, 1, 80, 0x9000, 0x10});
+         }},
+    };
+    std::mt19937 random(77);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    for (Machine* m : {fast.get(), slow.get()}) m->guard.AddDriverBlock(0x9000, 0x0100);
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < Ega::planeSize; ++i)
+            fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = static_cast<uint8_t>(random());
+    for (uint32_t i = 0x90000; i < 0x91000; ++i)
+        fast->memory.data()[i] = slow->memory.data()[i] = static_cast<uint8_t>(random());
+    const std::vector<BusEvent> noTrace;
+    for (const Next& next : nexts) {
+        for (const uint8_t mapMask : {uint8_t{0x0F}, uint8_t{0x06}}) {
+            for (uint16_t x1 = 0; x1 < 16; x1 += 5) {
+                for (uint16_t x2 = x1; x2 < (x1 & ~7u) + 96; x2 += 3) {
+                    SCOPED_TRACE(testing::Message()
+                                 << next.what << ", map mask " << int{mapMask} << ", pixels " << x1 << ".." << x2);
+                    const uint16_t offset = static_cast<uint16_t>(800 + 80 * x2 + x1 / 8);
+                    for (Machine* m : {fast.get(), slow.get()}) SetRegisters(*m, mapMask, 0x18, 0, 0, 0, 0xFF);
+                    fast->VideoPixelRows(offset, x1, x2, 1, 0);
+                    for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
+                        uint8_t mask = 0;
+                        for (uint32_t p = x; p < x + 8; ++p)
+                            if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
+                        slow->VideoMaskWrite(static_cast<uint16_t>(offset + (x - (x1 & ~7u)) / 8), mask);
+                    }
+                    for (Machine* m : {fast.get(), slow.get()}) next.read(*m, offset);
+                    ExpectMachinesAlike(*fast, *slow, noTrace, noTrace);
+                    if (testing::Test::HasFailure()) return;
+                }
             }
         }
     }
@@ -513,7 +563,7 @@ TEST(Machine, bitmap_rows_equal_their_far_reads_and_mask_writes) {
                                              static_cast<uint8_t>((previous << (8 - shift)) | (b >> shift)));
                         previous = b;
                     }
-                    ASSERT_EQ(fast->ega.latches, slow->ega.latches);
+                    ASSERT_EQ(fast->ega.Latches(), slow->ega.Latches());
                     ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
                     ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
                 }
@@ -557,7 +607,7 @@ TEST(Machine, saved_area_rows_of_every_width_equal_their_bytes_one_by_one) {
                 m->FarToVideo({static_cast<uint16_t>(block.offset + 160), width, rows, 80, 0x9000, block.at});
             }
             ASSERT_EQ(fast->ega.planes, slow->ega.planes);
-            ASSERT_EQ(fast->ega.latches, slow->ega.latches);
+            ASSERT_EQ(fast->ega.Latches(), slow->ega.Latches());
             ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads);
             ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites);
             ASSERT_EQ(std::memcmp(fast->memory.data(), slow->memory.data(), Memory::size), 0);

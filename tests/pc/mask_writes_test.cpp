@@ -40,7 +40,7 @@ struct Pair {
             }
         const std::array<uint8_t, 4> latches = {0x11, 0x22, 0x33, 0x44};
         for (Machine* m : {stretch.get(), single.get()}) {
-            m->ega.latches = latches;
+            m->ega.SetLatches(latches);
             SetRegisters(*m, r);
         }
     }
@@ -87,7 +87,7 @@ struct Pair {
 
     void ExpectAlike() const {
         EXPECT_TRUE(stretch->ega.planes == single->ega.planes);
-        EXPECT_EQ(stretch->ega.latches, single->ega.latches);
+        EXPECT_EQ(stretch->ega.Latches(), single->ega.Latches());
         EXPECT_EQ(stretch->ega.counters.videoReads, single->ega.counters.videoReads);
         EXPECT_EQ(stretch->ega.counters.videoWrites, single->ega.counters.videoWrites);
         EXPECT_EQ(stretch->guard.records, single->guard.records);

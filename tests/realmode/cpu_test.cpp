@@ -87,7 +87,7 @@ TEST_F(CpuTest, video_window_goes_through_the_adapter) {
     pc::FarCallOutcome out =
         Run({0xB8, 0x00, 0xA0, 0x8E, 0xC0, 0x26, 0xA0, 0x05, 0x00, 0x26, 0xC7, 0x06, 0x10, 0x00, 0xFF, 0x81, 0xCB});
     ASSERT_TRUE(out.ok) << out.error;
-    EXPECT_EQ(machine.ega.latches[2], 0x3C);  // the read loaded the latches
+    EXPECT_EQ(machine.ega.Latches()[2], 0x3C);  // the read loaded the latches
     EXPECT_EQ(out.ax & 0xFF, 0);              // read map select 0: plane 0
     for (int plane = 0; plane < 4; ++plane) {
         EXPECT_EQ(machine.ega.planes[plane][0x10], 0xFF);
