@@ -31,7 +31,7 @@ struct Box {
         return {std::max(left, 0), std::max(top, 0), std::min(right, lastColumn), std::min(bottom, lastRow)};
     }
     std::string Text() const {
-        return "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
+        return '(' + std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
                std::to_string(bottom) + ")";
     }
 };
@@ -73,7 +73,7 @@ uint8_t Drawn(const egadrv::DriverState& state, uint8_t pixel) {
 }
 
 std::string At(int x, int y, uint8_t was, uint8_t is) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(was) + " -> " +
+    return '(' + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(was) + " -> " +
            std::to_string(is);
 }
 
