@@ -213,7 +213,11 @@ void DrawBitmap(FarPtr bitmap, int16_t rows, uint16_t bytesPerRow, int16_t dx, i
     deviceX += state.view.originX + 8 * leftBytes;
     deviceY += state.view.originY + top;
     if (deviceX < 0 || deviceY < 0 || deviceX + 8 * drawBytes - 1 > maxX || deviceY + drawRows - 1 > maxY) return;
-    if (orientation != 0 && !Transform(bitmap, srcMaxX, srcMaxY, orientation)) return;
+    // A transformed picture lies in one scratch half; rows that would be read
+    // past it are not the picture's (rows and bytesPerRow disagree with it).
+    if (orientation != 0 && ((top + drawRows - 1) * bytesPerRow + leftBytes + drawBytes > halfBytes ||
+                             !Transform(bitmap, srcMaxX, srcMaxY, orientation)))
+        return;
     bitmap.offset = static_cast<uint16_t>(bitmap.offset + top * bytesPerRow + leftBytes);
     uint16_t column = static_cast<uint16_t>(deviceX);
     uint16_t row = static_cast<uint16_t>(deviceY);

@@ -261,7 +261,8 @@ TEST_P(BitmapTest, nothing_to_draw_leaves_the_scratch_buffer_alone) {
 }
 
 // Requests outside the contract draw nothing and write nothing outside the
-// screen and the ScratchBuffer (the guard watches every write).
+// screen and the ScratchBuffer, nor read past a transform's scratch half
+// (the guard watches every access).
 TEST_P(BitmapTest, requests_beyond_the_contract_draw_nothing) {
     struct Case {
         const char* what;
@@ -276,6 +277,8 @@ TEST_P(BitmapTest, requests_beyond_the_contract_draw_nothing) {
         {"a turn larger than half A", 1, 639, 199, 0, 0, 256, 32, 0, 0, 255, 255, 1},
         {"a row of more than 127 bytes", 1, 639, 199, 0, 0, 1, 1, 0, 0, 1016, 0, 2},
         {"a reversed copy larger than half B", 1, 639, 199, 0, 0, 100, 16, 0, 0, 127, 600, 6},
+        {"turned rows read past half A", 1, 639, 199, 0, 0, 200, 80, 0, 0, 7, 7, 1},
+        {"reversed rows read past half B", 1, 639, 199, 0, 0, 200, 80, 0, 0, 7, 7, 6},
         {"a window off the screen", 1, 639, 199, -16, 0, 4, 2, 0, 0, 0, 0, 0},
         {"a window wider than the screen", 1, 1000, 199, 0, 0, 4, 2, 630, 0, 0, 0, 0},
         {"an overhang past the table", 4, 2559, 799, 0, 0, 700, 1, 0, 700, 0, 0, 0},
