@@ -190,7 +190,11 @@ Error Start(Driver& driver, uint16_t magic) {
 
 Error Load(Driver& driver, const char* file, uint16_t magic) {
     Error error = Place(driver, file);
-    return error == Error::none ? Start(driver, magic) : error;
+    if (error == Error::none && (error = Start(driver, magic)) != Error::none) {
+        Free(driver.segment);  // nothing of the driver is left to call
+        driver.segment = 0;
+    }
+    return error;
 }
 
 const char* ErrorText(Error error) {

@@ -48,7 +48,8 @@ constexpr uint16_t magicAnnounce = 0xA55B;  // the notice and the resize
 // The loading, in two steps or one. Place reads `file`, takes a DOS block of
 // its memory need and places the relocated image at its start. Start calls the
 // load routine with a LoadRecord of `magic`, `interfaceNumber` cleared before
-// the call and checked after it, with AX. Load is the two.
+// the call and checked after it, with AX. Load is the two, and gives the
+// block back when the load routine fails.
 Error Place(Driver& driver, const char* file);
 Error Start(Driver& driver, uint16_t magic = magicAnnounce);
 Error Load(Driver& driver, const char* file, uint16_t magic = magicAnnounce);
