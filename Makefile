@@ -45,8 +45,8 @@ demo: build
 golden: build
 	@scripts/golden
 
-# The operation table of docs/host-interface.md written again from the code's,
-# after a change to it.
+# The operation table of docs/host-interface.md and the host library's typed
+# functions written again from the code's, after a change to it.
 host-doc: build
 	@scripts/host-doc
 

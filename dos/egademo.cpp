@@ -14,22 +14,6 @@
 
 namespace {
 
-// The slots the demo calls itself: the interface's slot numbers.
-enum Slot : uint8_t {
-    closeGraphics = 1,
-    setColour = 8,
-    setClipWindow = 11,
-    setOrigin = 12,
-    placeCursor = 13,
-    setCursorStyle = 14,
-    drawText = 37,
-    eraseRect = 43,
-    fillRect = 44,
-    setOrMode = 47,
-    saveScreenArea = 49,
-    restoreScreenArea = 50,
-};
-
 // BIOS keyboard scan codes.
 constexpr uint8_t keyEscape = 0x01;
 constexpr uint8_t keyUp = 0x48;
@@ -44,24 +28,19 @@ constexpr uint8_t automaticKeys[] = {keyRight, keyDown, keyLeft, keyUp, keyEnter
 bool automatic = false;
 unsigned automaticNext = 0;
 
+using namespace egadrv_host;
+
 dos::Player player;
+Driver& driver = player.driver;
 bool quit = false;
 
-void Call(uint8_t slot, const uint16_t* words, uint8_t count) {
-    if (quit) return;
-    dos::CallOutcome out = dos::CallDriver(player.driver, slot, words, count, static_cast<uint8_t>(2 * count));
-    if (!out.fault) return;
-    dos::Print("egademo: slot ");
-    dos::PrintHex(slot);
-    dos::Print(": ");
-    dos::Print(out.fault);
+// A call that broke the calling convention ends the demo.
+bool Broken() {
+    if (quit || !player.driver.fault) return quit;
+    dos::Print("egademo: ");
+    dos::Print(player.driver.fault);
     dos::Print("\r\n");
-    quit = true;
-}
-
-void Call(uint8_t slot, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
-    const uint16_t words[] = {a, b, c, d};
-    Call(slot, words, 4);
+    return quit = true;
 }
 
 uint8_t Key() {
@@ -74,12 +53,10 @@ uint8_t Key() {
 // The arrow cursor, eight pixels a key, until a key that is no arrow.
 void FollowArrows() {
     int16_t x = 320, y = 100;
-    const uint16_t arrow[] = {0, 0};
-    Call(setCursorStyle, arrow, 2);
+    SetCursorStyle(driver, 0, 0);
     for (;;) {
-        const uint16_t show[] = {1, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
-        Call(placeCursor, show, 3);
-        if (quit) return;
+        PlaceCursor(driver, 1, x, y);
+        if (Broken()) return;
         uint8_t key = Key();
         if (key == keyUp && y >= 8)
             y = static_cast<int16_t>(y - 8);
@@ -92,8 +69,7 @@ void FollowArrows() {
         else
             break;
     }
-    const uint16_t hide[] = {0, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
-    Call(placeCursor, hide, 3);
+    PlaceCursor(driver, 0, x, y);
 }
 
 // A counted string for DrawText.
@@ -103,19 +79,19 @@ const char popupText[] =
 
 void PopUp() {
     Key();
-    Call(saveScreenArea, 192, 64, 447, 135);
-    Call(setOrMode, nullptr, 0);
-    Call(setClipWindow, 0, 0, 639, 199);
-    Call(eraseRect, 192, 64, 447, 135);
-    const uint16_t white[] = {15};
-    Call(setColour, white, 1);
-    Call(fillRect, 196, 68, 443, 131);
-    Call(eraseRect, 199, 71, 440, 128);
-    const uint16_t yellow[] = {14};
-    Call(setColour, yellow, 1);
-    Call(drawText, dos::OwnSegment(), dos::NearOffset(popupText), 212, 96);
+    if (quit) return;
+    SaveScreenArea(driver, 192, 64, 447, 135);
+    SetOrMode(driver);
+    SetClipWindow(driver, 0, 0, 639, 199);
+    EraseRect(driver, 192, 64, 447, 135);
+    SetColour(driver, 15);
+    FillRect(driver, 196, 68, 443, 131);
+    EraseRect(driver, 199, 71, 440, 128);
+    SetColour(driver, 14);
+    DrawText(driver, popupText, 212, 96);
+    if (Broken()) return;
     Key();
-    Call(restoreScreenArea, nullptr, 0);
+    if (!quit) RestoreScreenArea(driver);
 }
 
 // The command line (PSP:0x80 holds its length, then the text): the first
@@ -143,8 +119,11 @@ void PictureName(int n, char* name) {
 }  // namespace
 
 extern "C" __attribute__((regparm(3))) int comMain() {
-    const char* fault = dos::PlaceDriver("EGADRV.DRV", player.driver);
-    if (!fault && !dos::TakeBlocks(player)) fault = "no memory for the demo";
+    const char* fault = nullptr;
+    if (egadrv_host::Place(driver, "EGADRV.DRV") != egadrv_host::Error::none)
+        fault = driver.fault;
+    else if (!dos::TakeBlocks(player))
+        fault = "no memory for the demo";
     if (fault) {
         dos::Print("egademo: ");
         dos::Print(fault);
@@ -165,18 +144,16 @@ extern "C" __attribute__((regparm(3))) int comMain() {
             PopUp();
         if (!quit) Key();
         // Each picture opens graphics afresh, at the origin and with the whole screen.
-        Call(closeGraphics, nullptr, 0);
-        const uint16_t origin[] = {0, 0};
-        Call(setOrigin, origin, 2);
-        Call(setClipWindow, 0, 0, 639, 199);
+        if (Broken()) break;
+        CloseGraphics(driver);
+        SetOrigin(driver, 0, 0);
+        SetClipWindow(driver, 0, 0, 639, 199);
+        Broken();
     }
-    if (player.loaded) {
-        quit = false;
-        Call(closeGraphics, nullptr, 0);
-    }
+    if (player.loaded && !player.driver.fault) CloseGraphics(driver);
     char count[4] = {static_cast<char>('0' + shown / 10 % 10), static_cast<char>('0' + shown % 10), 0};
     dos::Print("egademo: ");
     dos::Print(shown >= 10 ? count : count + 1);
     dos::Print(" pictures shown\r\n");
-    return quit ? 1 : 0;
+    return player.driver.fault ? 1 : 0;
 }

@@ -52,9 +52,8 @@ extern "C" __attribute__((regparm(3))) int comMain() {
     if (!OpenDump(player.dump)) return Stop("cannot write DUMP.TMP");
     if (!dos::TakeBlocks(player)) return Stop("no memory for the host");
     for (const char c : calls::dumpMagic) player.dump.Put(static_cast<uint8_t>(c));
-    fault = dos::PlaceDriver(calls::driverFile, player.driver);
-    if (fault) {
-        dos::Fail(player, fault);
+    if (egadrv_host::Place(player.driver, calls::driverFile) != egadrv_host::Error::none) {
+        dos::Fail(player, player.driver.fault);
     } else {
         dos::Play(player);
         dos::TakePlanes(player);

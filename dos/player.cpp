@@ -135,7 +135,7 @@ bool Call(Player& player) {
     if (player.list.overrun) return Fail(player, "the call list ends inside a record"), false;
     if (slot >= slotCount) return Fail(player, "a call to a slot the OperationTable does not have"), false;
     if (slot == closeGraphicsSlot) TakePlanes(player);  // after it video memory means nothing
-    CallOutcome out = CallDriver(player.driver, slot, words, count, bytesRemoved);
+    egadrv_host::CallOutcome out = egadrv_host::CallSlot(player.driver, slot, words, count, bytesRemoved);
     if (out.fault) return Fail(player, out.fault), false;
     player.dump.Put(calls::ok);
     player.dump.PutWord(out.ax);
@@ -151,11 +151,11 @@ bool Record(Player& player, uint8_t kind) {
     switch (kind) {
         case calls::load: {
             uint16_t magic = player.list.Word();
-            CallOutcome out = LoadDriver(player.driver, magic);
-            if (out.fault) return Fail(player, out.fault), false;
+            if (egadrv_host::Start(player.driver, magic) != egadrv_host::Error::none)
+                return Fail(player, player.driver.fault), false;
             player.loaded = true;
             player.dump.Put(calls::ok);
-            player.dump.PutWord(out.ax);
+            player.dump.PutWord(player.driver.memoryNeed);
             return true;
         }
         case calls::call:

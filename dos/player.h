@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "dos/driver.h"
+#include "dos/host/egadrv_host.h"
 
 namespace dos {
 
@@ -32,7 +32,7 @@ struct Stream {
 };
 
 struct Player {
-    Driver driver;
+    egadrv_host::Driver driver;
     bool placed = false;  // the image is in its block
     bool loaded = false;  // the load routine ran
     Stream list;          // the call list, read in pieces

@@ -1,6 +1,7 @@
 // What the documents say of the interface against what the code and the built
-// file do: the operation table of docs/host-interface.md is the generator's
-// output, and every document's memory need is the one egadrv.drv returns.
+// file do: the operation table of docs/host-interface.md and the host
+// library's typed functions are the generators' output, and every document's
+// memory need is the one egadrv.drv returns.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,7 +16,8 @@
 
 namespace {
 
-const std::filesystem::path docs = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
+const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path docs = root / "docs";
 
 std::string Text(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -45,6 +47,10 @@ std::string ToolOutput(const std::string& arguments) {
 TEST(HostDoc, holds_the_operation_table_the_generator_makes) {
     const std::string doc = Between(Text(docs / "host-interface.md"), "<!-- operations:", "<!-- end of operations -->");
     EXPECT_EQ(doc, ToolOutput("info --operations-markdown")) << "run `make host-doc`";
+}
+
+TEST(HostDoc, the_host_library_has_the_typed_functions_the_generator_makes) {
+    EXPECT_EQ(Text(root / "dos/host/egadrv_operations.h"), ToolOutput("info --host-header")) << "run `make host-doc`";
 }
 
 struct NeedStated {

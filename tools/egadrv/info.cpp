@@ -16,6 +16,7 @@ const Option infoOptions[] = {
     {"--cost", "", "counts the instructions the file executes per pixel, byte and row, and per call of SCRIPT"},
     {"--sizes", "", "the image's bytes by subsystem, from MAP (default: the build's linker map)"},
     {"--operations-markdown", "", "the operation table as the markdown table of docs/host-interface.md"},
+    {"--host-header", "", "the host library's typed functions, dos/host/egadrv_operations.h"},
 };
 
 }  // namespace
@@ -36,13 +37,15 @@ int InfoCommand(const std::vector<Argument>& arguments) {
             positional = argument.value;
         }
     }
-    // The table comes from this program's own operation table, not from a file.
-    if (mode == "--operations-markdown" && !(path.empty() && after.empty())) usage = true;
+    // These come from this program's own operation table, not from a file.
+    const bool fromTable = mode == "--operations-markdown" || mode == "--host-header";
+    if (fromTable && !(path.empty() && after.empty())) usage = true;
     if (usage) {
         std::cerr << "usage: egadrv " << infoCommand.name << " " << infoCommand.synopsis << "\n";
         return 2;
     }
     if (mode == "--operations-markdown") return OperationsMarkdownCommand();
+    if (mode == "--host-header") return HostHeaderCommand();
     if (path.empty()) path = host::DefaultDriverFile();
     if (mode == "--cost") return CostCommand(path, after);
     if (mode == "--sizes") return SizesCommand(path, after.empty() ? EGADRV_MAP_FILE : after);
@@ -57,7 +60,7 @@ int InfoCommand(const std::vector<Argument>& arguments) {
     return host::PrintDriverFile(stdout, file);
 }
 
-const Command infoCommand{"info", "[FILE] [--cost [SCRIPT] | --sizes [MAP]] | --operations-markdown",
+const Command infoCommand{"info", "[FILE] [--cost [SCRIPT] | --sizes [MAP]] | --operations-markdown | --host-header",
                           "shows a driver file's header, relocations, notice, description string, operation table\n"
                           "and memory need (default FILE: the egadrv.drv of the build)",
                           infoOptions, InfoCommand};

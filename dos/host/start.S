@@ -1,5 +1,5 @@
-# The assembly side of the DOS programs: the .COM entry, the far call into the
-# driver, and the DOS print hook that keeps what the driver prints.
+# The start-up file of a host library program: the .COM entry, the far call
+# into the driver, and the block routines the compiler calls.
 #
 # A .COM program starts with CS = DS = ES = SS = its PSP and all free memory;
 # the C++ code runs in that one segment (tiny model) and calls back here.
@@ -20,7 +20,7 @@ comStart:
     movb $0x4A, %ah
     int $0x21
     movzwl %sp, %esp
-    calll comMain               # exit code in AL
+    calll comMain               # int comMain(), the exit code in AL
     movb $0x4C, %ah
     int $0x21
 
@@ -64,41 +64,59 @@ comFarCall:
     popal
     retl
 
-# The print hook: function 09h of interrupt 21h appends its '$'-terminated
-# text to comConsole (as far as it holds) instead of printing it; every other
-# function goes on to DOS.
-    .section .text.hook, "ax", @progbits
-    .globl comPrintHook
-comPrintHook:
-    cmpb $0x09, %ah
-    je 1f
-    ljmpw *%cs:comOldInt21
-1:  pushw %si
-    pushw %di
-    pushw %ax
-    movw %dx, %si
-    movw %cs:comConsoleLength, %di
-2:  movb (%si), %al             # DS:DX is the caller's text
-    cmpb $0x24, %al
-    je 3f
-    cmpw $comConsoleBytes, %di
-    jae 3f
-    movb %al, %cs:comConsole(%di)
-    incw %si
-    incw %di
-    jmp 2b
-3:  movw %di, %cs:comConsoleLength
-    popw %ax
-    popw %di
-    popw %si
-    movb $0x24, %al             # as DOS leaves it
-    iretw
+# memset, memcpy and memmove, which the compiler calls for block clears and
+# copies: with -mregparm=3 the arguments come in EAX, EDX and ECX and the
+# result goes back in EAX. DS = ES and the direction flag clear hold in the
+# tiny model.
+    .section .text.memset, "ax", @progbits
+    .globl memset
+memset:
+    pushl %edi
+    pushl %eax
+    movw %ax, %di
+    movb %dl, %al
+    rep stosb
+    popl %eax
+    popl %edi
+    retl
 
-    .set comConsoleBytes, 1024  # console.h says the same
+    .section .text.memcpy, "ax", @progbits
+    .globl memcpy, memmove
+memcpy:
+    pushl %esi
+    pushl %edi
+    movw %ax, %di
+    movw %dx, %si
+    rep movsb
+    popl %edi
+    popl %esi
+    retl
+
+# A destination above an overlapping source is copied from the top down.
+memmove:
+    cmpw %dx, %ax
+    jbe memcpy
+    pushl %ebx
+    movw %dx, %bx
+    addw %cx, %bx
+    cmpw %ax, %bx
+    popl %ebx
+    jbe memcpy
+    pushl %esi
+    pushl %edi
+    movw %ax, %di
+    movw %dx, %si
+    addw %cx, %di
+    addw %cx, %si
+    decw %di
+    decw %si
+    std
+    rep movsb
+    cld
+    popl %edi
+    popl %esi
+    retl
+
     .section .bss.start, "aw", @nobits
     .p2align 2
 savedEsp: .skip 4
-    .globl comOldInt21, comConsoleLength, comConsole
-comOldInt21: .skip 4
-comConsoleLength: .skip 2
-comConsole: .skip comConsoleBytes
