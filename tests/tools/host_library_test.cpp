@@ -114,7 +114,8 @@ std::vector<std::string> BuildCommands() {
     std::istringstream lines(doc.substr(from, to - from));
     for (std::string line; std::getline(lines, line);) {
         for (const auto& [tool, path] : {std::pair{"clang++ ", EGADRV_CLANGXX}, std::pair{"ld.lld ", EGADRV_LLD}})
-            if (line.starts_with(tool)) commands.push_back("'" + std::string(path) + "' " + line.substr(std::string(tool).size()));
+            if (line.starts_with(tool))
+                commands.push_back('\'' + std::string(path) + "' " + line.substr(std::string(tool).size()));
     }
     return commands;
 }
