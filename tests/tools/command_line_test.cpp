@@ -5,10 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "tools/egadrv/temp_directory.h"
 
 namespace {
 
@@ -31,10 +36,10 @@ Outcome Egadrv(const std::string& arguments, const std::string& before = "") {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-// A script in the temporary directory, for a run; the process id keeps
-// concurrent suites apart.
+// A script in a folder made for this test run, removed with it.
 std::string ScriptFile(const std::string& name, const std::string& text) {
-    const fs::path path = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+    static const tool::TempDirectory dir("egadrv-test");
+    const fs::path path = dir.path() / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -193,6 +198,27 @@ TEST(CommandLine, endless_or_overlong_input_is_a_script_error_in_bounded_memory)
     }
     fs::remove(longLine);
     fs::remove(badLast);
+}
+
+// A driver whose load routine loops writing outside its memory ends at the
+// instruction bound with the first guard records and a count of the rest.
+TEST(CommandLine, a_driver_looping_out_of_bounds_ends_in_bounded_memory) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << "the real-mode driver is not built";
+    const std::string limit = addressSanitizer ? "" : "ulimit -v 2000000; ";
+    std::ifstream in(host::DefaultDriverFile(), std::ios::binary);
+    std::vector<char> driver{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(driver.size(), 0x200u);
+    // At the load entry (image offset 0xDB): mov byte [0], 0; jmp back to it.
+    const size_t entry = 16u * (static_cast<uint8_t>(driver[8]) | static_cast<uint8_t>(driver[9]) << 8) + 0xDB;
+    const char loop[] = {'\xC6', '\x06', 0, 0, 0, '\xEB', '\xF9'};
+    std::copy(std::begin(loop), std::end(loop), driver.begin() + static_cast<std::ptrdiff_t>(entry));
+    const std::string file = ScriptFile("loop.drv", std::string(driver.begin(), driver.end()));
+    const std::string script = ScriptFile("loop.calls", "OpenGraphics 1\n");
+    const Outcome outcome = Egadrv("run '" + script + "' --target realmode --driver '" + file + "'", limit);
+    EXPECT_EQ(outcome.code, 3) << outcome.output.substr(0, 400);
+    EXPECT_NE(outcome.output.find("no return after"), std::string::npos);
+    EXPECT_NE(outcome.output.find("more records not kept"), std::string::npos);
+    EXPECT_LT(outcome.output.size(), 20000u);
 }
 
 }  // namespace
