@@ -149,7 +149,7 @@ class Machine {
     };
     OlderCpu olderCpu;
 
-private:
+  private:
     // The one question every fast path asks: may the driver's writes to video
     // bytes first..last (unwrapped offsets) go ahead with nobody told, the
     // trace off and the guard allowing them all?
@@ -281,10 +281,16 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
 
 inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
     const uint32_t after = (x2 >> 3) - (x1 >> 3);  // bytes after the first
-    if (rows == 1 && Untraced(offset, offset + after) &&
-        ega.PixelRow(offset, x1 & 7u, x2 - (x1 & ~7u), flip)) [[likely]]
+    if (rows == 1 && Untraced(offset, offset + after) && ega.PixelRow(offset, x1 & 7u, x2 - (x1 & ~7u), flip))
+        [[likely]]
         return;
     VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);
+}
+
+// Whether `bytes` far bytes from segment:offset (at `linear`) lie side by side
+// in conventional memory: within the segment and below the video window.
+constexpr bool BlockInMemory(uint32_t linear, uint16_t offset, uint32_t bytes) {
+    return offset + bytes <= 0x10000 && linear + bytes <= videoBegin;
 }
 
 // The row's far bytes lie below the video window, so the 16 bytes after them
@@ -292,9 +298,9 @@ inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, u
 inline void Machine::VideoBitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift) {
     const uint32_t count = width + (shift != 0);
     const uint32_t linear = Linear(segment, at);
-    if (count != 0 && uint32_t{at} + width <= 0x10000 && linear + width <= videoBegin &&
-        Untraced(offset, offset + count - 1) && (width == 0 || guard.AllowsRead(linear, width)) &&
-        ega.BitmapRow(offset, memory.data() + linear, width, shift)) [[likely]]
+    if (count != 0 && BlockInMemory(linear, at, width) && Untraced(offset, offset + count - 1) &&
+        (width == 0 || guard.AllowsRead(linear, width)) && ega.BitmapRow(offset, memory.data() + linear, width, shift))
+        [[likely]]
         return;
     BitmapRowByCalls(offset, segment, at, width, shift);
 }
@@ -315,13 +321,9 @@ inline void Machine::VideoBitmapRow(uint16_t offset, uint16_t segment, uint16_t 
         memory.WriteByte(linear, value);
 }
 
-// Below the window and not at the segment's last byte, the two bytes of a
-// word lie side by side in conventional memory.
-constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset != 0xFFFF && linear + 2 <= videoBegin; }
-
 [[gnu::always_inline]] inline uint16_t Machine::FarReadWord(uint16_t segment, uint16_t offset) {
     const uint32_t linear = Linear(segment, offset);
-    if (WordInMemory(linear, offset) && guard.AllowsRead(linear, 2)) [[likely]] {
+    if (BlockInMemory(linear, offset, 2) && guard.AllowsRead(linear, 2)) [[likely]] {
         uint16_t value;  // the host is little-endian, as the latches' word assumes
         std::memcpy(&value, memory.data() + linear, 2);
         return value;
@@ -331,7 +333,7 @@ constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset !=
 
 [[gnu::always_inline]] inline void Machine::FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
     const uint32_t linear = Linear(segment, offset);
-    if (WordInMemory(linear, offset) && guard.Allows(linear, 2)) [[likely]]
+    if (BlockInMemory(linear, offset, 2) && guard.Allows(linear, 2)) [[likely]]
         return static_cast<void>(std::memcpy(memory.data() + linear, &value, 2));
     WriteByte(linear, static_cast<uint8_t>(value));
     WriteByte(Linear(segment, static_cast<uint16_t>(offset + 1)), static_cast<uint8_t>(value >> 8));
@@ -339,8 +341,8 @@ constexpr bool WordInMemory(uint32_t linear, uint16_t offset) { return offset !=
 
 inline uint8_t* Machine::DirectBlock(uint16_t segment, uint16_t offset, uint32_t bytes) {
     const uint32_t linear = Linear(segment, offset);
-    if (offset + bytes <= 0x10000 && linear + bytes <= videoBegin && guard.Allows(linear, bytes) &&
-        guard.AllowsRead(linear, bytes)) [[likely]]
+    if (BlockInMemory(linear, offset, bytes) && guard.Allows(linear, bytes) && guard.AllowsRead(linear, bytes))
+        [[likely]]
         return memory.data() + linear;
     return nullptr;
 }
