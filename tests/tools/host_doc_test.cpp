@@ -1,7 +1,7 @@
 // What the documents say of the interface against what the code and the built
-// file do: the operation table of docs/host-interface.md and the host
-// library's typed functions are the generators' output, and every document's
-// memory need is the one egadrv.drv returns.
+// file do: the operation table of docs/host-interface.md, the host library's
+// typed functions and its NASM include are the generators' output, and every
+// document's memory need is the one egadrv.drv returns.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -51,6 +51,10 @@ TEST(HostDoc, holds_the_operation_table_the_generator_makes) {
 
 TEST(HostDoc, the_host_library_has_the_typed_functions_the_generator_makes) {
     EXPECT_EQ(Text(root / "dos/host/egadrv_operations.h"), ToolOutput("info --host-header")) << "run `make host-doc`";
+}
+
+TEST(HostDoc, the_nasm_include_is_the_one_the_generator_makes) {
+    EXPECT_EQ(Text(root / "dos/host/egadrv.inc"), ToolOutput("info --nasm-include")) << "run `make host-doc`";
 }
 
 struct NeedStated {

@@ -7,30 +7,18 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "mz/mz_header.h"
 #include "tests/fixture.h"
+#include "tests/tools/dos_program.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
-
-std::string Text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using namespace testing_egadrv;
 
 // The program: three refused loads, then the picture, its planes to SCREEN.BIN.
 const char program[] = R"(#include "egadrv_host.h"
@@ -95,89 +83,31 @@ const char refusals[] = "MISSING.DRV: no driver file\r\n"
                         "DAMAGED.DRV: a damaged driver file\r\n"
                         "OTHER.DRV: a driver of another interface\r\n";
 
-// A load routine that writes interface number 12 in the LoadRecord and returns.
-// clang-format off
-const uint8_t otherInterfaceLoad[] = {
-    0x89, 0xE3,                    // mov bx, sp
-    0x36, 0xC4, 0x5F, 0x04,        // les bx, ss:[bx+4]: the LoadRecord
-    0x26, 0xC7, 0x07, 0x0C, 0x00,  // mov word es:[bx], 12
-    0xCA, 0x04, 0x00,              // retf 4
-};
-// clang-format on
-
-// The document's build lines, with the project's clang++ and ld.lld.
-std::vector<std::string> BuildCommands() {
-    const std::string doc = Text(root / "docs/host-interface.md");
-    const size_t from = doc.find("<!-- build:"), to = doc.find("<!-- end of build -->");
-    std::vector<std::string> commands;
-    if (from == std::string::npos || to == std::string::npos) return commands;
-    std::istringstream lines(doc.substr(from, to - from));
-    for (std::string line; std::getline(lines, line);) {
-        for (const auto& [tool, path] : {std::pair{"clang++ ", EGADRV_CLANGXX}, std::pair{"ld.lld ", EGADRV_LLD}})
-            if (line.starts_with(tool))
-                commands.push_back('\'' + std::string(path) + "' " + line.substr(std::string(tool).size()));
-    }
-    return commands;
-}
-
-bool Found(const char* path) { return *path && !std::string(path).ends_with("NOTFOUND"); }
-
-// One byte a pixel, row 0 first, from four planes of 16,000 bytes.
-std::vector<uint8_t> PlanesToPixels(const std::string& planes) {
-    std::vector<uint8_t> pixels(640 * 200, 0);
-    if (planes.size() != 4 * 16000) return {};
-    for (size_t i = 0; i < pixels.size(); ++i)
-        for (int plane = 0; plane < 4; ++plane)
-            if (static_cast<uint8_t>(planes[plane * 16000 + i / 8]) & (0x80 >> (i % 8))) pixels[i] |= 1 << plane;
-    return pixels;
-}
-
 TEST(HostLibrary, a_program_built_from_the_library_and_the_document_draws_what_egadrv_run_draws) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     if (!Found(EGADRV_CLANGXX) || !Found(EGADRV_LLD)) GTEST_SKIP() << "no clang++ or ld.lld";
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
     tool::TempDirectory dir("egadrv-test");
-    const fs::path at = dir.path();
-    fs::create_directory(at / "host");
-    for (const fs::directory_entry& entry : fs::directory_iterator(root / "dos/host"))
-        fs::copy_file(entry.path(), at / "host" / entry.path().filename());
-    WriteText(at / "draw.cpp", program);
-
-    const std::vector<std::string> commands = BuildCommands();
-    ASSERT_EQ(commands.size(), 5u) << "the document's build lines: four compiles and a link";
-    for (const std::string& command : commands)
-        ASSERT_EQ(std::system(("cd '" + at.string() + "' && " + command + " 2>build.err").c_str()), 0)
-            << command << "\n" << Text(at / "build.err");
+    const std::filesystem::path at = dir.path();
+    const std::string built = BuildLibraryProgram(at, program);
+    ASSERT_EQ(built, "");
 
     const std::string driver = Text(host::DefaultDriverFile());
     WriteText(at / "EGADRV.DRV", driver);
     std::string damaged = driver;
     damaged[0] = 'X';
     WriteText(at / "DAMAGED.DRV", damaged);
-    std::string other = driver;
-    std::copy(std::begin(otherInterfaceLoad), std::end(otherInterfaceLoad),
-              other.begin() + mz::headerBytes + mz::loadRoutine);
-    WriteText(at / "OTHER.DRV", other);
-    WriteText(at / "dosbox.conf", "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
-                                  "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
-                                  "[autoexec]\nmount c .\nc:\nDRAW.COM > SAID.TXT\nexit\n");
-    const std::string dosbox = "cd '" + at.string() +
-                               "' && HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf dosbox.conf "
-                               ">dosbox.log 2>&1 </dev/null";
-    ASSERT_EQ(std::system(dosbox.c_str()), 0) << Text(at / "dosbox.log");
+    WriteText(at / "OTHER.DRV", WithLoadRoutine(driver, otherInterfaceLoad));
+    ASSERT_EQ(RunDosBox(at, "DRAW.COM > SAID.TXT"), "");
     const std::string notice = driver.substr(mz::headerBytes + mz::noticeOffset, mz::noticeBytes - 1);  // up to '$'
     EXPECT_EQ(Text(at / "SAID.TXT"), refusals + notice + "drawn\r\n");
 
-    const std::string run = "cd '" + at.string() + "' && '" EGADRV_TOOL "' run t.calls --pixels model.pixels >/dev/null";
-    WriteText(at / "t.calls", script);
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    const std::string model = Text(at / "model.pixels");
+    const std::vector<uint8_t> model = ModelPixels(at, script);
     ASSERT_EQ(model.size(), 640u * 200u);
     for (const char colour : {12, 14, 15})  // a blank screen on both would prove nothing
         EXPECT_NE(std::count(model.begin(), model.end(), colour), 0) << "no pixel of colour " << int{colour};
     ASSERT_EQ(Text(at / "SCREEN.BIN").size(), 4u * 16000u);
-    EXPECT_TRUE(PlanesToPixels(Text(at / "SCREEN.BIN")) == std::vector<uint8_t>(model.begin(), model.end()))
-        << "the screen under DOSBox is not the model's";
+    EXPECT_TRUE(PlanesToPixels(Text(at / "SCREEN.BIN")) == model) << "the screen under DOSBox is not the model's";
 }
 
 }  // namespace

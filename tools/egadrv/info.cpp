@@ -17,6 +17,7 @@ const Option infoOptions[] = {
     {"--sizes", "", "the image's bytes by subsystem, from MAP (default: the build's linker map)"},
     {"--operations-markdown", "", "the operation table as the markdown table of docs/host-interface.md"},
     {"--host-header", "", "the host library's typed functions, dos/host/egadrv_operations.h"},
+    {"--nasm-include", "", "the interface for a NASM host, dos/host/egadrv.inc"},
 };
 
 }  // namespace
@@ -38,7 +39,7 @@ int InfoCommand(const std::vector<Argument>& arguments) {
         }
     }
     // These come from this program's own operation table, not from a file.
-    const bool fromTable = mode == "--operations-markdown" || mode == "--host-header";
+    const bool fromTable = mode == "--operations-markdown" || mode == "--host-header" || mode == "--nasm-include";
     if (fromTable && !(path.empty() && after.empty())) usage = true;
     if (usage) {
         std::cerr << "usage: egadrv " << infoCommand.name << " " << infoCommand.synopsis << "\n";
@@ -46,6 +47,7 @@ int InfoCommand(const std::vector<Argument>& arguments) {
     }
     if (mode == "--operations-markdown") return OperationsMarkdownCommand();
     if (mode == "--host-header") return HostHeaderCommand();
+    if (mode == "--nasm-include") return NasmIncludeCommand();
     if (path.empty()) path = host::DefaultDriverFile();
     if (mode == "--cost") return CostCommand(path, after);
     if (mode == "--sizes") return SizesCommand(path, after.empty() ? EGADRV_MAP_FILE : after);
@@ -60,9 +62,10 @@ int InfoCommand(const std::vector<Argument>& arguments) {
     return host::PrintDriverFile(stdout, file);
 }
 
-const Command infoCommand{"info", "[FILE] [--cost [SCRIPT] | --sizes [MAP]] | --operations-markdown | --host-header",
-                          "shows a driver file's header, relocations, notice, description string, operation table\n"
-                          "and memory need (default FILE: the egadrv.drv of the build)",
-                          infoOptions, InfoCommand};
+const Command infoCommand{
+    "info", "[FILE] [--cost [SCRIPT] | --sizes [MAP]] | --operations-markdown | --host-header | --nasm-include",
+    "shows a driver file's header, relocations, notice, description string, operation table\n"
+    "and memory need (default FILE: the egadrv.drv of the build)",
+    infoOptions, InfoCommand};
 
 }  // namespace tool
