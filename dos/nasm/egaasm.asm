@@ -1,5 +1,5 @@
-; egaasm.com: a host written in NASM with egadrv.inc alone. It loads
-; EGADRV.DRV through DOS, draws a fixed picture and the driver's name
+; egaasm.com [FILE]: a host written in NASM with egadrv.inc alone. It loads
+; FILE (EGADRV.DRV without one) through DOS, draws a fixed picture and the driver's name
 ; (egaasm.calls holds the same calls for `egadrv run`), writes the four
 ; planes to SCREEN.BIN, closes graphics and says "drawn". A load or a step
 ; that fails says why and ends with exit code 1.
@@ -96,11 +96,40 @@ SeekFile:
 .failed:
         fail    damaged
 
+; DriverName: DX the driver file's name, the first word of the command
+; line (at most 126 characters after the PSP's count byte), else EGADRV.DRV.
+DriverName:
+        cld
+        push    ds
+        pop     es
+        mov     si, 0x81                ; the command line, ended by CR
+        mov     di, givenName
+.blank:
+        lodsb
+        cmp     al, ' '
+        je      .blank
+        cmp     al, 9
+        je      .blank
+.copy:
+        cmp     al, ' '
+        jbe     .end                    ; a blank, a tab or the CR
+        stosb
+        lodsb
+        jmp     .copy
+.end:
+        mov     byte [di], 0
+        mov     dx, givenName
+        cmp     di, givenName
+        jne     .given
+        mov     dx, driverName
+.given:
+        ret
+
 ; LoadDriver: reads the header, takes a DOS block of the memory need, reads
 ; the image to its start, relocates it and calls the load routine.
 LoadDriver:
+        call    DriverName
         mov     ax, 0x3D00              ; open for reading
-        mov     dx, driverName
         int     0x21
         jnc     .open
         fail    missing
@@ -303,3 +332,4 @@ graphicsOn      db 0                    ; Stop closes graphics first
         align   2
 header          times MZ_HEADER_BYTES db 0
 entry           dd 0                    ; a relocation entry: offset, segment
+givenName       times 128 db 0          ; the command line's word, NUL ended

@@ -23,6 +23,8 @@ void WriteText(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 bool Found(const char* path) { return *path && !std::string(path).ends_with("NOTFOUND"); }
 
+bool DosBoxInstalled() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+
 std::vector<std::string> DocumentCommands(const std::string& name, const std::vector<ToolPath>& tools) {
     const std::string doc = Text(sourceRoot / "docs/host-interface.md");
     const size_t from = doc.find("<!-- " + name + ":"), to = doc.find("<!-- end of " + name + " -->");

@@ -20,6 +20,9 @@ void WriteText(const std::filesystem::path& path, const std::string& text);
 // A tool's path from the build, empty or ...-NOTFOUND when configure found none.
 bool Found(const char* path);
 
+// Whether Debian's dosbox is on the PATH.
+bool DosBoxInstalled();
+
 // The command lines of docs/host-interface.md between the line `<!-- NAME:`
 // and the next `<!-- end of NAME -->`, each line that starts with one of the
 // tools' names run with the build's program of that name instead.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,7 +85,7 @@ const char refusals[] = "MISSING.DRV: no driver file\r\n"
 TEST(HostLibrary, a_program_built_from_the_library_and_the_document_draws_what_egadrv_run_draws) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     if (!Found(EGADRV_CLANGXX) || !Found(EGADRV_LLD)) GTEST_SKIP() << "no clang++ or ld.lld";
-    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
+    if (!DosBoxInstalled()) GTEST_SKIP() << "dosbox is not installed";
     tool::TempDirectory dir("egadrv-test");
     const std::filesystem::path at = dir.path();
     const std::string built = BuildLibraryProgram(at, program);

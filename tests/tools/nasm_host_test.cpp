@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ using namespace testing_egadrv;
 TEST(NasmHost, the_assembled_host_draws_what_egadrv_run_draws_from_its_calls) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     if (!Found(EGADRV_NASM)) GTEST_SKIP() << "nasm is not installed";
-    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
+    if (!DosBoxInstalled()) GTEST_SKIP() << "dosbox is not installed";
     tool::TempDirectory dir("egadrv-test");
     const std::filesystem::path at = dir.path();
     WriteText(at / "egaasm.asm", Text(sourceRoot / "dos/nasm/egaasm.asm"));
