@@ -4,5 +4,5 @@ include_guard(GLOBAL)
 
 find_program(EGADRV_NASM NAMES nasm NO_CMAKE_SYSTEM_PATH)
 if(NOT EGADRV_NASM)
-  message(NOTICE "egadrv: no nasm on the PATH: the NASM host (dos/nasm) is not built; its test skips")
+  message(NOTICE "egadrv: no nasm on the PATH: the NASM host (dos/nasm) is not built; its tests skip")
 endif()
