@@ -21,6 +21,7 @@
 #include "host/host.h"
 #include "mz/mz_header.h"
 #include "tests/fixture.h"
+#include "tests/tools/address_limit.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/temp_directory.h"
@@ -353,9 +354,10 @@ struct ToolOutcome {
     std::string output;  // stdout and stderr together
 };
 
-// `egadrv ARGUMENTS` run in `dir`, as a user runs it.
-ToolOutcome Egadrv(const fs::path& dir, const std::string& arguments) {
-    const std::string command = "cd '" + dir.string() + "' && '" EGADRV_TOOL "' " + arguments + " 2>&1";
+// `egadrv ARGUMENTS` run in `dir`, as a user runs it, after the shell
+// commands `before`.
+ToolOutcome Egadrv(const fs::path& dir, const std::string& arguments, const std::string& before = "") {
+    const std::string command = before + "cd '" + dir.string() + "' && '" EGADRV_TOOL "' " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "popen failed"};
     ToolOutcome outcome;
@@ -430,6 +432,41 @@ TEST(DosboxRun, runs_any_script_the_native_target_runs) {
             EXPECT_TRUE(ReadBytes(dosbox / file) == ReadBytes(native / file));
         }
     }
+}
+
+// A million calls under DOSBox in 128 MiB of address space: the call list
+// (7 MB), the replies (7 MB) and the statements they come from (some 400 MB
+// held as parsed) must never be in memory whole. A stand-in for DOSBox
+// leaves the dump the real one would once it found the whole call list in
+// place, so that only the tool's own work takes time. (ASan reserves more
+// than the limit, so there it goes.)
+TEST(DosboxRun, a_million_calls_run_in_bounded_memory) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    const std::string limit = testing_egadrv::AddressSpaceLimit(131072);
+    constexpr int calls = 1000000;
+    std::string script;
+    std::vector<uint8_t> list = {'E', 'G', 'A', 'C', calls::load, 0x5A, 0xA5};
+    std::vector<uint8_t> dump = {'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0};  // load: AX 0x0318
+    for (int i = 0; i < calls; ++i) {
+        script += "SetColour 3\n";
+        list.insert(list.end(), {calls::call, 8, 2, 1, calls::word, 3, 0});
+        dump.insert(dump.end(), {0, 0, 0, 0, 0, 0, 0});
+    }
+    script += "GetColour\n";
+    list.insert(list.end(), {calls::call, 7, 0, 0, calls::end});
+    dump.insert(dump.end(), {0, 3, 0, 0, 0, 0, 0, 0});  // GetColour: AX 3; then no graphics
+    tool::TempDirectory dir("egadrv-test");
+    std::ofstream(dir / "t.calls") << script;
+    WriteBytes(dir / "list.bin", list);
+    WriteBytes(dir / "dump.bin", dump);
+    const std::string fake = dir / "fake_dosbox";
+    std::ofstream(fake) << "#!/bin/sh\ncmp -s CALLS.BIN '" << dir / "list.bin" << "' && exec cp '" << dir / "dump.bin"
+                        << "' DUMP.BIN\n";
+    fs::permissions(fake, fs::perms::owner_all);
+
+    ToolOutcome outcome = Egadrv(dir.path(), "run t.calls --target dosbox --dosbox '" + fake + "'", limit);
+    EXPECT_EQ(outcome.code, 0) << outcome.output;
+    EXPECT_EQ(outcome.output, "GetColour 3\n");
 }
 
 // A load routine that writes interface number 12 in the LoadRecord and
