@@ -262,6 +262,31 @@ void AppendRecord(std::vector<uint8_t>& bytes, const Statement& s) {
     }
 }
 
+// The shape of the record a statement makes.
+RecordShape ShapeOf(const Statement& statement) {
+    switch (statement.kind) {
+        case Statement::Kind::load:
+            return {calls::load, {}};
+        case Statement::Kind::call: {
+            RecordShape shape{calls::call, {}};
+            for (const Piece& piece : statement.pieces) {
+                if (piece.kind == Piece::Kind::word || piece.kind == Piece::Kind::data) continue;
+                shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
+                shape.captures = shape.captures || KindOf(piece) == calls::capture;
+            }
+            return shape;
+        }
+        case Statement::Kind::expectPixel:
+            return {calls::pixel, {}};
+        case Statement::Kind::dosTake:
+            return {calls::dosTake, {}};
+        case Statement::Kind::dosLeave:
+            return {calls::dosLeave, {}};
+        default:
+            return {};
+    }
+}
+
 void ReadMagic(DumpReader& in) {
     in.Where("in its magic");
     if (in.Text(4) != std::string(calls::dumpMagic, 4)) throw DosboxError("the dump does not start with EGAD");
@@ -339,30 +364,6 @@ class HeldReplies : public ReplySource {
 };
 
 }  // namespace
-
-RecordShape ShapeOf(const Statement& statement) {
-    switch (statement.kind) {
-        case Statement::Kind::load:
-            return {calls::load, {}};
-        case Statement::Kind::call: {
-            RecordShape shape{calls::call, {}};
-            for (const Piece& piece : statement.pieces) {
-                if (piece.kind == Piece::Kind::word || piece.kind == Piece::Kind::data) continue;
-                shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
-                shape.captures = shape.captures || KindOf(piece) == calls::capture;
-            }
-            return shape;
-        }
-        case Statement::Kind::expectPixel:
-            return {calls::pixel, {}};
-        case Statement::Kind::dosTake:
-            return {calls::dosTake, {}};
-        case Statement::Kind::dosLeave:
-            return {calls::dosLeave, {}};
-        default:
-            return {};
-    }
-}
 
 CallListWriter::CallListWriter(std::ostream& out) : out_(out) { out_.write(calls::listMagic, 4); }
 
@@ -470,7 +471,7 @@ DumpFile::DumpFile(std::istream& in, ScriptFile& script) : in_(in) {
     // Only where the planes start is kept; they are read again when the screen is asked for.
     Planes planes;
     planesAt_ = in_.at();
-    graphics_ = ReadPlanes(in_, planes);
+    ReadPlanes(in_, planes);
     in_.Seek(first);
 }
 

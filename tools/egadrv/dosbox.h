@@ -18,7 +18,6 @@
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,9 +52,6 @@ struct CallList {
     std::vector<uint8_t> bytes;
     std::vector<RecordShape> records;  // the implicit or written load first
 };
-
-// The shape of the record a statement makes.
-RecordShape ShapeOf(const script::Statement& statement);
 
 // Writes a call list to a stream as the statements come, each record as its
 // statement is added: the load first (the script's own or the one the runner
@@ -170,7 +166,6 @@ class DumpFile : public ReplySource {
     size_t replies_ = 0;  // the dump holds, a failed one included
     size_t next_ = 0;
     Reply reply_;
-    bool graphics_ = false;
     size_t planesAt_ = 0;
 };
 
