@@ -69,6 +69,25 @@ TEST(DosboxDump, is_read_in_the_shape_of_its_call_list) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A dump read as the tool reads it, a reply at a time, against goodScript
+// read from a file as a stream.
+struct StreamedDump {
+    explicit StreamedDump(const std::vector<uint8_t>& bytes)
+        : folder("egadrv-test"),
+          script(Written(folder, goodScript)),
+          in(std::string(bytes.begin(), bytes.end())),
+          dump(in, script) {}
+    static std::string Written(const tool::TempDirectory& folder, const std::string& text) {
+        std::ofstream(folder / "t.calls") << text;
+        return folder / "t.calls";
+    }
+
+    tool::TempDirectory folder;
+    script::ScriptFile script;
+    std::istringstream in;
+    tool::DumpFile dump;
+};
+
 TEST(DosboxDump, names_where_a_bad_dump_breaks_off) {
     struct Case {
         size_t keep;  // bytes of the good dump kept
@@ -94,6 +113,38 @@ TEST(DosboxDump, names_where_a_bad_dump_breaks_off) {
         } catch (const tool::DosboxError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
+        // The tool's reader refuses it alike, before the replay.
+        try {
+            StreamedDump streamed(dump);
+            ADD_FAILURE() << "read";
+        } catch (const tool::DosboxError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// A run replayed from a dump file, a reply at a time, as the tool does:
+// the same lines, messages and screen as from the dump in memory.
+TEST(DosboxDump, a_dump_file_replays_as_the_dump_in_memory) {
+    std::vector<uint8_t> failed = Bytes({'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0, 0, 15, 0, 0, 0, 0, 0, 1, 2, 'n', 'o', 0});
+    std::vector<uint8_t> graphics = GoodDump();
+    graphics.back() = 1;
+    for (int plane = 0; plane < calls::planeCount; ++plane)
+        for (int i = 0; i < calls::planeBytes; ++i) graphics.push_back(static_cast<uint8_t>(i * (plane + 3) >> 4));
+    for (const std::vector<uint8_t>* bytes : {&graphics, &failed}) {
+        SCOPED_TRACE(bytes == &failed ? "failed" : "graphics");
+        StreamedDump file(*bytes);
+        tool::DumpSession streamed(file.dump);
+        std::ostringstream out, err;
+        const int code = script::RunScript(script::CheckedScript{file.script}, streamed, out, err);
+
+        const tool::Dump dump = tool::ParseDump(List(), *bytes);
+        tool::DumpSession held(dump);
+        std::ostringstream heldOut, heldErr;
+        EXPECT_EQ(code, script::RunScript(script::ParseScript(goodScript, file.script.path()), held, heldOut, heldErr));
+        EXPECT_EQ(out.str(), heldOut.str());
+        EXPECT_EQ(err.str(), heldErr.str());
+        EXPECT_TRUE(file.dump.Pixels() == dump.Pixels());
     }
 }
 
