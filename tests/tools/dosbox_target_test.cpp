@@ -126,7 +126,8 @@ TEST(DosboxDump, names_where_a_bad_dump_breaks_off) {
 // A run replayed from a dump file, a reply at a time, as the tool does:
 // the same lines, messages and screen as from the dump in memory.
 TEST(DosboxDump, a_dump_file_replays_as_the_dump_in_memory) {
-    std::vector<uint8_t> failed = Bytes({'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0, 0, 15, 0, 0, 0, 0, 0, 1, 2, 'n', 'o', 0});
+    std::vector<uint8_t> failed =
+        Bytes({'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0, 0, 15, 0, 0, 0, 0, 0, 1, 2, 'n', 'o', 0});
     std::vector<uint8_t> graphics = GoodDump();
     graphics.back() = 1;
     for (int plane = 0; plane < calls::planeCount; ++plane)
@@ -511,7 +512,8 @@ TEST(DosboxRun, a_million_calls_run_in_bounded_memory) {
     WriteBytes(dir / "list.bin", list);
     WriteBytes(dir / "dump.bin", dump);
     const std::string fake = dir / "fake_dosbox";
-    std::ofstream(fake) << "#!/bin/sh\ncmp -s CALLS.BIN '" << dir / "list.bin" << "' && exec cp '" << dir / "dump.bin"
+    std::ofstream(fake) << "#!/bin/sh\ncmp -s CALLS.BIN '" << dir / "list.bin"
+                        << "' && exec cp '" << dir / "dump.bin"
                         << "' DUMP.BIN\n";
     fs::permissions(fake, fs::perms::owner_all);
 

@@ -182,8 +182,8 @@ int RunOnDosbox(const CheckedScript& script, RunOptions& options) {
     options.dosboxOptions.driverFile = options.driverFile;
     // Checked as the realmode target checks it, so that a bad file gets the same message.
     mz::ReadFile(options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile);
-    std::ifstream bytes = RunDosbox([&](const std::filesystem::path& list) { WriteCallList(script.file, list); },
-                                    options.dosboxOptions);
+    std::ifstream bytes =
+        RunDosbox([&](const std::filesystem::path& list) { WriteCallList(script.file, list); }, options.dosboxOptions);
     DumpFile dump(bytes, script.file);
     DumpSession session(dump);
     CaptureImage capture;
