@@ -367,11 +367,16 @@ CheckedScript CheckScript(ScriptFile& file) {
     return checked;
 }
 
+int RunScript(const CheckedScript& script, Session& session, std::ostream& out, std::ostream& err,
+              CaptureImage* capture) {
+    return Runner(script.file.path(), session, out, err, capture, {})
+        .Run([&](const StatementSink& each) { script.file.Each(each); }, script.warns);
+}
+
 int RunScript(const CheckedScript& script, host::Host& host, std::ostream& out, std::ostream& err,
               CaptureImage* capture) {
     HostSession session(host);
-    return Runner(script.file.path(), session, out, err, capture, {})
-        .Run([&](const StatementSink& each) { script.file.Each(each); }, script.warns);
+    return RunScript(script, session, out, err, capture);
 }
 
 std::string OutputForm(uint8_t slot) {

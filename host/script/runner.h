@@ -81,8 +81,11 @@ struct CheckedScript {
 // The first pass; throws ScriptError at the first fault, std::runtime_error
 // when the file cannot be read.
 CheckedScript CheckScript(ScriptFile& file);
-// The run of a checked script file on a host of the PC model, reading the
-// file again (twice when it warns: the warnings come before the run).
+// The run of a checked script file on a session, reading the file again
+// (twice when it warns: the warnings come before the run).
+int RunScript(const CheckedScript& script, Session& session, std::ostream& out, std::ostream& err,
+              CaptureImage* capture = nullptr);
+// The same on a host of the PC model.
 int RunScript(const CheckedScript& script, host::Host& host, std::ostream& out, std::ostream& err,
               CaptureImage* capture = nullptr);
 

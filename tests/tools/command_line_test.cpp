@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/tools/address_limit.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace {
@@ -158,20 +159,12 @@ TEST(CommandLine, dash_reads_the_script_from_standard_input) {
     EXPECT_EQ(badPipe.output, "-:2:1: unknown operation or directive 'DrawLin' (did you mean DrawLine?)\n");
 }
 
-#if defined(__has_feature)
-constexpr bool addressSanitizer = __has_feature(address_sanitizer);
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 // Input without end or without line ends must end in a script error at the
 // place, read in bounded memory, and a bad last line must leave every line
 // before it unrun. The address-space limit turns a reader that keeps what it
 // reads into a failure (ASan reserves more than it, so there it goes).
 TEST(CommandLine, endless_or_overlong_input_is_a_script_error_in_bounded_memory) {
-    const std::string limit = addressSanitizer ? "" : "ulimit -v 2000000; ";
+    const std::string limit = testing_egadrv::AddressSpaceLimit(2000000);
     std::string line = "DrawLine";
     while (line.size() < 3 << 20) line += " 1";  // three times the longest line
     const std::string longLine = ScriptFile("egadrv_long_line.calls", line + "\n");
@@ -204,7 +197,7 @@ TEST(CommandLine, endless_or_overlong_input_is_a_script_error_in_bounded_memory)
 // instruction bound with the first guard records and a count of the rest.
 TEST(CommandLine, a_driver_looping_out_of_bounds_ends_in_bounded_memory) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << "the real-mode driver is not built";
-    const std::string limit = addressSanitizer ? "" : "ulimit -v 2000000; ";
+    const std::string limit = testing_egadrv::AddressSpaceLimit(2000000);
     std::ifstream in(host::DefaultDriverFile(), std::ios::binary);
     std::vector<char> driver{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(driver.size(), 0x200u);

@@ -21,6 +21,7 @@
 #include "host/host.h"
 #include "mz/mz_header.h"
 #include "tests/fixture.h"
+#include "tests/tools/address_limit.h"
 #include "tests/tools/example_scripts.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/temp_directory.h"
@@ -68,6 +69,25 @@ TEST(DosboxDump, is_read_in_the_shape_of_its_call_list) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A dump read as the tool reads it, a reply at a time, against goodScript
+// read from a file as a stream.
+struct StreamedDump {
+    explicit StreamedDump(const std::vector<uint8_t>& bytes)
+        : folder("egadrv-test"),
+          script(Written(folder, goodScript)),
+          in(std::string(bytes.begin(), bytes.end())),
+          dump(in, script) {}
+    static std::string Written(const tool::TempDirectory& folder, const std::string& text) {
+        std::ofstream(folder / "t.calls") << text;
+        return folder / "t.calls";
+    }
+
+    tool::TempDirectory folder;
+    script::ScriptFile script;
+    std::istringstream in;
+    tool::DumpFile dump;
+};
+
 TEST(DosboxDump, names_where_a_bad_dump_breaks_off) {
     struct Case {
         size_t keep;  // bytes of the good dump kept
@@ -93,6 +113,39 @@ TEST(DosboxDump, names_where_a_bad_dump_breaks_off) {
         } catch (const tool::DosboxError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
+        // The tool's reader refuses it alike, before the replay.
+        try {
+            StreamedDump streamed(dump);
+            ADD_FAILURE() << "read";
+        } catch (const tool::DosboxError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// A run replayed from a dump file, a reply at a time, as the tool does:
+// the same lines, messages and screen as from the dump in memory.
+TEST(DosboxDump, a_dump_file_replays_as_the_dump_in_memory) {
+    std::vector<uint8_t> failed =
+        Bytes({'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0, 0, 15, 0, 0, 0, 0, 0, 1, 2, 'n', 'o', 0});
+    std::vector<uint8_t> graphics = GoodDump();
+    graphics.back() = 1;
+    for (int plane = 0; plane < calls::planeCount; ++plane)
+        for (int i = 0; i < calls::planeBytes; ++i) graphics.push_back(static_cast<uint8_t>(i * (plane + 3) >> 4));
+    for (const std::vector<uint8_t>* bytes : {&graphics, &failed}) {
+        SCOPED_TRACE(bytes == &failed ? "failed" : "graphics");
+        StreamedDump file(*bytes);
+        tool::DumpSession streamed(file.dump);
+        std::ostringstream out, err;
+        const int code = script::RunScript(script::CheckedScript{file.script}, streamed, out, err);
+
+        const tool::Dump dump = tool::ParseDump(List(), *bytes);
+        tool::DumpSession held(dump);
+        std::ostringstream heldOut, heldErr;
+        EXPECT_EQ(code, script::RunScript(script::ParseScript(goodScript, file.script.path()), held, heldOut, heldErr));
+        EXPECT_EQ(out.str(), heldOut.str());
+        EXPECT_EQ(err.str(), heldErr.str());
+        EXPECT_TRUE(file.dump.Pixels() == dump.Pixels());
     }
 }
 
@@ -353,9 +406,10 @@ struct ToolOutcome {
     std::string output;  // stdout and stderr together
 };
 
-// `egadrv ARGUMENTS` run in `dir`, as a user runs it.
-ToolOutcome Egadrv(const fs::path& dir, const std::string& arguments) {
-    const std::string command = "cd '" + dir.string() + "' && '" EGADRV_TOOL "' " + arguments + " 2>&1";
+// `egadrv ARGUMENTS` run in `dir`, as a user runs it, after the shell
+// commands `before`.
+ToolOutcome Egadrv(const fs::path& dir, const std::string& arguments, const std::string& before = "") {
+    const std::string command = before + "cd '" + dir.string() + "' && '" EGADRV_TOOL "' " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "popen failed"};
     ToolOutcome outcome;
@@ -430,6 +484,42 @@ TEST(DosboxRun, runs_any_script_the_native_target_runs) {
             EXPECT_TRUE(ReadBytes(dosbox / file) == ReadBytes(native / file));
         }
     }
+}
+
+// A million calls under DOSBox in 128 MiB of address space: the call list
+// (7 MB), the replies (7 MB) and the statements they come from (some 400 MB
+// held as parsed) must never be in memory whole. A stand-in for DOSBox
+// leaves the dump the real one would once it found the whole call list in
+// place, so that only the tool's own work takes time. (ASan reserves more
+// than the limit, so there it goes.)
+TEST(DosboxRun, a_million_calls_run_in_bounded_memory) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    const std::string limit = testing_egadrv::AddressSpaceLimit(131072);
+    constexpr int calls = 1000000;
+    std::string script;
+    std::vector<uint8_t> list = {'E', 'G', 'A', 'C', calls::load, 0x5A, 0xA5};
+    std::vector<uint8_t> dump = {'E', 'G', 'A', 'D', 0, 0x18, 0x03, 0, 0};  // load: AX 0x0318
+    for (int i = 0; i < calls; ++i) {
+        script += "SetColour 3\n";
+        list.insert(list.end(), {calls::call, 8, 2, 1, calls::word, 3, 0});
+        dump.insert(dump.end(), {0, 0, 0, 0, 0, 0, 0});
+    }
+    script += "GetColour\n";
+    list.insert(list.end(), {calls::call, 7, 0, 0, calls::end});
+    dump.insert(dump.end(), {0, 3, 0, 0, 0, 0, 0, 0});  // GetColour: AX 3; then no graphics
+    tool::TempDirectory dir("egadrv-test");
+    std::ofstream(dir / "t.calls") << script;
+    WriteBytes(dir / "list.bin", list);
+    WriteBytes(dir / "dump.bin", dump);
+    const std::string fake = dir / "fake_dosbox";
+    std::ofstream(fake) << "#!/bin/sh\ncmp -s CALLS.BIN '" << dir / "list.bin"
+                        << "' && exec cp '" << dir / "dump.bin"
+                        << "' DUMP.BIN\n";
+    fs::permissions(fake, fs::perms::owner_all);
+
+    ToolOutcome outcome = Egadrv(dir.path(), "run t.calls --target dosbox --dosbox '" + fake + "'", limit);
+    EXPECT_EQ(outcome.code, 0) << outcome.output;
+    EXPECT_EQ(outcome.output, "GetColour 3\n");
 }
 
 // A load routine that writes interface number 12 in the LoadRecord and

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -26,6 +27,7 @@ namespace tool {
 using host::Piece;
 using host::PutWord;
 using script::Script;
+using script::ScriptFile;
 using script::Statement;
 
 namespace {
@@ -189,155 +191,155 @@ std::string Failure(const Emulation& emulation, const fs::path& dir, int status,
            (errors.empty() ? "" : "; it said: " + errors);
 }
 
-// Reads a dump in the order of its replies; a short dump is a DosboxError.
-class DumpReader {
-  public:
-    explicit DumpReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+// The load the runner makes when the script does not start with one.
+const Statement implicitLoad = [] {
+    Statement load;
+    load.kind = Statement::Kind::load;
+    load.numbers = {0xA55A};
+    return load;
+}();
 
-    uint8_t Byte() {
-        if (at_ >= bytes_.size()) throw DosboxError("the dump ends at byte " + std::to_string(at_) + ", " + where_);
-        return bytes_[at_++];
-    }
-    uint16_t Word() {
-        uint16_t low = Byte();
-        return static_cast<uint16_t>(low | Byte() << 8);
-    }
-    std::vector<uint8_t> Bytes(size_t n) {
-        std::vector<uint8_t> out;
-        for (size_t i = 0; i < n; ++i) out.push_back(Byte());
-        return out;
-    }
-    std::string Text(size_t n) {
-        std::vector<uint8_t> b = Bytes(n);
-        return {b.begin(), b.end()};
-    }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-    void Where(const std::string& where) { where_ = where; }
-
-  private:
-    const std::vector<uint8_t>& bytes_;
-    size_t at_ = 0;
-    std::string where_;
-};
-
-}  // namespace
-
-CallList CompileCallList(const Script& script) {
-    CallList list;
-    list.bytes.assign(calls::listMagic, calls::listMagic + 4);
-    size_t first = 0;
-    uint16_t magic = 0xA55A;
-    if (!script.statements.empty() && script.statements[0].kind == Statement::Kind::load) {
-        magic = static_cast<uint16_t>(script.statements[0].numbers[0]);
-        first = 1;
-    }
-    list.bytes.push_back(calls::load);
-    PutWord(list.bytes, magic);
-    list.records.push_back({calls::load, {}});
-
-    for (size_t i = first; i < script.statements.size(); ++i) {
-        const Statement& s = script.statements[i];
-        switch (s.kind) {
-            case Statement::Kind::call: {
-                // The parser refuses these already; the list's sizes are words.
-                if (host::DataBytes(s.pieces) > host::Host::dataRoom)
-                    throw std::runtime_error("line " + std::to_string(s.line) +
-                                             ": the call's data are more than the host's data area holds");
-                RecordShape shape{calls::call, {}};
-                list.bytes.push_back(calls::call);
-                list.bytes.push_back(s.slot);
-                list.bytes.push_back(static_cast<uint8_t>(egadrv::operationTable[s.slot].bytesRemoved()));
-                list.bytes.push_back(static_cast<uint8_t>(s.pieces.size()));
-                for (const Piece& piece : s.pieces) {
-                    if (piece.kind == Piece::Kind::word) {
-                        list.bytes.push_back(calls::word);
-                        PutWord(list.bytes, piece.word);
-                        continue;
-                    }
-                    calls::PieceKind kind = piece.kind == Piece::Kind::data ? calls::data
-                                            : piece.letter == 'R'               ? calls::capture
-                                                                                : calls::output;
-                    list.bytes.push_back(kind);
-                    PutWord(list.bytes, static_cast<uint16_t>(piece.bytes.size()));
-                    list.bytes.insert(list.bytes.end(), piece.bytes.begin(), piece.bytes.end());
-                    if (kind != calls::data) shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
-                    shape.captures = shape.captures || kind == calls::capture;
-                }
-                list.records.push_back(shape);
-                break;
-            }
-            case Statement::Kind::expectPixel:
-                list.bytes.push_back(calls::pixel);
-                PutWord(list.bytes, static_cast<uint16_t>(s.numbers[0]));
-                PutWord(list.bytes, static_cast<uint16_t>(s.numbers[1]));
-                list.records.push_back({calls::pixel, {}});
-                break;
-            case Statement::Kind::dosTake:
-            case Statement::Kind::dosLeave: {
-                calls::Kind kind = s.kind == Statement::Kind::dosTake ? calls::dosTake : calls::dosLeave;
-                list.bytes.push_back(kind);
-                PutWord(list.bytes, static_cast<uint16_t>(s.numbers[0]));
-                list.records.push_back({kind, {}});
-                break;
-            }
-            default:
-                break;  // expectations are checked on the replies
-        }
-    }
-    list.bytes.push_back(calls::end);
-    return list;
+// Hands `each` the statements that make records as `statement` comes: the
+// load first, then each statement that reaches the driver or DOS. `loaded`
+// says whether the load was handed on.
+template <typename Each>
+void RecordsOf(const Statement& statement, bool& loaded, Each each) {
+    if (!loaded && statement.kind != Statement::Kind::load) each(implicitLoad);
+    loaded = true;
+    if (statement.kind != Statement::Kind::expectResult && statement.kind != Statement::Kind::expectConsole)
+        each(statement);
 }
 
-Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes) {
-    DumpReader in(bytes);
-    Dump dump;
+// After the last statement: the load of a script of none.
+template <typename Each>
+void EndOfRecords(bool& loaded, Each each) {
+    if (!loaded) each(implicitLoad);
+    loaded = true;
+}
+
+calls::PieceKind KindOf(const Piece& piece) {
+    return piece.kind == Piece::Kind::data ? calls::data : piece.letter == 'R' ? calls::capture : calls::output;
+}
+
+void AppendRecord(std::vector<uint8_t>& bytes, const Statement& s) {
+    switch (s.kind) {
+        case Statement::Kind::load:
+            bytes.push_back(calls::load);
+            PutWord(bytes, static_cast<uint16_t>(s.numbers[0]));
+            break;
+        case Statement::Kind::call:
+            // The parser refuses these already; the list's sizes are words.
+            if (host::DataBytes(s.pieces) > host::Host::dataRoom)
+                throw std::runtime_error("line " + std::to_string(s.line) +
+                                         ": the call's data are more than the host's data area holds");
+            bytes.push_back(calls::call);
+            bytes.push_back(s.slot);
+            bytes.push_back(static_cast<uint8_t>(egadrv::operationTable[s.slot].bytesRemoved()));
+            bytes.push_back(static_cast<uint8_t>(s.pieces.size()));
+            for (const Piece& piece : s.pieces) {
+                if (piece.kind == Piece::Kind::word) {
+                    bytes.push_back(calls::word);
+                    PutWord(bytes, piece.word);
+                    continue;
+                }
+                bytes.push_back(KindOf(piece));
+                PutWord(bytes, static_cast<uint16_t>(piece.bytes.size()));
+                bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
+            }
+            break;
+        case Statement::Kind::expectPixel:
+            bytes.push_back(calls::pixel);
+            PutWord(bytes, static_cast<uint16_t>(s.numbers[0]));
+            PutWord(bytes, static_cast<uint16_t>(s.numbers[1]));
+            break;
+        case Statement::Kind::dosTake:
+        case Statement::Kind::dosLeave:
+            bytes.push_back(s.kind == Statement::Kind::dosTake ? calls::dosTake : calls::dosLeave);
+            PutWord(bytes, static_cast<uint16_t>(s.numbers[0]));
+            break;
+        default:
+            break;  // expectations are checked on the replies
+    }
+}
+
+// The shape of the record a statement makes.
+RecordShape ShapeOf(const Statement& statement) {
+    switch (statement.kind) {
+        case Statement::Kind::load:
+            return {calls::load, {}};
+        case Statement::Kind::call: {
+            RecordShape shape{calls::call, {}};
+            for (const Piece& piece : statement.pieces) {
+                if (piece.kind == Piece::Kind::word || piece.kind == Piece::Kind::data) continue;
+                shape.outputSizes.push_back(static_cast<uint16_t>(piece.bytes.size()));
+                shape.captures = shape.captures || KindOf(piece) == calls::capture;
+            }
+            return shape;
+        }
+        case Statement::Kind::expectPixel:
+            return {calls::pixel, {}};
+        case Statement::Kind::dosTake:
+            return {calls::dosTake, {}};
+        case Statement::Kind::dosLeave:
+            return {calls::dosLeave, {}};
+        default:
+            return {};
+    }
+}
+
+void ReadMagic(DumpReader& in) {
     in.Where("in its magic");
     if (in.Text(4) != std::string(calls::dumpMagic, 4)) throw DosboxError("the dump does not start with EGAD");
-    for (size_t i = 0; i < list.records.size(); ++i) {
-        const RecordShape& shape = list.records[i];
-        in.Where("in the reply to record " + std::to_string(i));
-        Reply reply;
-        reply.failed = in.Byte() == calls::failed;
-        if (reply.failed) {
-            reply.message = in.Text(in.Byte());
-            dump.replies.push_back(reply);
-            break;
-        }
-        switch (shape.kind) {
-            case calls::load:
-                reply.ax = in.Word();
-                break;
-            case calls::call:
-                reply.ax = in.Word();
-                reply.dx = in.Word();
-                for (uint16_t size : shape.outputSizes) reply.outputs.push_back(in.Bytes(size));
-                if (shape.captures) reply.image = in.Bytes(in.Word());
-                break;
-            case calls::pixel:
-                reply.pixel = in.Byte();
-                break;
-            case calls::dosTake:
-                reply.granted = in.Byte() != 0;
-                reply.largest = in.Word();
-                break;
-            case calls::dosLeave:
-                reply.largest = in.Word();
-                break;
-            default:
-                break;
-        }
-        reply.console = in.Text(in.Word());
-        dump.replies.push_back(reply);
-    }
-    in.Where("in the planes");
-    dump.graphics = in.Byte() != 0;
-    if (dump.graphics)
-        for (std::vector<uint8_t>& plane : dump.planes) plane = in.Bytes(calls::planeBytes);
-    if (!in.AtEnd()) throw DosboxError("the dump has bytes after its planes");
-    return dump;
 }
 
-std::vector<uint8_t> Dump::Pixels() const {
+// The reply to record `index`, which has `shape`.
+void ReadReply(DumpReader& in, const RecordShape& shape, size_t index, Reply& reply) {
+    in.Where("in the reply to record " + std::to_string(index));
+    reply = Reply{};
+    reply.failed = in.Byte() == calls::failed;
+    if (reply.failed) {
+        reply.message = in.Text(in.Byte());
+        return;
+    }
+    switch (shape.kind) {
+        case calls::load:
+            reply.ax = in.Word();
+            break;
+        case calls::call:
+            reply.ax = in.Word();
+            reply.dx = in.Word();
+            for (uint16_t size : shape.outputSizes) reply.outputs.push_back(in.Bytes(size));
+            if (shape.captures) reply.image = in.Bytes(in.Word());
+            break;
+        case calls::pixel:
+            reply.pixel = in.Byte();
+            break;
+        case calls::dosTake:
+            reply.granted = in.Byte() != 0;
+            reply.largest = in.Word();
+            break;
+        case calls::dosLeave:
+            reply.largest = in.Word();
+            break;
+        default:
+            break;
+    }
+    reply.console = in.Text(in.Word());
+}
+
+using Planes = std::array<std::vector<uint8_t>, calls::planeCount>;
+
+// Whether graphics ran, and then the planes.
+bool ReadPlanes(DumpReader& in, Planes& planes) {
+    in.Where("in the planes");
+    const bool graphics = in.Byte() != 0;
+    if (graphics)
+        for (std::vector<uint8_t>& plane : planes) plane = in.Bytes(calls::planeBytes);
+    if (!in.AtEnd()) throw DosboxError("the dump has bytes after its planes");
+    return graphics;
+}
+
+std::vector<uint8_t> PixelsOf(bool graphics, const Planes& planes) {
     std::vector<uint8_t> pixels(640 * 200, 0);
     if (!graphics) return pixels;
     for (size_t i = 0; i < pixels.size(); ++i) {
@@ -348,7 +350,145 @@ std::vector<uint8_t> Dump::Pixels() const {
     return pixels;
 }
 
-std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options) {
+// The replies of a Dump in memory.
+class HeldReplies : public ReplySource {
+  public:
+    explicit HeldReplies(const Dump& dump) : dump_(dump) {}
+    const Reply* Next(const RecordShape&) override {
+        return next_ < dump_.replies.size() ? &dump_.replies[next_++] : nullptr;
+    }
+
+  private:
+    const Dump& dump_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+CallListWriter::CallListWriter(std::ostream& out) : out_(out) { out_.write(calls::listMagic, 4); }
+
+void CallListWriter::Add(const Statement& statement) {
+    RecordsOf(statement, loaded_, [this](const Statement& record) { Record(record); });
+}
+
+void CallListWriter::End() {
+    EndOfRecords(loaded_, [this](const Statement& record) { Record(record); });
+    out_.put(static_cast<char>(calls::end));
+}
+
+void CallListWriter::Record(const Statement& statement) {
+    record_.clear();
+    AppendRecord(record_, statement);
+    out_.write(reinterpret_cast<const char*>(record_.data()), static_cast<std::streamsize>(record_.size()));
+}
+
+CallList CompileCallList(const Script& script) {
+    CallList list;
+    std::ostringstream bytes;
+    CallListWriter writer(bytes);
+    bool loaded = false;
+    auto shape = [&](const Statement& record) { list.records.push_back(ShapeOf(record)); };
+    for (const Statement& statement : script.statements) {
+        writer.Add(statement);
+        RecordsOf(statement, loaded, shape);
+    }
+    writer.End();
+    EndOfRecords(loaded, shape);
+    const std::string text = bytes.str();
+    list.bytes.assign(text.begin(), text.end());
+    return list;
+}
+
+void WriteCallList(ScriptFile& script, const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    CallListWriter list(out);
+    script.Each([&](const Statement& statement) { list.Add(statement); });
+    list.End();
+    if (!out.flush()) throw DosboxError(path.string() + ": cannot write");
+}
+
+uint8_t DumpReader::Byte() {
+    const int byte = in_.get();
+    if (byte == std::char_traits<char>::eof()) Short();
+    ++at_;
+    return static_cast<uint8_t>(byte);
+}
+
+uint16_t DumpReader::Word() {
+    uint16_t low = Byte();
+    return static_cast<uint16_t>(low | Byte() << 8);
+}
+
+std::vector<uint8_t> DumpReader::Bytes(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
+    at_ += static_cast<size_t>(in_.gcount());
+    if (static_cast<size_t>(in_.gcount()) < n) Short();
+    return bytes;
+}
+
+std::string DumpReader::Text(size_t n) {
+    std::vector<uint8_t> bytes = Bytes(n);
+    return {bytes.begin(), bytes.end()};
+}
+
+bool DumpReader::AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
+
+void DumpReader::Seek(size_t at) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(at));
+    at_ = at;
+}
+
+void DumpReader::Short() const { throw DosboxError("the dump ends at byte " + std::to_string(at_) + ", " + where_); }
+
+Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes) {
+    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    DumpReader in(stream);
+    Dump dump;
+    ReadMagic(in);
+    for (size_t i = 0; i < list.records.size(); ++i) {
+        Reply& reply = dump.replies.emplace_back();
+        ReadReply(in, list.records[i], i, reply);
+        if (reply.failed) break;
+    }
+    dump.graphics = ReadPlanes(in, dump.planes);
+    return dump;
+}
+
+std::vector<uint8_t> Dump::Pixels() const { return PixelsOf(graphics, planes); }
+
+DumpFile::DumpFile(std::istream& in, ScriptFile& script) : in_(in) {
+    ReadMagic(in_);
+    const size_t first = in_.at();
+    bool loaded = false;
+    auto reply = [&](const Statement& record) {
+        if (replies_ > 0 && reply_.failed) return;  // no replies after a failure
+        ReadReply(in_, ShapeOf(record), replies_++, reply_);
+    };
+    script.Each([&](const Statement& statement) { RecordsOf(statement, loaded, reply); });
+    EndOfRecords(loaded, reply);
+    // Only where the planes start is kept; they are read again when the screen is asked for.
+    Planes planes;
+    planesAt_ = in_.at();
+    ReadPlanes(in_, planes);
+    in_.Seek(first);
+}
+
+const Reply* DumpFile::Next(const RecordShape& shape) {
+    if (next_ >= replies_) return nullptr;
+    ReadReply(in_, shape, next_++, reply_);
+    return &reply_;
+}
+
+std::vector<uint8_t> DumpFile::Pixels() {
+    Planes planes;
+    in_.Seek(planesAt_);
+    const bool graphics = ReadPlanes(in_, planes);
+    return PixelsOf(graphics, planes);
+}
+
+std::ifstream RunDosbox(const std::function<void(const fs::path& list)>& writeList, const DosboxOptions& options) {
     std::string driver = options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile;
     std::string program = options.hostProgram.empty() ? DefaultHostProgram() : options.hostProgram;
     RunFolder run;
@@ -358,7 +498,7 @@ std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& option
     if (error) throw DosboxError(driver + ": " + error.message());
     fs::copy_file(program, dir.path() / calls::hostProgram, error);
     if (error) throw DosboxError(program + ": " + error.message());
-    WriteBytes(dir.path() / calls::listFile, list.bytes);
+    writeList(dir.path() / calls::listFile);
     Emulation emulation{options.dosbox, std::string(calls::hostProgram) + " > HOST.TXT", true, options.timeoutSeconds};
     std::string config = Config(emulation);
     WriteBytes(dir.path() / "dosbox.conf", std::vector<uint8_t>(config.begin(), config.end()));
@@ -370,35 +510,45 @@ std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& option
         throw DosboxError(Failure(emulation, dir.path(), status, "wrote no dump") +
                           (said.empty() ? "" : "; egahost said: " + said));
     }
-    return ReadBytes(dump);
+    // The system keeps an open file's bytes after the folder goes.
+    std::ifstream in(dump, std::ios::binary);
+    if (!in) throw DosboxError(dump.string() + ": cannot read");
+    return in;
 }
 
-const Reply& DumpSession::Next() {
-    if (next_ >= dump_.replies.size()) throw std::runtime_error("the DOS host stopped before this statement");
-    const Reply& reply = dump_.replies[next_++];
-    last_ = &reply;
-    console_ += reply.console;
-    if (reply.failed) throw std::runtime_error(reply.message);
-    return reply;
+std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options) {
+    std::ifstream dump = RunDosbox([&](const fs::path& path) { WriteBytes(path, list.bytes); }, options);
+    return {std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
 }
 
-uint16_t DumpSession::Load(uint16_t) { return Next().ax; }
+DumpSession::DumpSession(const Dump& dump) : held_(std::make_unique<HeldReplies>(dump)), replies_(*held_) {}
+
+const Reply& DumpSession::Next(const RecordShape& shape) {
+    const Reply* reply = replies_.Next(shape);
+    if (!reply) throw std::runtime_error("the DOS host stopped before this statement");
+    last_ = reply;
+    console_ += reply->console;
+    if (reply->failed) throw std::runtime_error(reply->message);
+    return *reply;
+}
+
+uint16_t DumpSession::Load(uint16_t) { return Next({calls::load, {}}).ax; }
 
 host::CallResult DumpSession::Call(const Statement& call, std::vector<std::vector<uint8_t>>& outputs) {
-    const Reply& reply = Next();
+    const Reply& reply = Next(ShapeOf(call));
     outputs = reply.outputs;
     return {reply.ax, reply.dx, egadrv::operationTable[call.slot].bytesRemoved()};
 }
 
-int DumpSession::Pixel(int, int) { return Next().pixel; }
+int DumpSession::Pixel(int, int) { return Next({calls::pixel, {}}).pixel; }
 
 bool DumpSession::DosTake(uint16_t, uint16_t& largest) {
-    const Reply& reply = Next();
+    const Reply& reply = Next({calls::dosTake, {}});
     largest = reply.largest;
     return reply.granted;
 }
 
-uint16_t DumpSession::DosLeave(uint16_t) { return Next().largest; }
+uint16_t DumpSession::DosLeave(uint16_t) { return Next({calls::dosLeave, {}}).largest; }
 
 // The image starts where the record points, so the bytes asked for are its first.
 std::vector<uint8_t> DumpSession::HostBytes(uint16_t segment, uint16_t offset, uint16_t count) {

@@ -1,15 +1,23 @@
 // The dosbox target: a script carried out by the real egadrv.drv under DOSBox's
 // own EGA, BIOS and DOS, through the DOS host program dos/egahost.com.
 //
-// A run has three steps. The script becomes a call list (host/call_list.h);
-// DOSBox runs egahost.com on it headless, in a directory of its own, with a
-// fixed cycle count and a bounded time; the dump it leaves is parsed against
-// the call list. The runner then replays the script over the dump's replies
-// (DumpSession), so the lines and the exit code are those of the other targets.
+// A run has three steps. The script becomes a call list (host/call_list.h),
+// written to the run's folder a statement at a time; DOSBox runs egahost.com
+// on it headless, in that folder, with a fixed cycle count and a bounded time;
+// the dump it leaves is read through once against the script, then the runner
+// replays the script over it, taking each reply from the file as a statement
+// asks for it (DumpSession), so the lines and the exit code are those of the
+// other targets. Neither the list nor the replies are ever held whole, so the
+// tool's memory does not grow with the script. The in-memory forms
+// (CompileCallList, ParseDump, Dump) serve the tests and the demo.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +25,7 @@
 #include "host/call_list.h"
 #include "host/script/runner.h"
 #include "host/script/script.h"
+#include "host/script/script_file.h"
 
 namespace tool {
 
@@ -44,9 +53,32 @@ struct CallList {
     std::vector<RecordShape> records;  // the implicit or written load first
 };
 
-// Throws std::runtime_error for a call whose data the host's data area cannot
-// hold.
+// Writes a call list to a stream as the statements come, each record as its
+// statement is added: the load first (the script's own or the one the runner
+// makes), then one record for each statement that reaches the driver or DOS.
+// Add throws std::runtime_error for a call whose data the host's data area
+// cannot hold.
+class CallListWriter {
+  public:
+    explicit CallListWriter(std::ostream& out);
+    void Add(const script::Statement& statement);
+    // The implicit load of a script of no statements, then the end record.
+    void End();
+
+  private:
+    void Record(const script::Statement& statement);
+
+    std::ostream& out_;
+    bool loaded_ = false;
+    std::vector<uint8_t> record_;  // the bytes of one record
+};
+
+// The whole list in memory. Throws as CallListWriter does.
 CallList CompileCallList(const script::Script& script);
+
+// A pass over the script file that writes its call list to `path`; throws
+// DosboxError when the file cannot be written.
+void WriteCallList(script::ScriptFile& script, const std::filesystem::path& path);
 
 // One record's reply from the dump.
 struct Reply {
@@ -70,20 +102,78 @@ struct Dump {
     std::vector<uint8_t> Pixels() const;
 };
 
+// Reads a dump in order, counting its bytes; a short dump is a DosboxError
+// that names the byte where it ends and the part it was in.
+class DumpReader {
+  public:
+    explicit DumpReader(std::istream& in) : in_(in) {}
+
+    uint8_t Byte();
+    uint16_t Word();
+    std::vector<uint8_t> Bytes(size_t n);
+    std::string Text(size_t n);
+    bool AtEnd();
+    // Reads on from byte `at`, of a stream that can go back.
+    void Seek(size_t at);
+    void Where(const std::string& where) { where_ = where; }
+    size_t at() const { return at_; }
+
+  private:
+    [[noreturn]] void Short() const;
+
+    std::istream& in_;
+    size_t at_ = 0;
+    std::string where_;
+};
+
 // Throws DosboxError naming where the dump breaks off or disagrees with the list.
 Dump ParseDump(const CallList& list, const std::vector<uint8_t>& bytes);
 
-// Runs DOSBox on the list and returns the dump's bytes; throws DosboxError, or
+// Runs DOSBox on the call list that `writeList` writes to the path it is
+// given, in the run's folder, and returns the dump opened for reading; the
+// folder is gone by then, the open file is not. Throws DosboxError, or
 // std::runtime_error when it has no directory to run in. The DOS host checks
 // the driver file only as far as loading it needs. A SIGINT or SIGTERM
 // meanwhile kills DOSBox and removes the run's folder, and the tool then dies
 // of the signal; so for RunDosboxDemo.
+std::ifstream RunDosbox(const std::function<void(const std::filesystem::path& list)>& writeList,
+                        const DosboxOptions& options);
+// The same for a list in memory, returning the dump's bytes.
 std::vector<uint8_t> RunDosbox(const CallList& list, const DosboxOptions& options);
+
+// Where a DumpSession takes its replies, one per record in order.
+class ReplySource {
+  public:
+    virtual ~ReplySource() = default;
+    // The reply to the next record, which has `shape`; null when there is none.
+    // It stays valid until the next call.
+    virtual const Reply* Next(const RecordShape& shape) = 0;
+};
+
+// A dump file read a reply at a time. The constructor reads it through once
+// against the script's records, so that a dump that breaks off or disagrees
+// is refused (DosboxError, as from ParseDump) before anything is printed, and
+// finds its planes; then Next reads the replies again from the first.
+class DumpFile : public ReplySource {
+  public:
+    DumpFile(std::istream& in, script::ScriptFile& script);
+    const Reply* Next(const RecordShape& shape) override;
+    // The screen the dump ends with, as Dump::Pixels gives it.
+    std::vector<uint8_t> Pixels();
+
+  private:
+    DumpReader in_;
+    size_t replies_ = 0;  // the dump holds, a failed one included
+    size_t next_ = 0;
+    Reply reply_;
+    size_t planesAt_ = 0;
+};
 
 // The runner's session over a dump: each statement takes the next reply.
 class DumpSession : public script::Session {
   public:
-    explicit DumpSession(const Dump& dump) : dump_(dump) {}
+    explicit DumpSession(const Dump& dump);
+    explicit DumpSession(ReplySource& replies) : replies_(replies) {}
 
     uint16_t Load(uint16_t magic) override;
     host::CallResult Call(const script::Statement& call, std::vector<std::vector<uint8_t>>& outputs) override;
@@ -96,10 +186,10 @@ class DumpSession : public script::Session {
     std::vector<uint8_t> HostBytes(uint16_t segment, uint16_t offset, uint16_t count) override;
 
   private:
-    const Reply& Next();
+    const Reply& Next(const RecordShape& shape);
 
-    const Dump& dump_;
-    size_t next_ = 0;
+    std::unique_ptr<ReplySource> held_;  // over a Dump
+    ReplySource& replies_;
     const Reply* last_ = nullptr;
     std::string console_;
     const std::vector<std::string> noRecords_;

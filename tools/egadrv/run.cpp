@@ -1,4 +1,6 @@
 // egadrv run: one call script, its output lines, and the screen it leaves.
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -19,10 +21,8 @@ using script::exitCallFailed;
 using script::exitOk;
 using script::exitScriptError;
 using script::OperationListing;
-using script::ReadScript;
 using script::RunScript;
 using script::ScreenPixels;
-using script::Script;
 using script::ScriptError;
 using script::ScriptFile;
 
@@ -172,18 +172,24 @@ void WriteCapture(const RunOptions& options, const CaptureImage& capture) {
     WriteOneBitPng(options.captureFile, capture.bits, capture.width, capture.rows);
 }
 
-// The script under DOSBox, replayed over the dump.
-int RunOnDosbox(const Script& script, RunOptions& options) {
+bool WantsPictures(const RunOptions& options) {
+    return !options.pixelsFile.empty() || !options.pngFile.empty() || !options.aspectFile.empty();
+}
+
+// The script under DOSBox: its call list written in one more pass over the
+// file, and the run replayed over the dump as the file is read again.
+int RunOnDosbox(const CheckedScript& script, RunOptions& options) {
     options.dosboxOptions.driverFile = options.driverFile;
     // Checked as the realmode target checks it, so that a bad file gets the same message.
     mz::ReadFile(options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile);
-    CallList list = CompileCallList(script);
-    Dump dump = ParseDump(list, RunDosbox(list, options.dosboxOptions));
+    std::ifstream bytes =
+        RunDosbox([&](const std::filesystem::path& list) { WriteCallList(script.file, list); }, options.dosboxOptions);
+    DumpFile dump(bytes, script.file);
     DumpSession session(dump);
     CaptureImage capture;
     int code = RunScript(script, session, Lines(options), std::cerr, options.captureFile.empty() ? nullptr : &capture);
     std::cout.flush();
-    WritePictures(options, dump.Pixels());
+    if (WantsPictures(options)) WritePictures(options, dump.Pixels());
     WriteCapture(options, capture);
     return code;
 }
@@ -198,18 +204,12 @@ int RunCommand(const std::vector<Argument>& arguments) {
         if (options.script.empty()) return exitOk;
     }
 
-    // The whole script is parsed before the first call: DOSBox takes it as one
-    // call list, the model reads the file again as it runs.
-    Script script;
+    // The whole script is parsed before the first call, and read again as it runs.
     std::optional<ScriptFile> file;
     bool warns = false;
     try {
-        if (options.dosbox) {
-            script = ReadScript(options.script);
-        } else {
-            file.emplace(options.script);
-            warns = CheckScript(*file).warns;
-        }
+        file.emplace(options.script);
+        warns = CheckScript(*file).warns;
     } catch (const ScriptError& e) {
         std::cerr << options.script << ":" << e.line << ":" << e.column << ": " << e.what() << "\n";
         return exitScriptError;
@@ -220,15 +220,14 @@ int RunCommand(const std::vector<Argument>& arguments) {
 
     int code = exitOk;
     try {
-        if (options.dosbox) return RunOnDosbox(script, options);
+        if (options.dosbox) return RunOnDosbox(CheckedScript{*file, warns}, options);
         host::Host host(options.target, options.driverFile);
         CaptureImage capture;
         code = RunScript(CheckedScript{*file, warns}, host, Lines(options), std::cerr,
                          options.captureFile.empty() ? nullptr : &capture);
         std::cout.flush();
         // The screen is turned into pixels only when a picture is asked for.
-        if (!options.pixelsFile.empty() || !options.pngFile.empty() || !options.aspectFile.empty())
-            WritePictures(options, ScreenPixels(host.machine().ega));
+        if (WantsPictures(options)) WritePictures(options, ScreenPixels(host.machine().ega));
         WriteCapture(options, capture);
     } catch (const std::exception& e) {
         std::cerr << "egadrv run: " << e.what() << "\n";
