@@ -25,8 +25,9 @@ long CeilDiv(long a, long b) { return -FloorDiv(-a, b); }
 
 // Pixel k of the line, k = 0..major along its major axis, is m(k) =
 // floor((2 k minor + major) / (2 major)) steps along the minor one; m grows
-// with k, so the steps whose pixels lie on the screen are found from it.
-template <typename Plot>
+// with k, so the steps whose pixels lie on the screen are found from it. The
+// walk keeps x and the row's start, y times `stride`, for plot(x, row).
+template <int stride, typename Plot>
 void WalkClipped(const ScriptShape& line, Plot plot) {
     const bool steep = std::abs(line.y2 - line.y1) > std::abs(line.x2 - line.x1);
     const int u1 = steep ? line.y1 : line.x1, u2 = steep ? line.y2 : line.x2;
@@ -35,7 +36,7 @@ void WalkClipped(const ScriptShape& line, Plot plot) {
     const int su = u2 >= u1 ? 1 : -1, sv = v2 >= v1 ? 1 : -1;
     const long major = std::abs(u2 - u1), minor = std::abs(v2 - v1);
     if (major == 0) {
-        if (u1 >= 0 && u1 <= uMax && v1 >= 0 && v1 <= vMax) plot(line.x1, line.y1);
+        if (u1 >= 0 && u1 <= uMax && v1 >= 0 && v1 <= vMax) plot(line.x1, line.y1 * stride);
         return;
     }
     // The steps on the screen along either axis.
@@ -52,17 +53,17 @@ void WalkClipped(const ScriptShape& line, Plot plot) {
     long error = start % (2 * major) - 2 * major;  // the minor axis steps when it reaches 0
     const int m = static_cast<int>(start / (2 * major));
     int x = steep ? v1 + sv * m : u1 + su * static_cast<int>(first);
-    int y = steep ? u1 + su * static_cast<int>(first) : v1 + sv * m;
-    const int ux = steep ? 0 : su, uy = steep ? su : 0, vx = steep ? sv : 0, vy = steep ? 0 : sv;
+    int row = (steep ? u1 + su * static_cast<int>(first) : v1 + sv * m) * stride;
+    const int ux = steep ? 0 : su, uRow = steep ? su * stride : 0, vx = steep ? sv : 0, vRow = steep ? 0 : sv * stride;
     for (long k = first; k <= last; ++k) {
-        plot(x, y);
+        plot(x, row);
         x += ux;
-        y += uy;
+        row += uRow;
         error += 2 * minor;
         if (error >= 0) {
             error -= 2 * major;
             x += vx;
-            y += vy;
+            row += vRow;
         }
     }
 }
@@ -73,7 +74,7 @@ struct BytePixels {
         uint8_t colour = 15;
         for (const ScriptShape& line : lines) {
             if (line.colour) colour = static_cast<uint8_t>(line.colour);
-            WalkClipped(line, [&](int x, int y) { bytes[y * 640 + x] |= colour; });
+            WalkClipped<640>(line, [&](int x, int row) { bytes[row + x] |= colour; });
         }
     }
     std::vector<uint8_t> Values() const { return bytes; }
@@ -82,11 +83,12 @@ struct BytePixels {
 struct InterleavedPlanes {
     std::vector<uint32_t> words = std::vector<uint32_t>(80 * 200);
     void Draw(std::span<const ScriptShape> lines) {
-        uint32_t lanes = 0xFFFFFFFF;  // colour 15
+        uint32_t bits[8];
+        for (int i = 0; i < 8; ++i) bits[i] = (0x80u >> i) * 0x01010101u;
         for (const ScriptShape& line : lines) {
-            if (line.colour) lanes = Lanes(line.colour);
-            WalkClipped(line,
-                        [&](int x, int y) { words[y * 80 + (x >> 3)] |= (0x80u >> (x & 7)) * 0x01010101u & lanes; });
+            if (line.colour)
+                for (int i = 0; i < 8; ++i) bits[i] = (0x80u >> i) * 0x01010101u & Lanes(line.colour);
+            WalkClipped<80>(line, [&](int x, int row) { words[row + (x >> 3)] |= bits[x & 7]; });
         }
     }
     // Plane p in byte p of the word: the colour's bits as whole bytes.
@@ -195,7 +197,7 @@ Section LimitSection() {
         bytes.Draw(set.lines);
         planes.Draw(set.lines);
         long pixels = 0;
-        for (const ScriptShape& line : set.lines) WalkClipped(line, [&](int, int) { ++pixels; });
+        for (const ScriptShape& line : set.lines) WalkClipped<1>(line, [&](int, int) { ++pixels; });
         const std::vector<uint8_t> ours = Values(driver.host().machine().ega);
         char reference[64];
         std::snprintf(reference, sizeof reference, "Bresenham, a byte a pixel (%.2f ns)", m.bytesBest / pixels * 1e9);
