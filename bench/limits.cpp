@@ -84,19 +84,20 @@ struct InterleavedPlanes {
     std::vector<uint32_t> words = std::vector<uint32_t>(80 * 200);
     void Draw(std::span<const ScriptShape> lines) {
         uint32_t bits[8];
-        for (int i = 0; i < 8; ++i) bits[i] = (0x80u >> i) * 0x01010101u;
+        Colour(bits, 15);
         for (const ScriptShape& line : lines) {
-            if (line.colour)
-                for (int i = 0; i < 8; ++i) bits[i] = (0x80u >> i) * 0x01010101u & Lanes(line.colour);
+            if (line.colour) Colour(bits, line.colour);
             WalkClipped<80>(line, [&](int x, int row) { words[row + (x >> 3)] |= bits[x & 7]; });
         }
     }
-    // Plane p in byte p of the word: the colour's bits as whole bytes.
-    static uint32_t Lanes(int colour) {
-        uint32_t lanes = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            if (colour & (1 << plane)) lanes |= 0xFFu << (8 * plane);
-        return lanes;
+    // The pixel's bit, by x & 7, in the bytes of the colour's planes: plane p
+    // in byte p of the word.
+    static void Colour(uint32_t (&bits)[8], int colour) {
+        for (int i = 0; i < 8; ++i) {
+            bits[i] = 0;
+            for (int plane = 0; plane < 4; ++plane)
+                if (colour & (1 << plane)) bits[i] |= (0x80u >> i) << (8 * plane);
+        }
     }
     std::vector<uint8_t> Values() const {
         std::vector<uint8_t> values(640 * 200);
