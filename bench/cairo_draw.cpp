@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "driver/display/planar.h"
+
 namespace bench {
 namespace {
 
@@ -67,9 +69,11 @@ CairoScreen::~CairoScreen() {
     cairo_surface_destroy(surface_);
 }
 
+// The colour the driver stores for n, shown in the palette.
 void CairoScreen::Colour(int n) {
     if (n < 0 || n > 15) return;
-    cairo_set_source_rgb(cr_, Channel(palette[n], 16), Channel(palette[n], 8), Channel(palette[n], 0));
+    const uint32_t rgb = palette[egadrv::hardwareColourMap[n]];
+    cairo_set_source_rgb(cr_, Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0));
 }
 
 void CairoScreen::Xor(bool on) { cairo_set_operator(cr_, on ? CAIRO_OPERATOR_DIFFERENCE : CAIRO_OPERATOR_OVER); }

@@ -62,7 +62,7 @@ class CairoScreen {
 
     size_t shapes = SIZE_MAX;  // of each batch a picture draws (bench::Batch)
 
-    void Colour(int n);  // 0..15; others are ignored, as SetColour ignores them
+    void Colour(int n);  // 0..15 as SetColour takes them; others are ignored, as SetColour ignores them
     void Xor(bool on);
     void Clip(long left, long top, long right, long bottom);
     void Clear();

@@ -1,7 +1,8 @@
 // The limits for lines: the same lines drawn by a minimal Bresenham into
 // memory laid out two ways, a byte a pixel (640 x 200) and the four planes
 // interleaved (a 32-bit word a byte address, a plane a lane, one OR a pixel).
-// Both OR the colour in, as the driver's OR mode does, and draw its picture.
+// Both OR in the colour as the driver stores it, as its OR mode does, and draw
+// its picture.
 // Nothing an adapter or a caller asks for is in them: no registers, no call,
 // no clip window, no scale. Each line is cut to the screen before its walk,
 // so that the walk itself tests nothing but its end.
@@ -16,6 +17,7 @@
 #include "bench/compare/script_shapes.h"
 #include "bench/family.h"
 #include "bench/table.h"
+#include "driver/display/planar.h"
 
 namespace bench {
 namespace {
@@ -73,7 +75,7 @@ struct BytePixels {
     void Draw(std::span<const ScriptShape> lines) {
         uint8_t colour = 15;
         for (const ScriptShape& line : lines) {
-            if (line.colour) colour = static_cast<uint8_t>(line.colour);
+            if (line.colour) colour = egadrv::hardwareColourMap[line.colour];
             WalkClipped<640>(line, [&](int x, int row) { bytes[row + x] |= colour; });
         }
     }
@@ -86,12 +88,12 @@ struct InterleavedPlanes {
         uint32_t bits[8];
         Colour(bits, 15);
         for (const ScriptShape& line : lines) {
-            if (line.colour) Colour(bits, line.colour);
+            if (line.colour) Colour(bits, egadrv::hardwareColourMap[line.colour]);
             WalkClipped<80>(line, [&](int x, int row) { words[row + (x >> 3)] |= bits[x & 7]; });
         }
     }
-    // The pixel's bit, by x & 7, in the bytes of the colour's planes: plane p
-    // in byte p of the word.
+    // The pixel's bit, by x & 7, in the bytes of the stored colour's planes:
+    // plane p in byte p of the word.
     static void Colour(uint32_t (&bits)[8], int colour) {
         for (int i = 0; i < 8; ++i) {
             bits[i] = 0;

@@ -6,7 +6,9 @@
 // says). It knows just the statements the
 // comparison scripts use: OpenGraphics, SetClipWindow, SetColour, SetOrMode,
 // SetXorMode, DrawLine, DrawDashedLine, FillRect; anything else is an error.
-//   egadrv_cairo_script SCRIPT [--batch] [--png FILE]
+//   egadrv_cairo_script SCRIPT [--batch] [--png FILE] [--pixels FILE]
+// --pixels writes the screen as `egadrv run --pixels` does, a byte a pixel, 16
+// for a colour not in the palette.
 #include <cairo.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/cairo_draw.h"
 
@@ -55,17 +58,20 @@ void Draw(bench::CairoScreen& screen, Pending& pending) {
 int main(int argc, char** argv) {
     bool batch = false, usage = argc < 2;
     const char* png = nullptr;
+    const char* pixels = nullptr;
     for (int i = 2; i < argc && !usage; ++i) {
         if (std::strcmp(argv[i], "--batch") == 0) {
             batch = true;
         } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
             png = argv[++i];
+        } else if (std::strcmp(argv[i], "--pixels") == 0 && i + 1 < argc) {
+            pixels = argv[++i];
         } else {
             usage = true;
         }
     }
     if (usage) {
-        std::fprintf(stderr, "usage: egadrv_cairo_script SCRIPT [--batch] [--png FILE]\n");
+        std::fprintf(stderr, "usage: egadrv_cairo_script SCRIPT [--batch] [--png FILE] [--pixels FILE]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -125,6 +131,15 @@ int main(int argc, char** argv) {
     if (png && !screen.WritePng(png)) {
         std::fprintf(stderr, "%s: cannot write\n", png);
         return 3;
+    }
+    if (pixels) {
+        const std::vector<uint8_t> values = screen.Values();
+        std::ofstream out(pixels, std::ios::binary);
+        if (!out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size())) ||
+            !out.flush()) {
+            std::fprintf(stderr, "%s: cannot write\n", pixels);
+            return 3;
+        }
     }
     return 0;
 }

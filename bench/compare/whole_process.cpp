@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +33,17 @@ double Run(const std::vector<std::string>& command, const std::string& output = 
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Pixels where two screens of 128,000 bytes differ, or -1 when either cannot be read.
+long Differ(const std::string& a, const std::string& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    const std::vector<char> ba{std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>()};
+    const std::vector<char> bb{std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>()};
+    if (ba.size() != 640 * 200 || bb.size() != ba.size()) return -1;
+    long n = 0;
+    for (size_t i = 0; i < ba.size(); ++i) n += ba[i] != bb[i];
+    return n;
 }
 
 struct Script {
@@ -74,8 +87,18 @@ Section WholeProcessSection(int runs, const std::string& tool) {
             }
         }
         const size_t fastest = theirs[1] < theirs[0] ? 1 : 0;
-        section.rows.push_back(
-            {name, ours, cairoWays[fastest].name, theirs[fastest], theirs[fastest] / ours, {Goal::atLeast, 3}});
+        const std::string ourPixels = dir / "egadrv.pixels", theirPixels = dir / "cairo.pixels";
+        std::vector<std::string> command = {EGADRV_CAIRO_SCRIPT, script, "--pixels", theirPixels};
+        if (cairoWays[fastest].flag) command.push_back(cairoWays[fastest].flag);
+        if (Run({tool, "run", script, "--pixels", ourPixels}) < 0 || Run(command) < 0)
+            throw std::runtime_error("cannot write the screens of " + script);
+        section.rows.push_back({name,
+                                ours,
+                                cairoWays[fastest].name,
+                                theirs[fastest],
+                                theirs[fastest] / ours,
+                                {Goal::atLeast, 3},
+                                Differ(ourPixels, theirPixels)});
     }
     return section;
 }
