@@ -330,7 +330,9 @@ Section CairoSection() {
     for (const Family& family : families) {
         const auto it = sideBySide.find(family.name);
         if (it == sideBySide.end()) continue;  // filtered out of this run
-        SideBySide& r = it->second;
+        const SideBySide& r = it->second;
+        // cairo's fastest way is the one least slower than the driver, by the
+        // median of its pairs.
         size_t fastest = 0;
         for (size_t w = 0; w < r.ways.size(); ++w)
             if (r.ways[w].Median() < r.ways[fastest].Median()) fastest = w;
