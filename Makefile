@@ -54,14 +54,14 @@ host-doc: build
 dosbox-demo: build
 	@$(BUILD)/tools/egadrv dosbox-demo examples
 
-# The benchmarks measure a Release build of their own, in build-release/.
+# The benchmarks measure a Release build of their own, in build-release/, and
+# end with one table: the families beside cairo, the floors, the limits for
+# lines and the whole processes.
 RELEASE := build-release
 bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target egadrv_bench egadrv_compare
 	@$(RELEASE)/bench/egadrv_bench
-	@echo
-	@$(RELEASE)/bench/egadrv_compare
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz

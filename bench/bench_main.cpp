@@ -1,11 +1,15 @@
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/compare/whole_process.h"
 #include "bench/family.h"
 #include "bench/reference.h"
+#include "bench/table.h"
 
 namespace bench {
 
@@ -52,41 +56,44 @@ void Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Memcpy);
 
-// The console report as usual, and the time per iteration of every run kept
-// for the table of ratios.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 }  // namespace bench
 
 // --pictures=DIR [--shapes=N] draws every family once into DIR, N shapes of
-// each batch (default 30), instead of timing anything.
+// each batch (default 30), instead of timing anything. --runs=N runs each
+// whole process N times (default 15), 0 not at all.
 int main(int argc, char** argv) {
-    constexpr std::string_view picturesFlag = "--pictures=", shapesFlag = "--shapes=";
+    constexpr std::string_view picturesFlag = "--pictures=", shapesFlag = "--shapes=", runsFlag = "--runs=";
     std::string pictures;
     size_t shapes = 30;
-    for (int i = 1; i < argc; ++i) {
+    int runs = 15;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.starts_with(picturesFlag)) pictures = arg.substr(picturesFlag.size());
-        if (arg.starts_with(shapesFlag)) shapes = std::stoul(std::string(arg.substr(shapesFlag.size())));
+        if (arg.starts_with(picturesFlag))
+            pictures = arg.substr(picturesFlag.size());
+        else if (arg.starts_with(shapesFlag))
+            shapes = std::stoul(std::string(arg.substr(shapesFlag.size())));
+        else if (arg.starts_with(runsFlag))
+            runs = std::stoi(std::string(arg.substr(runsFlag.size())));
+        else
+            rest.push_back(argv[i]);
     }
     if (!pictures.empty()) return bench::WritePictures(pictures, shapes);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
     bench::RegisterFamilies();
-    bench::Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    bench::PrintRatioTable(collector.seconds);
+    bench::RegisterLimits();
+    benchmark::RunSpecifiedBenchmarks();
+    std::vector<bench::Section> sections = {bench::CairoSection(), bench::FloorSection(), bench::LimitSection()};
+    try {
+        if (runs > 0) sections.push_back(bench::WholeProcessSection(runs, EGADRV_TOOL));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "egadrv_bench: %s\n", e.what());
+        return 1;
+    }
+    bench::PrintTable(sections);
     benchmark::Shutdown();
     return 0;
 }

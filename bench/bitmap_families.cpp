@@ -1,8 +1,9 @@
 // Bitmaps and saved areas: 1,000 bitmaps of 64 x 64 random pixels at places
 // wholly on the screen, upright or in the seven other orientations in turn;
 // 1,000 areas of 160 x 50 pixels saved and restored, as for a pop-up. cairo
-// draws the bitmap as an A1 mask through the orientation's transform and copies
-// the area out to a surface of its own and back.
+// draws the bitmap as an A1 mask through the orientation's transform (a
+// pattern made a call, or the mask's own) and copies the area out to a surface
+// of its own and back (a context made a copy, or one kept).
 #include <random>
 #include <vector>
 
@@ -94,9 +95,14 @@ Placement Oriented(uint8_t orientation, double x, double y) {
     return p;
 }
 
-void MaskBitmaps(CairoScreen& c, const std::vector<Placed>& places) {
+void MaskBitmaps(CairoScreen& c, const std::vector<Placed>& places, bool kept) {
     static const A1Mask mask(side, side, Bits(), rowBytes);
-    for (const Placed& p : Batch(places, c.shapes)) c.Mask(mask, Oriented(p.orientation, p.x, p.y));
+    for (const Placed& p : Batch(places, c.shapes)) {
+        if (kept)
+            c.MaskKept(mask, Oriented(p.orientation, p.x, p.y));
+        else
+            c.Mask(mask, Oriented(p.orientation, p.x, p.y));
+    }
 }
 
 struct Area {
@@ -116,12 +122,21 @@ const std::vector<Area>& Areas() {
     return areas;
 }
 
+void SaveRestore(CairoScreen& c, bool keptContext) {
+    for (const Area& a : Batch(Areas(), c.shapes)) {
+        c.SaveArea(a.x1, a.y1, a.x2, a.y2, keptContext);
+        c.RestoreArea();
+    }
+}
+
 }  // namespace
 
 void BitmapsDriver(DriverScreen& s) { DrawBitmaps(s, Upright()); }
-void BitmapsCairo(CairoScreen& c) { MaskBitmaps(c, Upright()); }
+void BitmapsEachCairo(CairoScreen& c) { MaskBitmaps(c, Upright(), false); }
+void BitmapsKeptCairo(CairoScreen& c) { MaskBitmaps(c, Upright(), true); }
 void TurnedBitmapsDriver(DriverScreen& s) { DrawBitmaps(s, Turned()); }
-void TurnedBitmapsCairo(CairoScreen& c) { MaskBitmaps(c, Turned()); }
+void TurnedBitmapsEachCairo(CairoScreen& c) { MaskBitmaps(c, Turned(), false); }
+void TurnedBitmapsKeptCairo(CairoScreen& c) { MaskBitmaps(c, Turned(), true); }
 
 void SaveRestoreDriver(DriverScreen& s) {
     static const uint8_t save = Slot("SaveScreenArea"), restore = Slot("RestoreScreenArea");
@@ -131,12 +146,8 @@ void SaveRestoreDriver(DriverScreen& s) {
     }
 }
 
-void SaveRestoreCairo(CairoScreen& c) {
-    for (const Area& a : Batch(Areas(), c.shapes)) {
-        c.SaveArea(a.x1, a.y1, a.x2, a.y2);
-        c.RestoreArea();
-    }
-}
+void SaveRestoreEachCairo(CairoScreen& c) { SaveRestore(c, false); }
+void SaveRestoreKeptCairo(CairoScreen& c) { SaveRestore(c, true); }
 
 // The bytes of the four planes each pair moves out and back: whole bytes from
 // the one holding the left edge.

@@ -2,7 +2,7 @@
 // on the screen (many cut by its edges), filled wide lines of width 9 at general
 // slopes, thick arcs each within one half of its ring. cairo draws each as its
 // own shape, in pixel centres, sized to cover the pixels the driver's shape
-// covers.
+// covers, one at a time or all in one path.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -95,28 +95,23 @@ double Angle(int vx, int vy) {
     return vx < 0 && a < 0 ? a + 2 * M_PI : a;
 }
 
-}  // namespace
-
-void CirclesDriver(DriverScreen& s) { DrawOvals(s, 0); }
-void CirclesCairo(CairoScreen& c) {
-    for (const Round& o : Batch(Rounds(), c.shapes)) c.Circle(Centre(o.x, o.y), o.r);
+void Circles(CairoScreen& c, bool batched) {
+    DrawShapes(
+        Batch(Rounds(), c.shapes), batched, [&](const Round& o) { c.AddCircle(Centre(o.x, o.y), o.r); },
+        [&] { c.Stroke(); });
 }
 
-void DiscsDriver(DriverScreen& s) { DrawOvals(s, 1); }
-void DiscsCairo(CairoScreen& c) {
-    for (const Round& o : Batch(Rounds(), c.shapes)) c.Disc(Centre(o.x, o.y), o.r + 0.5);
-}
-
-void WideLinesDriver(DriverScreen& s) {
-    static const uint8_t slot = Slot("DrawWideLine");
-    for (const Band& b : Batch(Bands(), s.shapes)) s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2), W(bandWidth), 1});
+void Discs(CairoScreen& c, bool batched) {
+    DrawShapes(
+        Batch(Rounds(), c.shapes), batched, [&](const Round& o) { c.AddCircle(Centre(o.x, o.y), o.r + 0.5); },
+        [&] { c.Fill(); });
 }
 
 // The band's corners half a width to either side of the end points, and half a
 // pixel beyond them along the line, where the driver's band ends on the last
 // pixel of its centre line.
-void WideLinesCairo(CairoScreen& c) {
-    for (const Band& b : Batch(Bands(), c.shapes)) {
+void WideLines(CairoScreen& c, bool batched, bool evenOdd) {
+    const auto add = [&](const Band& b) {
         const double dx = b.x2 - b.x1, dy = b.y2 - b.y1, length = std::hypot(dx, dy);
         const double ux = dx / length, uy = dy / length, half = bandWidth / 2.0;
         const Point p1 = {b.x1 + 0.5 - 0.5 * ux, b.y1 + 0.5 - 0.5 * uy};
@@ -124,9 +119,38 @@ void WideLinesCairo(CairoScreen& c) {
         const double ox = -uy * half, oy = ux * half;
         const Point corners[4] = {
             {p1.x + ox, p1.y + oy}, {p2.x + ox, p2.y + oy}, {p2.x - ox, p2.y - oy}, {p1.x - ox, p1.y - oy}};
-        c.Polygon(corners);
-    }
+        c.AddPolygon(corners);
+    };
+    DrawShapes(Batch(Bands(), c.shapes), batched, add, [&] { c.Fill(evenOdd); });
 }
+
+// The ring from r to r + (width | 1) - 1, both radii inclusive.
+void ThickArcs(CairoScreen& c, bool batched) {
+    const auto add = [&](const ThickArc& a) {
+        const double from = Angle(a.sx - a.cx, a.sy - a.cy), to = Angle(a.ex - a.cx, a.ey - a.cy);
+        const int outer = a.r + (a.width | 1) - 1;
+        c.AddRingPiece(Centre(a.cx, a.cy), a.r - 0.5, outer + 0.5, std::min(from, to), std::max(from, to));
+    };
+    DrawShapes(Batch(Arcs(), c.shapes), batched, add, [&] { c.Fill(); });
+}
+
+}  // namespace
+
+void CirclesDriver(DriverScreen& s) { DrawOvals(s, 0); }
+void CirclesEachCairo(CairoScreen& c) { Circles(c, false); }
+void CirclesBatchedCairo(CairoScreen& c) { Circles(c, true); }
+
+void DiscsDriver(DriverScreen& s) { DrawOvals(s, 1); }
+void DiscsEachCairo(CairoScreen& c) { Discs(c, false); }
+void DiscsBatchedCairo(CairoScreen& c) { Discs(c, true); }
+
+void WideLinesDriver(DriverScreen& s) {
+    static const uint8_t slot = Slot("DrawWideLine");
+    for (const Band& b : Batch(Bands(), s.shapes)) s.Call(slot, {W(b.x1), W(b.y1), W(b.x2), W(b.y2), W(bandWidth), 1});
+}
+void WideLinesEachCairo(CairoScreen& c) { WideLines(c, false, false); }
+void WideLinesBatchedCairo(CairoScreen& c) { WideLines(c, true, false); }
+void WideLinesEvenOddCairo(CairoScreen& c) { WideLines(c, true, true); }
 
 void ThickArcsDriver(DriverScreen& s) {
     static const uint8_t slot = Slot("DrawThickArc");
@@ -134,13 +158,7 @@ void ThickArcsDriver(DriverScreen& s) {
         s.Call(slot, {W(a.cx), W(a.cy), W(a.sx), W(a.sy), W(a.ex), W(a.ey), W(a.r), W(a.width)});
 }
 
-// The ring from r to r + (width | 1) - 1, both radii inclusive.
-void ThickArcsCairo(CairoScreen& c) {
-    for (const ThickArc& a : Batch(Arcs(), c.shapes)) {
-        const double from = Angle(a.sx - a.cx, a.sy - a.cy), to = Angle(a.ex - a.cx, a.ey - a.cy);
-        const int outer = a.r + (a.width | 1) - 1;
-        c.RingPiece(Centre(a.cx, a.cy), a.r - 0.5, outer + 0.5, std::min(from, to), std::max(from, to));
-    }
-}
+void ThickArcsEachCairo(CairoScreen& c) { ThickArcs(c, false); }
+void ThickArcsBatchedCairo(CairoScreen& c) { ThickArcs(c, true); }
 
 }  // namespace bench

@@ -1,7 +1,9 @@
 // Text: 1,000 strings of 20 printable characters, one in twenty with the
 // overbar bit, where the whole string fits on the screen. The driver gets each
 // string placed in host memory first, as a host does; cairo draws the same
-// glyphs, the 8x8 font as cached A1 masks and the stroke font as its strokes.
+// glyphs, the 8x8 font as cached A1 masks a glyph or one A1 mask a string
+// made from the font's rows, the stroke font as its strokes, a path a string or
+// one for all.
 #include <array>
 #include <memory>
 #include <random>
@@ -90,32 +92,13 @@ void StrokeGlyph(const uint16_t* word, double& x, double& y, std::vector<Point>&
     }
 }
 
-}  // namespace
-
-void Text8x8Driver(DriverScreen& s) { DrawStrings(s, BitmapStrings(), "DrawText", false); }
-
 // The overbar is a blank row above the cell, a row lower when the cell is not
 // on a byte boundary, as the driver draws it.
-void Text8x8Cairo(CairoScreen& c) {
-    const auto& masks = GlyphMasks();
-    for (const Placed& p : Batch(BitmapStrings(), c.shapes)) {
-        for (size_t i = 0; i < p.text.size(); ++i) {
-            const auto code = static_cast<uint8_t>(p.text[i]);
-            const double x = p.x + 8.0 * static_cast<double>(i);
-            c.Mask(*masks[(code & 0x7F) - egadrv::fontFirstCode], {1, 0, 0, 1, x, p.y - 7.0});
-            if (code & 0x80) {
-                const long bar = p.y - (static_cast<long>(x) % 8 == 0 ? 10 : 9);
-                c.Rect(static_cast<long>(x), bar, static_cast<long>(x) + 7, bar);
-            }
-        }
-    }
-}
+long OverbarRow(long x, long y) { return y - (x % 8 == 0 ? 10 : 9); }
 
-void StrokeTextDriver(DriverScreen& s) { DrawStrings(s, StrokeStrings(), "DrawStrokeText", true); }
-
-void StrokeTextCairo(CairoScreen& c) {
+void StrokeText(CairoScreen& c, bool batched) {
     std::vector<Point> ends;
-    for (const Placed& p : Batch(StrokeStrings(), c.shapes)) {
+    const auto add = [&](const Placed& p) {
         ends.clear();
         double x = p.x + 0.5, y = p.y + 0.5;
         for (char ch : p.text) {
@@ -126,8 +109,53 @@ void StrokeTextCairo(CairoScreen& c) {
             }
             StrokeGlyph(&egadrv::stroke::glyphData[egadrv::stroke::glyphIndex.glyph[code & 0x7F]], x, y, ends);
         }
-        c.Segments(ends);
+        c.AddSegments(ends);
+    };
+    DrawShapes(Batch(StrokeStrings(), c.shapes), batched, add, [&] { c.Stroke(); });
+}
+
+}  // namespace
+
+void Text8x8Driver(DriverScreen& s) { DrawStrings(s, BitmapStrings(), "DrawText", false); }
+
+void Text8x8GlyphsCairo(CairoScreen& c) {
+    const auto& masks = GlyphMasks();
+    for (const Placed& p : Batch(BitmapStrings(), c.shapes)) {
+        for (size_t i = 0; i < p.text.size(); ++i) {
+            const auto code = static_cast<uint8_t>(p.text[i]);
+            const double x = p.x + 8.0 * static_cast<double>(i);
+            c.MaskKept(*masks[(code & 0x7F) - egadrv::fontFirstCode], {1, 0, 0, 1, x, p.y - 7.0});
+            if (code & 0x80) {
+                const long bar = OverbarRow(static_cast<long>(x), p.y);
+                c.Rect(static_cast<long>(x), bar, static_cast<long>(x) + 7, bar);
+            }
+        }
     }
 }
+
+// The string's mask covers the overbar's rows (from 10 above the base row)
+// and the cells, a byte a cell; every cell of a string lies as far off a byte
+// boundary as the first.
+void Text8x8StringsCairo(CairoScreen& c) {
+    constexpr int rows = 11;
+    static A1Mask mask(8 * stringLength, rows, std::array<uint8_t, rows * stringLength>{}, stringLength);
+    std::array<uint8_t, rows * stringLength> bits;
+    for (const Placed& p : Batch(BitmapStrings(), c.shapes)) {
+        bits.fill(0);
+        const long bar = OverbarRow(p.x, p.y) - (p.y - 10);
+        for (size_t i = 0; i < p.text.size(); ++i) {
+            const auto code = static_cast<uint8_t>(p.text[i]);
+            const uint8_t* glyph = egadrv::font8x8[(code & 0x7F) - egadrv::fontFirstCode];
+            for (int k = 0; k < 8; ++k) bits[(rows - 1 - k) * stringLength + i] = glyph[k];
+            if (code & 0x80) bits[bar * stringLength + i] = 0xFF;
+        }
+        mask.Write(bits, stringLength);
+        c.MaskKept(mask, {1, 0, 0, 1, static_cast<double>(p.x), p.y - 10.0});
+    }
+}
+
+void StrokeTextDriver(DriverScreen& s) { DrawStrings(s, StrokeStrings(), "DrawStrokeText", true); }
+void StrokeTextEachCairo(CairoScreen& c) { StrokeText(c, false); }
+void StrokeTextBatchedCairo(CairoScreen& c) { StrokeText(c, true); }
 
 }  // namespace bench
