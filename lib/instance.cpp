@@ -1,0 +1,99 @@
+#include "lib/instance.h"
+
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+#include "driver/frame/driver_state.h"
+#include "driver/native/door.h"
+
+namespace lib {
+namespace {
+
+class InstanceBinding;
+
+// Who holds the driver's record now, and the turns of the calls that use it.
+std::mutex turns;
+InstanceBinding* holder = nullptr;
+
+class InstanceBinding : public host::Binding {
+  public:
+    InstanceBinding() : native_(host::MakeNativeBinding()) {}
+    ~InstanceBinding() override {
+        std::lock_guard lock(turns);
+        if (holder == this) holder = nullptr;
+    }
+
+    uint16_t BlockParagraphs() const override { return native_->BlockParagraphs(); }
+
+    // The native binding starts the record afresh and binds the machine.
+    void Place(pc::Machine& machine, uint16_t segment) override {
+        std::lock_guard lock(turns);
+        TakeRecord();
+        native_->Place(machine, segment);
+        segment_ = segment;
+    }
+
+    host::CallResult CallLoad(pc::Machine& machine, uint16_t ss, uint16_t sp) override {
+        std::lock_guard lock(turns);
+        TakeRecord();
+        door::BindMachine(&machine, segment_);
+        return native_->CallLoad(machine, ss, sp);
+    }
+
+    host::CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t entry, uint16_t ss,
+                              uint16_t sp) override {
+        std::lock_guard lock(turns);
+        TakeRecord();
+        door::BindMachine(&machine, segment_);
+        return native_->CallSlot(machine, slot, entry, ss, sp);
+    }
+
+  private:
+    // Under the lock: the record becomes this instance's, the last holder's
+    // kept for its next turn.
+    void TakeRecord() {
+        if (holder == this) return;
+        if (holder != nullptr) holder->record_ = egadrv::state;
+        egadrv::state = record_;
+        holder = this;
+    }
+
+    std::unique_ptr<host::Binding> native_;
+    egadrv::DriverState record_{};
+    uint16_t segment_ = 0;
+};
+
+}  // namespace
+
+egadrv_status Fail(egadrv_instance* instance, egadrv_status status, std::string detail) {
+    if (instance != nullptr) instance->detail = std::move(detail);
+    return status;
+}
+
+egadrv_status Guarded(egadrv_instance* instance, const std::function<egadrv_status()>& body) {
+    instance->detail.clear();
+    egadrv_status status = EGADRV_OK;
+    try {
+        status = body();
+    } catch (const std::length_error& e) {
+        return Fail(instance, EGADRV_ERROR_HOST_MEMORY, e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(instance, EGADRV_ERROR_NO_MEMORY, "out of memory");
+    } catch (const std::exception& e) {
+        return Fail(instance, EGADRV_ERROR_CALL, e.what());
+    } catch (...) {
+        return Fail(instance, EGADRV_ERROR_CALL, "an unknown error");
+    }
+    pc::Guard& guard = instance->host.machine().guard;
+    if (guard.records.empty()) return status;
+    std::string first = guard.records.front();
+    guard.records.clear();
+    guard.recordsLeftOut = 0;
+    return Fail(instance, EGADRV_ERROR_GUARD, "guard: " + first);
+}
+
+}  // namespace lib
+
+egadrv_instance::egadrv_instance() : host(std::make_unique<lib::InstanceBinding>()) {}
