@@ -100,6 +100,44 @@ TEST(Instances, on_two_threads_at_once_draw_what_each_draws_alone) {
     EXPECT_EQ(got[1], secondAlone);
 }
 
+// The words of a call by slot, with its string and output window in host
+// memory the caller made, reach the driver as the typed functions' pieces do.
+TEST(CApi, a_call_by_words_does_what_the_typed_function_does) {
+    auto drawn = [](bool byWords) {
+        egadrv::Instance instance;
+        instance.Load();
+        egadrv_instance* d = instance.get();
+        uint8_t status = 0xAA;
+        if (byWords) {
+            egadrv_far segment, statusAt;
+            instance.Check(egadrv_host_output(d, 2, &segment));
+            instance.Check(egadrv_host_output(d, 1, &statusAt));
+            const uint16_t open[] = {segment.segment, segment.offset, 1, statusAt.segment, statusAt.offset};
+            egadrv_result result{};
+            instance.Check(egadrv_call(d, egadrv_slot_by_name("OpenGraphics"), open, 5, &result));
+            instance.Check(egadrv_host_read(d, statusAt, &status, 1));
+            EXPECT_EQ(result.bytes_removed, 10);
+        } else {
+            instance.Check(egadrv_OpenGraphics(d, nullptr, 1, &status, nullptr));
+        }
+        EXPECT_EQ(status, 0);
+        instance.Check(egadrv_SetClipWindow(d, 0, 0, 639, 199));
+        if (byWords) {
+            const char text[] = "\x05words";
+            egadrv_far at;
+            instance.Check(egadrv_host_place(d, text, 6, &at));
+            const uint16_t words[] = {at.segment, at.offset, 100, 50};
+            instance.Check(egadrv_call(d, egadrv_slot_by_name("DrawText"), words, 4, nullptr));
+        } else {
+            instance.Check(egadrv_DrawText(d, "words", 100, 50));
+        }
+        return instance.Indexes();
+    };
+    const std::vector<uint8_t> typed = drawn(false);
+    EXPECT_NE(std::count(typed.begin(), typed.end(), 15), 0) << "the string is drawn";
+    EXPECT_EQ(drawn(true), typed);
+}
+
 // A fault of the caller's gets its status and a detail that says what, and
 // leaves the instance usable.
 TEST(CApi, faults_get_their_status_and_detail) {
