@@ -60,7 +60,8 @@ typedef enum egadrv_status {
     EGADRV_ERROR_CALL,         /* the call could not complete */
     EGADRV_ERROR_SCRIPT,       /* a call script does not parse */
     EGADRV_ERROR_EXPECT,       /* a script's expect statement failed */
-    EGADRV_ERROR_BINDING       /* the instance's binding cannot do this */
+    EGADRV_ERROR_BINDING,      /* the instance's binding cannot do this */
+    EGADRV_STATUS_MAX = 0x7FFFFFFF /* no status: makes every int one the type can hold */
 } egadrv_status;
 
 /* A sentence for the status, never NULL. */
