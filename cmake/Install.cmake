@@ -1,8 +1,9 @@
 # What `cmake --install` puts into a prefix: the library with its headers,
 # its CMake package (find_package(egadrv CONFIG): egadrv::egadrv) and
 # egadrv.pc; unless the library is built alone, the egadrv tool and its data
-# (share/egadrv: egadrv.drv, the DOS programs, the link map, the examples),
-# found by the tool relative to itself. The docs either way.
+# (share/egadrv: egadrv.drv, the DOS programs, the link map),
+# found by the tool relative to itself. The examples (the call scripts and
+# examples/embed) and the docs either way.
 include(CMakePackageConfigHelpers)
 
 set(EGADRV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/egadrv)
@@ -31,6 +32,7 @@ string(REGEX REPLACE "/$" "" EGADRV_PC_PREFIX "${EGADRV_PC_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/egadrv.pc.in ${PROJECT_BINARY_DIR}/egadrv.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/egadrv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${EGADRV_DATA_DIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -39,7 +41,6 @@ if(EGADRV_LIBRARY_ONLY)
 endif()
 
 install(TARGETS egadrv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${EGADRV_DATA_DIR}/examples)
 if(EGADRV_REALMODE)
   install(FILES ${EGADRV_DRV} ${PROJECT_BINARY_DIR}/driver/realmode/egadrv.map DESTINATION ${EGADRV_DATA_DIR})
   install(FILES ${EGADRV_HOST_COM} ${EGADRV_DEMO_COM} DESTINATION ${EGADRV_DATA_DIR}/dos)
