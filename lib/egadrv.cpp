@@ -145,7 +145,7 @@ unsigned egadrv_operation_words(unsigned slot) {
 egadrv_status egadrv_screen_planes(const egadrv_instance* instance, uint8_t* planes, size_t size) {
     if (instance == nullptr || CheckBuffer(planes, size, EGADRV_PLANES_BYTES) != EGADRV_OK)
         return EGADRV_ERROR_ARGUMENT;
-    const pc::Ega& ega = const_cast<egadrv_instance*>(instance)->host.machine().ega;
+    const pc::Ega& ega = lib::EgaOf(instance);
     for (size_t plane = 0; plane < 4; ++plane)
         std::memcpy(planes + plane * EGADRV_PLANE_BYTES, ega.planes[plane].data(), EGADRV_PLANE_BYTES);
     return EGADRV_OK;
@@ -154,7 +154,7 @@ egadrv_status egadrv_screen_planes(const egadrv_instance* instance, uint8_t* pla
 egadrv_status egadrv_screen_indexes(const egadrv_instance* instance, uint8_t* pixels, size_t size) {
     if (instance == nullptr || CheckBuffer(pixels, size, EGADRV_INDEXES_BYTES) != EGADRV_OK)
         return EGADRV_ERROR_ARGUMENT;
-    const std::vector<uint8_t> screen = script::ScreenPixels(const_cast<egadrv_instance*>(instance)->host.machine().ega);
+    const std::vector<uint8_t> screen = script::ScreenPixels(lib::EgaOf(instance));
     std::memcpy(pixels, screen.data(), screen.size());
     return EGADRV_OK;
 }
@@ -162,7 +162,7 @@ egadrv_status egadrv_screen_indexes(const egadrv_instance* instance, uint8_t* pi
 egadrv_status egadrv_screen_rgba(const egadrv_instance* instance, int aspect, uint8_t* rgba, size_t size) {
     if (instance == nullptr || CheckBuffer(rgba, size, EGADRV_RGBA_BYTES(aspect)) != EGADRV_OK)
         return EGADRV_ERROR_ARGUMENT;
-    std::vector<uint8_t> pixels = script::ScreenPixels(const_cast<egadrv_instance*>(instance)->host.machine().ega);
+    std::vector<uint8_t> pixels = script::ScreenPixels(lib::EgaOf(instance));
     if (aspect) pixels = screen::AspectPixels(pixels);
     for (uint8_t index : pixels) {
         const screen::Rgb colour = screen::defaultPalette[index & 15];

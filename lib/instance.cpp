@@ -72,11 +72,9 @@ egadrv_status Fail(egadrv_instance* instance, egadrv_status status, std::string 
     return status;
 }
 
-egadrv_status Guarded(egadrv_instance* instance, const std::function<egadrv_status()>& body) {
-    instance->detail.clear();
-    egadrv_status status = EGADRV_OK;
+egadrv_status Caught(egadrv_instance* instance) {
     try {
-        status = body();
+        throw;
     } catch (const std::length_error& e) {
         return Fail(instance, EGADRV_ERROR_HOST_MEMORY, e.what());
     } catch (const std::bad_alloc&) {
@@ -86,6 +84,9 @@ egadrv_status Guarded(egadrv_instance* instance, const std::function<egadrv_stat
     } catch (...) {
         return Fail(instance, EGADRV_ERROR_CALL, "an unknown error");
     }
+}
+
+egadrv_status Checked(egadrv_instance* instance, egadrv_status status) {
     pc::Guard& guard = instance->host.machine().guard;
     if (guard.records.empty()) return status;
     std::string first = guard.records.front();

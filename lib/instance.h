@@ -9,7 +9,6 @@
 // live on different threads. An instance that draws alone pays nothing.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "egadrv/egadrv.h"
@@ -25,12 +24,32 @@ struct egadrv_instance {
 
 namespace lib {
 
-// Runs `body`, the work of one C function, and turns what it throws into a
-// status, its message into the instance's detail; a call that returned but
-// left guard records is EGADRV_ERROR_GUARD, the first record the detail.
-egadrv_status Guarded(egadrv_instance* instance, const std::function<egadrv_status()>& body);
-
 // The status and the detail of a fault found before the call.
 egadrv_status Fail(egadrv_instance* instance, egadrv_status status, std::string detail);
+
+// What the exception being handled means to the caller, its message the
+// instance's detail.
+egadrv_status Caught(egadrv_instance* instance);
+
+// A call that returned `status` but left guard records is
+// EGADRV_ERROR_GUARD, the first record the detail; the records are cleared.
+egadrv_status Checked(egadrv_instance* instance, egadrv_status status);
+
+// Runs `body`, the work of one C function, for its status: nothing it
+// throws leaves the library.
+template <typename Body>
+egadrv_status Guarded(egadrv_instance* instance, Body&& body) {
+    instance->detail.clear();
+    try {
+        return Checked(instance, body());
+    } catch (...) {
+        return Caught(instance);
+    }
+}
+
+// The model's adapter, for the functions that read the screen.
+inline const pc::Ega& EgaOf(const egadrv_instance* instance) {
+    return const_cast<egadrv_instance*>(instance)->host.machine().ega;
+}
 
 }  // namespace lib

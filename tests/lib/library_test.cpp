@@ -173,6 +173,12 @@ TEST(CApi, faults_get_their_status_and_detail) {
              return egadrv_host_output(d, 0xE000, &at);
          },
          EGADRV_ERROR_HOST_MEMORY, "host data area full"},
+        {"outputs where the host made none", true,
+         [](egadrv_instance* d) {
+             const uint16_t words[] = {0x0000, 0x0400, 1, 0x0000, 0x0402};
+             return egadrv_call(d, 0, words, 5, nullptr);
+         },
+         EGADRV_ERROR_GUARD, "guard: "},
         {"a NULL string", true, [](egadrv_instance* d) { return egadrv_DrawText(d, nullptr, 0, 0); },
          EGADRV_ERROR_ARGUMENT, "NULL"},
         {"a screen buffer too small", true,
