@@ -27,37 +27,36 @@ class InstanceBinding : public host::Binding {
 
     uint16_t BlockParagraphs() const override { return native_->BlockParagraphs(); }
 
-    // The native binding starts the record afresh and binds the machine.
+    // The native binding starts the record afresh.
     void Place(pc::Machine& machine, uint16_t segment) override {
-        std::lock_guard lock(turns);
-        TakeRecord();
-        native_->Place(machine, segment);
         segment_ = segment;
+        const auto turn = Enter(machine);
+        native_->Place(machine, segment);
     }
 
     host::CallResult CallLoad(pc::Machine& machine, uint16_t ss, uint16_t sp) override {
-        std::lock_guard lock(turns);
-        TakeRecord();
-        door::BindMachine(&machine, segment_);
+        const auto turn = Enter(machine);
         return native_->CallLoad(machine, ss, sp);
     }
 
     host::CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t entry, uint16_t ss,
                               uint16_t sp) override {
-        std::lock_guard lock(turns);
-        TakeRecord();
-        door::BindMachine(&machine, segment_);
+        const auto turn = Enter(machine);
         return native_->CallSlot(machine, slot, entry, ss, sp);
     }
 
   private:
-    // Under the lock: the record becomes this instance's, the last holder's
-    // kept for its next turn.
-    void TakeRecord() {
-        if (holder == this) return;
-        if (holder != nullptr) holder->record_ = egadrv::state;
-        egadrv::state = record_;
-        holder = this;
+    // The driver's record and its door this instance's while the lock returned
+    // is held: the last holder's record is kept for its next turn.
+    std::unique_lock<std::mutex> Enter(pc::Machine& machine) {
+        std::unique_lock lock(turns);
+        if (holder != this) {
+            if (holder != nullptr) holder->record_ = egadrv::state;
+            egadrv::state = record_;
+            holder = this;
+        }
+        door::BindMachine(&machine, segment_);
+        return lock;
     }
 
     std::unique_ptr<host::Binding> native_;
