@@ -40,6 +40,13 @@ egadrv_status CheckBuffer(const void* buffer, size_t size, size_t need) {
     return buffer == nullptr || size < need ? EGADRV_ERROR_ARGUMENT : EGADRV_OK;
 }
 
+// A screen form of the model into the caller's buffer of `size` bytes.
+egadrv_status CheckScreen(const egadrv_instance* instance, const void* buffer, size_t size, size_t need) {
+    if (instance == nullptr) return EGADRV_ERROR_ARGUMENT;
+    if (instance->binding != EGADRV_BINDING_MODEL) return EGADRV_ERROR_BINDING;
+    return CheckBuffer(buffer, size, need);
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,7 +73,9 @@ egadrv_status egadrv_open(egadrv_instance** instance) {
 
 void egadrv_close(egadrv_instance* instance) { delete instance; }
 
-egadrv_binding egadrv_binding_of(const egadrv_instance*) { return EGADRV_BINDING_MODEL; }
+egadrv_binding egadrv_binding_of(const egadrv_instance* instance) {
+    return instance == nullptr ? EGADRV_BINDING_MODEL : instance->binding;
+}
 
 const char* egadrv_error_detail(const egadrv_instance* instance) {
     return instance == nullptr ? "" : instance->detail.c_str();
@@ -143,8 +152,8 @@ unsigned egadrv_operation_words(unsigned slot) {
 }
 
 egadrv_status egadrv_screen_planes(const egadrv_instance* instance, uint8_t* planes, size_t size) {
-    if (instance == nullptr || CheckBuffer(planes, size, EGADRV_PLANES_BYTES) != EGADRV_OK)
-        return EGADRV_ERROR_ARGUMENT;
+    if (const egadrv_status status = CheckScreen(instance, planes, size, EGADRV_PLANES_BYTES); status != EGADRV_OK)
+        return status;
     const pc::Ega& ega = lib::EgaOf(instance);
     for (size_t plane = 0; plane < 4; ++plane)
         std::memcpy(planes + plane * EGADRV_PLANE_BYTES, ega.planes[plane].data(), EGADRV_PLANE_BYTES);
@@ -152,16 +161,16 @@ egadrv_status egadrv_screen_planes(const egadrv_instance* instance, uint8_t* pla
 }
 
 egadrv_status egadrv_screen_indexes(const egadrv_instance* instance, uint8_t* pixels, size_t size) {
-    if (instance == nullptr || CheckBuffer(pixels, size, EGADRV_INDEXES_BYTES) != EGADRV_OK)
-        return EGADRV_ERROR_ARGUMENT;
+    if (const egadrv_status status = CheckScreen(instance, pixels, size, EGADRV_INDEXES_BYTES); status != EGADRV_OK)
+        return status;
     const std::vector<uint8_t> screen = script::ScreenPixels(lib::EgaOf(instance));
     std::memcpy(pixels, screen.data(), screen.size());
     return EGADRV_OK;
 }
 
 egadrv_status egadrv_screen_rgba(const egadrv_instance* instance, int aspect, uint8_t* rgba, size_t size) {
-    if (instance == nullptr || CheckBuffer(rgba, size, EGADRV_RGBA_BYTES(aspect)) != EGADRV_OK)
-        return EGADRV_ERROR_ARGUMENT;
+    if (const egadrv_status status = CheckScreen(instance, rgba, size, EGADRV_RGBA_BYTES(aspect)); status != EGADRV_OK)
+        return status;
     std::vector<uint8_t> pixels = script::ScreenPixels(lib::EgaOf(instance));
     if (aspect) pixels = screen::AspectPixels(pixels);
     for (uint8_t index : pixels) {

@@ -14,9 +14,13 @@
 #include "egadrv/egadrv.h"
 #include "host/host.h"
 
+// The binding of this version is the model. One over the embedder's
+// callbacks would be a host::Binding of its own beside the model's; what
+// needs the model (the screen's forms) asks `binding` first.
 struct egadrv_instance {
     egadrv_instance();
 
+    egadrv_binding binding = EGADRV_BINDING_MODEL;
     host::Host host;
     bool loaded = false;  // the last load left the interface number
     std::string detail;   // egadrv_error_detail
