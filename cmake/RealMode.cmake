@@ -32,7 +32,7 @@ set(EGADRV_RM_FLAGS
   -mno-sse -mno-mmx -mno-80387 -mregparm=3
   -ffunction-sections -fdata-sections
   -std=c++20 -Werror -Wall -Wextra
-  -I${CMAKE_SOURCE_DIR})
+  -I${PROJECT_SOURCE_DIR})
 
 # One object per source, with the compiler's dependency file so that a header
 # edit rebuilds what includes it. Flags after the object apply to this source

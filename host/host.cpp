@@ -38,10 +38,6 @@ int SlotByName(std::string_view name) {
     return -1;
 }
 
-Host::Host(Target target, const std::string& driverFile)
-    : Host(target == Target::native ? MakeNativeBinding()
-                                    : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile)) {}
-
 Host::Host(std::unique_ptr<Binding> binding) : binding_(std::move(binding)) {
     hostSegment_ = machine_.dos.Allocate(hostParagraphs);
     driverSegment_ = machine_.dos.Allocate(binding_->BlockParagraphs());

@@ -103,6 +103,12 @@ std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instr
     return std::make_unique<RealModeBinding>(std::move(file), instructionBound, layout);
 }
 
+// Here rather than with the rest of Host: a host on the model alone (the
+// library) needs neither the emulated CPU nor a driver file.
+Host::Host(Target target, const std::string& driverFile)
+    : Host(target == Target::native ? MakeNativeBinding()
+                                    : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile)) {}
+
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }
 bool RealModeBuilt() { return EGADRV_REALMODE_BUILT; }
 

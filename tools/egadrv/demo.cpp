@@ -8,6 +8,7 @@
 #include "host/script/runner.h"
 #include "host/script/script.h"
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/data_path.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/png.h"
 
@@ -90,7 +91,7 @@ const Option dosboxDemoOptions[] = {
 
 int DosboxDemoCommand(const std::vector<Argument>& arguments) {
     DemoOptions options;
-    fs::path examples = fs::path(EGADRV_SOURCE_DIR) / "examples";
+    fs::path examples = DataPath(Data::examples);
     for (const Argument& argument : arguments) {
         if (!argument.option) {
             examples = argument.value;
@@ -129,7 +130,7 @@ int DemoCommand(const std::vector<Argument>& operands) {
         std::cerr << "usage: egadrv " << demoCommand.name << " " << demoCommand.synopsis << "\n";
         return exitScriptError;
     }
-    fs::path examples = operands.empty() ? fs::path(EGADRV_SOURCE_DIR) / "examples" : fs::path(operands[0].value);
+    fs::path examples = operands.empty() ? fs::path(DataPath(Data::examples)) : fs::path(operands[0].value);
     fs::path outDir = operands.empty() ? fs::path("demo") : fs::path(operands[1].value);
 
     std::vector<fs::path> scripts = Examples(examples, "demo");

@@ -20,6 +20,7 @@ extern char** environ;
 
 #include "driver/frame/operations.h"
 #include "host/call.h"
+#include "tools/egadrv/data_path.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace tool {
@@ -489,7 +490,7 @@ std::vector<uint8_t> DumpFile::Pixels() {
 }
 
 std::ifstream RunDosbox(const std::function<void(const fs::path& list)>& writeList, const DosboxOptions& options) {
-    std::string driver = options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile;
+    std::string driver = options.driverFile.empty() ? DataPath(Data::driver) : options.driverFile;
     std::string program = options.hostProgram.empty() ? DefaultHostProgram() : options.hostProgram;
     RunFolder run;
     const TempDirectory& dir = run.dir;
@@ -565,8 +566,8 @@ DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions
     RunFolder run;
     const TempDirectory& dir = run.dir;
     std::error_code error;
-    fs::copy_file(host::DefaultDriverFile(), dir.path() / calls::driverFile, error);
-    if (!error) fs::copy_file(EGADRV_DEMO_COM, dir.path() / "EGADEMO.COM", error);
+    fs::copy_file(DataPath(Data::driver), dir.path() / calls::driverFile, error);
+    if (!error) fs::copy_file(DataPath(Data::demoProgram), dir.path() / "EGADEMO.COM", error);
     if (error) throw DosboxError(std::string("cannot set up the demo: ") + error.message());
     for (size_t i = 0; i < pictures.size(); ++i)
         WriteBytes(dir.path() / ("PIC" + std::to_string(i + 1) + ".BIN"), CompileCallList(pictures[i]).bytes);
@@ -589,6 +590,6 @@ DemoOutcome RunDosboxDemo(const std::vector<Script>& pictures, const DemoOptions
     return outcome;
 }
 
-std::string DefaultHostProgram() { return EGADRV_HOST_COM; }
+std::string DefaultHostProgram() { return DataPath(Data::hostProgram); }
 
 }  // namespace tool

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "mz/mz_file.h"
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/data_path.h"
 
 namespace tool {
 
@@ -48,9 +49,9 @@ int InfoCommand(const std::vector<Argument>& arguments) {
     if (mode == "--operations-markdown") return OperationsMarkdownCommand();
     if (mode == "--host-header") return HostHeaderCommand();
     if (mode == "--nasm-include") return NasmIncludeCommand();
-    if (path.empty()) path = host::DefaultDriverFile();
+    if (path.empty()) path = DataPath(Data::driver);
     if (mode == "--cost") return CostCommand(path, after);
-    if (mode == "--sizes") return SizesCommand(path, after.empty() ? EGADRV_MAP_FILE : after);
+    if (mode == "--sizes") return SizesCommand(path, after.empty() ? DataPath(Data::linkMap) : after);
     mz::DriverFile file;
     try {
         file = mz::ReadFile(path);

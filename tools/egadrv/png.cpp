@@ -61,18 +61,6 @@ void WriteOneBitPng(const std::string& path, std::span<const uint8_t> bits, int 
     WriteIndexed(path, pixels, width, height, paper);
 }
 
-std::vector<uint8_t> AspectPixels(std::span<const uint8_t> screen) {
-    constexpr size_t width = 640;
-    if (screen.size() != width * 200) throw std::runtime_error("the screen is not 640 x 200 pixels");
-    std::vector<uint8_t> picture;
-    picture.reserve(width * aspectHeight);
-    for (int row = 0; row < aspectHeight; ++row) {
-        auto source = screen.subspan(static_cast<size_t>(AspectSourceRow(row)) * width, width);
-        picture.insert(picture.end(), source.begin(), source.end());
-    }
-    return picture;
-}
-
 void WriteAspectPng(const std::string& path, std::span<const uint8_t> screen) {
     WritePng(path, AspectPixels(screen), 640, aspectHeight);
 }

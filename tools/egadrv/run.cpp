@@ -8,6 +8,7 @@
 #include "host/script/script.h"
 #include "mz/mz_file.h"
 #include "tools/egadrv/commands.h"
+#include "tools/egadrv/data_path.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/output.h"
 #include "tools/egadrv/png.h"
@@ -81,6 +82,7 @@ const Option runOptions[] = {
     {"--aspect", "FILE", "the screen as a 4:3 monitor shows it, 640 x 480"},
     {"--pixels", "FILE", "the screen as 128,000 bytes, one 4-bit value a pixel"},
     {"--capture", "FILE", "the last CaptureScanlines image as a 1-bit PNG"},
+    {"--dos-host", "FILE", "another DOS host program for dosbox"},
     {"--dosbox", "PROGRAM", "the emulator that runs the dosbox target"},
     {"--timeout", "SECONDS", "how long the dosbox target may take (default 60)"},
     {"--list", "", "every operation with the arguments a script writes, by name; alone, or before running SCRIPT"},
@@ -103,7 +105,7 @@ bool FitsTarget(const std::vector<Argument>& arguments, const RunOptions& option
                          "driver compiled into the tool\n";
             return false;
         }
-        if ((name == "--dosbox" || name == "--timeout") && !options.dosbox) {
+        if ((name == "--dosbox" || name == "--dos-host" || name == "--timeout") && !options.dosbox) {
             std::cerr << "egadrv run: " << name << " is for --target dosbox\n";
             return false;
         }
@@ -144,6 +146,8 @@ bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
                 return false;
             }
             options.*output->file = value;
+        } else if (argument.Is("--dos-host")) {
+            options.dosboxOptions.hostProgram = value;
         } else if (argument.Is("--dosbox")) {
             options.dosboxOptions.dosbox = value;
         } else if (argument.Is("--timeout")) {
@@ -157,6 +161,7 @@ bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
         std::cerr << "usage: egadrv " << runCommand.name << " " << runCommand.synopsis << "\n";
         return false;
     }
+    if (options.driverFile.empty()) options.driverFile = DataPath(Data::driver);
     return DistinctOutputs(options) && FitsTarget(arguments, options);
 }
 
@@ -181,7 +186,7 @@ bool WantsPictures(const RunOptions& options) {
 int RunOnDosbox(const CheckedScript& script, RunOptions& options) {
     options.dosboxOptions.driverFile = options.driverFile;
     // Checked as the realmode target checks it, so that a bad file gets the same message.
-    mz::ReadFile(options.driverFile.empty() ? host::DefaultDriverFile() : options.driverFile);
+    mz::ReadFile(options.driverFile);
     std::ifstream bytes =
         RunDosbox([&](const std::filesystem::path& list) { WriteCallList(script.file, list); }, options.dosboxOptions);
     DumpFile dump(bytes, script.file);
