@@ -1,0 +1,309 @@
+// egarec.drv under DOSBox, loaded by the call-list host (egahost.com) in place
+// of egadrv.drv: each example is played once with egarec.drv and once with
+// egadrv.drv alone, all in one DOSBox run, and the recordings are checked
+// against the examples, against the host's view of the run alone, and by
+// replaying them on every target. The same run records one example onto a
+// nearly full floppy and loads egarec.drv without a real driver to load.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "mz/mz_header.h"
+#include "tests/fixture.h"
+#include "tests/tools/example_scripts.h"
+#include "tools/egadrv/dosbox.h"
+#include "tools/egadrv/temp_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using script::Statement;
+
+std::string Text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    WriteText(path, std::string(bytes.begin(), bytes.end()));
+}
+
+fs::path RecorderFile() { return fs::path(host::DefaultDriverFile()).parent_path() / "egarec.drv"; }
+
+// The memory need a driver file's header states.
+uint16_t MemoryNeed(const std::string& file) {
+    mz::Header h;
+    std::memcpy(&h, file.data(), sizeof h);
+    const uint32_t bytes = h.pages * 512u - (h.lastPageBytes ? 512u - h.lastPageBytes : 0u) - mz::headerBytes;
+    return static_cast<uint16_t>((bytes + 15) / 16 + h.minAlloc);
+}
+
+// A 360 KiB FAT12 floppy, empty: 720 sectors, two of them a cluster, two FATs
+// of two sectors, 112 root entries.
+std::vector<uint8_t> EmptyFloppy() {
+    std::vector<uint8_t> image(720 * 512, 0);
+    const uint8_t boot[] = {0xEB, 0x3C, 0x90, 'E', 'G', 'A', 'R', 'E', 'C', ' ', ' ', 0x00, 0x02, 2, 1, 0, 2,
+                            112,  0,    0xD0, 0x02, 0xFD, 2,   0,   9,   0,   2,   0};
+    std::copy(std::begin(boot), std::end(boot), image.begin());
+    image[510] = 0x55;
+    image[511] = 0xAA;
+    for (size_t fat : {1, 3}) {
+        image[fat * 512] = 0xFD;
+        image[fat * 512 + 1] = image[fat * 512 + 2] = 0xFF;
+    }
+    return image;
+}
+constexpr size_t floppyClusters = (720 - 12) / 2;
+constexpr size_t floppyFreeClusters = 3;  // what the filler leaves: 3 KiB
+
+// An example as the host plays it: CloseGraphics at its end, which writes the
+// rest of the recording, then `dos-take 1`, whose reply is the largest free
+// DOS block with the drivers' buffers given back.
+script::Script Played(const fs::path& file) {
+    script::Script played = script::ReadScript(file.string());
+    for (const Statement& s : script::ParseScript("CloseGraphics\ndos-take 1\n", "end").statements)
+        played.statements.push_back(s);
+    return played;
+}
+
+// The operation statements, by slot and pieces: what the host pushed and placed.
+std::vector<Statement> Calls(const script::Script& script) {
+    std::vector<Statement> calls;
+    for (Statement s : script.statements)
+        if (s.kind == Statement::Kind::call) {
+            s.line = s.column = 0;
+            calls.push_back(s);
+        }
+    return calls;
+}
+
+struct Played1 {
+    std::string name;
+    script::Script script;
+    tool::CallList list;
+    tool::Dump recorded;  // the run with egarec.drv
+    tool::Dump alone;     // the run with egadrv.drv alone
+    std::string recording;
+};
+
+struct DosRun {
+    std::string skip;  // why the run could not be made
+    std::string recorderFile, driverFile;
+    std::vector<Played1> examples;
+    size_t fullDiskExample = 0;
+    tool::Dump fullDisk;
+    std::string fullDiskRecording;
+    std::vector<tool::Dump> missing;  // EGADRV naming no file, then a damaged one
+};
+
+std::string Batch(const std::string& dir, const std::string& list, const std::string& dump,
+                  const std::string& recording) {
+    return "cd \\" + dir + "\ncopy " + list + " CALLS.BIN >NUL\n" +
+           (recording.empty() ? "" : "set EGAREC=" + recording + "\n") + "C:\\EGAHOST.COM >>HOST.TXT\nren DUMP.BIN " +
+           dump + "\n";
+}
+
+DosRun MakeRun() {
+    DosRun run;
+    if (!host::RealModeBuilt()) return run.skip = testing_egadrv::notBuilt, run;
+    if (std::system("command -v dosbox >/dev/null 2>&1") != 0) return run.skip = "dosbox is not installed", run;
+    tool::TempDirectory dir("egarec-test");
+    const fs::path at = dir.path();
+    for (const char* sub : {"REC", "ALONE"}) fs::create_directory(at / sub);
+    run.recorderFile = Text(RecorderFile());
+    run.driverFile = Text(host::DefaultDriverFile());
+    WriteText(at / "REC/EGADRV.DRV", run.recorderFile);
+    WriteText(at / "REC/REAL.DRV", run.driverFile);
+    std::string damaged = run.driverFile;
+    damaged[0] = 'X';
+    WriteText(at / "REC/BAD.DRV", damaged);
+    WriteText(at / "ALONE/EGADRV.DRV", run.driverFile);
+    fs::copy_file(tool::DefaultHostProgram(), at / "EGAHOST.COM");
+
+    std::string batch = "set EGADRV=REAL.DRV\n";
+    std::vector<fs::path> scripts = testing_egadrv::ExampleScripts();
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        Played1 example{scripts[i].stem().string(), Played(scripts[i]), {}, {}, {}, {}};
+        example.list = tool::CompileCallList(example.script);
+        const std::string n = std::to_string(i);
+        for (const char* sub : {"REC", "ALONE"}) WriteBytes(at / sub / ("L" + n + ".BIN"), example.list.bytes);
+        batch += Batch("REC", "L" + n + ".BIN", "D" + n + ".BIN", "R" + n + ".CAL");
+        batch += Batch("ALONE", "L" + n + ".BIN", "D" + n + ".BIN", "");
+        if (example.name == "strokesheet") run.fullDiskExample = i;
+        run.examples.push_back(std::move(example));
+    }
+    // The floppy keeps floppyFreeClusters free once the filler is on it.
+    WriteBytes(at / "FULL.IMG", EmptyFloppy());
+    WriteText(at / "FILL.BIN", std::string((floppyClusters - floppyFreeClusters) * 1024, 'f'));
+    batch += "imgmount a FULL.IMG -t floppy\ncopy C:\\FILL.BIN A:\\ >NUL\n" +
+             Batch("REC", "L" + std::to_string(run.fullDiskExample) + ".BIN", "FULL.BIN", "A:\\FULL.CAL") +
+             "copy A:\\FULL.CAL C:\\REC\\FULL.CAL >NUL\n";
+    // A host that loads egarec.drv with the notice asked for, and a call.
+    const tool::CallList load =
+        tool::CompileCallList(script::ParseScript("load 0xA55B\nGetColour\n", "missing"));
+    WriteBytes(at / "REC/LOAD.BIN", load.bytes);
+    batch += "set EGAREC=\nset EGADRV=NONE.DRV\n" + Batch("REC", "LOAD.BIN", "MISSING.BIN", "") +
+             "set EGADRV=BAD.DRV\n" + Batch("REC", "LOAD.BIN", "BAD.BIN", "");
+
+    WriteText(at / "dosbox.conf", "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
+                                  "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
+                                  "[autoexec]\nmount c .\nc:\n" +
+                                      batch + "exit\n");
+    const std::string dosbox = "cd '" + at.string() +
+                               "' && HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf "
+                               "dosbox.conf >dosbox.log 2>&1 </dev/null";
+    if (std::system(dosbox.c_str()) != 0) return run.skip = "DOSBox failed: " + Text(at / "dosbox.log"), run;
+
+    auto dump = [&](const tool::CallList& list, const fs::path& file) {
+        const std::string bytes = Text(file);
+        return tool::ParseDump(list, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    };
+    try {
+        for (size_t i = 0; i < run.examples.size(); ++i) {
+            Played1& example = run.examples[i];
+            const std::string n = std::to_string(i);
+            example.recorded = dump(example.list, at / "REC" / ("D" + n + ".BIN"));
+            example.alone = dump(example.list, at / "ALONE" / ("D" + n + ".BIN"));
+            example.recording = Text(at / "REC" / ("R" + n + ".CAL"));
+        }
+        run.fullDisk = dump(run.examples[run.fullDiskExample].list, at / "REC/FULL.BIN");
+        run.fullDiskRecording = Text(at / "REC/FULL.CAL");
+        for (const char* file : {"REC/MISSING.BIN", "REC/BAD.BIN"}) run.missing.push_back(dump(load, at / file));
+    } catch (const std::exception& e) {
+        run.skip = std::string("a dump could not be read: ") + e.what() + "; the host said: " + Text(at / "REC/HOST.TXT");
+    }
+    return run;
+}
+
+const DosRun& TheRun() {
+    static const DosRun run = MakeRun();
+    return run;
+}
+
+#define SKIP_WITHOUT_RUN()                                      \
+    if (!TheRun().skip.empty()) {                                  \
+        if (TheRun().recorderFile.empty()) GTEST_SKIP() << TheRun().skip; \
+        FAIL() << TheRun().skip;                                   \
+    }
+
+TEST(Egarec, a_recording_holds_the_examples_own_calls_words_and_data) {
+    SKIP_WITHOUT_RUN();
+    for (const Played1& example : TheRun().examples) {
+        SCOPED_TRACE(example.name);
+        const script::Script recording = script::ParseScript(example.recording, example.name + ".CAL");
+        EXPECT_EQ(Calls(recording), Calls(example.script));
+    }
+}
+
+// Results, host output, console, screen: the host cannot tell the two runs
+// apart. DOS's memory differs by egarec's block alone, which holds the real
+// driver: the largest free block at the end is smaller by its excess.
+TEST(Egarec, the_host_sees_what_egadrv_alone_gives_it) {
+    SKIP_WITHOUT_RUN();
+    const int excess = MemoryNeed(TheRun().recorderFile) - MemoryNeed(TheRun().driverFile);
+    EXPECT_GT(excess, 0);
+    EXPECT_LE(excess, MemoryNeed(TheRun().driverFile) + 1) << "more than the real driver's block";
+    for (const Played1& example : TheRun().examples) {
+        SCOPED_TRACE(example.name);
+        const tool::Dump& rec = example.recorded;
+        const tool::Dump& alone = example.alone;
+        ASSERT_EQ(rec.replies.size(), example.list.records.size());
+        ASSERT_EQ(alone.replies.size(), rec.replies.size());
+        for (size_t i = 1; i + 1 < rec.replies.size(); ++i) {
+            SCOPED_TRACE("record " + std::to_string(i));
+            EXPECT_FALSE(rec.replies[i].failed) << rec.replies[i].message;
+            EXPECT_EQ(rec.replies[i].ax, alone.replies[i].ax);
+            EXPECT_EQ(rec.replies[i].dx, alone.replies[i].dx);
+            EXPECT_EQ(rec.replies[i].outputs, alone.replies[i].outputs);
+            EXPECT_EQ(rec.replies[i].image, alone.replies[i].image);
+            EXPECT_EQ(rec.replies[i].console, alone.replies[i].console);
+        }
+        EXPECT_EQ(alone.replies.back().largest - rec.replies.back().largest, excess);
+        EXPECT_TRUE(rec.graphics);
+        EXPECT_TRUE(rec.Pixels() == alone.Pixels()) << "the screens differ";
+    }
+}
+
+testing_egadrv::Outcome Replay(const script::Script& script, host::Target target) {
+    host::Host host(target);
+    return testing_egadrv::RunOnHost(script, host);
+}
+
+// Every expect holds on the model, on the emulated CPU and under DOSBox, and
+// the screen is the one DOSBox showed while egarec.drv recorded. Under DOSBox
+// the recordings run as one script, to keep to one more DOSBox run.
+TEST(Egarec, a_recording_replays_with_every_expect_holding_and_the_same_screen) {
+    SKIP_WITHOUT_RUN();
+    std::string all;
+    for (const Played1& example : TheRun().examples) {
+        SCOPED_TRACE(example.name);
+        const script::Script recording = script::ParseScript(example.recording, example.name + ".CAL");
+        for (host::Target target : {host::Target::native, host::Target::realmode}) {
+            testing_egadrv::Outcome outcome = Replay(recording, target);
+            EXPECT_EQ(outcome.code, script::exitOk) << outcome.err;
+            EXPECT_TRUE(outcome.pixels == example.recorded.Pixels()) << "the screen differs from DOSBox's";
+        }
+        std::istringstream lines(example.recording);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.starts_with("load ")) all += line + "\n";
+    }
+    const script::Script together = script::ParseScript(all, "all.calls");
+    const tool::CallList list = tool::CompileCallList(together);
+    const tool::Dump dump = tool::ParseDump(list, tool::RunDosbox(list, {}));
+    tool::DumpSession session(dump);
+    std::ostringstream out, err;
+    EXPECT_EQ(script::RunScript(together, session, out, err), script::exitOk) << err.str();
+    EXPECT_TRUE(dump.Pixels() == TheRun().examples.back().recorded.Pixels());
+}
+
+// The floppy fills at the first flush: the recording keeps its whole lines up
+// to there, the host's drawing goes on as without egarec, and the notice comes
+// once, with CloseGraphics.
+TEST(Egarec, a_full_disk_ends_the_recording_cleanly_with_one_notice) {
+    SKIP_WITHOUT_RUN();
+    const Played1& example = TheRun().examples[TheRun().fullDiskExample];
+    const std::string& cut = TheRun().fullDiskRecording;
+    ASSERT_FALSE(cut.empty());
+    EXPECT_LE(cut.size(), floppyFreeClusters * 1024) << "more than the floppy's room";
+    EXPECT_EQ(cut.back(), '\n');
+    const size_t last = cut.rfind('\n', cut.size() - 2) + 1;
+    EXPECT_EQ(example.recording.substr(0, last), cut.substr(0, last));
+    EXPECT_TRUE(cut.substr(last).starts_with("# the disk is full: the recording ends here")) << cut.substr(last);
+    EXPECT_NO_THROW(script::ParseScript(cut, "FULL.CAL"));
+
+    const tool::Dump& full = TheRun().fullDisk;
+    ASSERT_EQ(full.replies.size(), example.alone.replies.size());
+    std::string console;
+    for (size_t i = 1; i + 1 < full.replies.size(); ++i) {
+        EXPECT_EQ(full.replies[i].ax, example.alone.replies[i].ax);
+        EXPECT_EQ(full.replies[i].outputs, example.alone.replies[i].outputs);
+        console += full.replies[i].console;
+    }
+    EXPECT_EQ(console, "egarec: a write failed (is the disk full?): the recording ends early in A:\\FULL.CAL\r\n");
+    EXPECT_EQ(full.replies[full.replies.size() - 2].console, console) << "not with CloseGraphics";
+    EXPECT_TRUE(full.Pixels() == example.alone.Pixels());
+}
+
+// No real driver, or a damaged one: the load routine returns 0 and leaves the
+// host's LoadRecord alone (the host cleared its interface number).
+TEST(Egarec, without_a_real_driver_the_load_fails_and_writes_nothing) {
+    SKIP_WITHOUT_RUN();
+    ASSERT_EQ(TheRun().missing.size(), 2u);
+    for (const tool::Dump& dump : TheRun().missing) {
+        ASSERT_EQ(dump.replies.size(), 1u);
+        EXPECT_TRUE(dump.replies[0].failed);
+        EXPECT_EQ(dump.replies[0].message, "returned with interface number 0x0000, this host's is 0x000D");
+    }
+}
+
+}  // namespace
