@@ -310,8 +310,10 @@ private:
             const uint16_t value = part == script::OutputPart::rowBytes ? WordAt(bytes, 4)
                                    : bytes.size() == 1                  ? bytes[0]
                                                                         : WordAt(bytes, 0);
-            got = std::to_string(value);
-            wanted = std::to_string(static_cast<uint16_t>(statement.numbers[2]));
+            const uint16_t expected = static_cast<uint16_t>(statement.numbers[2]);
+            const bool hex = part == script::OutputPart::value && field.format == Format::hex;
+            got = hex ? Hex4(value) : std::to_string(value);
+            wanted = hex ? Hex4(expected) : std::to_string(expected);
         }
         if (got != wanted) Fail(statement.line, std::string(lastName_) + " wrote " + label + "=" + got + ", expected " + wanted);
     }

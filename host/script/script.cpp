@@ -544,9 +544,8 @@ private:
             }
             ++window;
         }
-        if (labels.empty())
-            parser.Fail(label.column, "expect output: " + std::string(last_.name.empty() ? "no call" : last_.name) +
-                                          " writes no host output");
+        if (last_.name.empty()) parser.Fail(label.column, "expect output: no call before it");
+        if (labels.empty()) parser.Fail(label.column, "expect output: " + std::string(last_.name) + " writes no host output");
         parser.Fail(label.column, "expect output: " + std::string(last_.name) + " writes no " + Shown(label.text) +
                                       " (" + labels + ")");
     }

@@ -3,7 +3,8 @@
 // egadrv.drv alone, all in one DOSBox run, and the recordings are checked
 // against the examples, against the host's view of the run alone, and by
 // replaying them on every target. The same run records one example onto a
-// nearly full floppy and loads egarec.drv without a real driver to load.
+// nearly full floppy, and a small host of the library loads egarec.drv where
+// it cannot record.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "mz/mz_header.h"
 #include "tests/fixture.h"
 #include "tests/tools/example_scripts.h"
+#include "tests/tools/host_program.h"
 #include "tools/egadrv/dosbox.h"
 #include "tools/egadrv/temp_directory.h"
 
@@ -96,6 +98,43 @@ struct Played1 {
     std::string recording;
 };
 
+// A host that loads EGADRV.DRV with the magic its command line names (S the
+// silent one, else 0xA55B) and says what the load routine left.
+const char probe[] = R"(#include "egadrv_host.h"
+
+using namespace egadrv_host;
+
+Driver driver;
+
+extern "C" int comMain() {
+    const char mode = *reinterpret_cast<const volatile char*>(0x82);  // the command tail
+    Error error = Load(driver, "EGADRV.DRV", mode == 'S' ? magicSilent : magicAnnounce);
+    Print(ErrorText(error));
+    const uint16_t left[] = {driver.memoryNeed, driver.tableSegment, driver.tableOffset};
+    for (uint16_t word : left) {
+        Print(" ");
+        PrintHex(word);
+    }
+    Print("\r\n");
+    return 0;
+}
+)";
+
+// The probe's loads: the variables set, its command line, what it says.
+struct ProbeCase {
+    const char* variables;
+    const char* mode;
+    const char* said;
+};
+const ProbeCase probeCases[] = {
+    {"EGADRV=NONE.DRV", "A", "egarec: cannot open NONE.DRV\r\n"},
+    {"EGADRV=NONE.DRV", "S", ""},
+    {"EGADRV=BAD.DRV", "A", "egarec: not a driver file: BAD.DRV\r\n"},
+    {"EGADRV=BIG.DRV", "A", "egarec: too little memory for BIG.DRV\r\n"},
+    {"EGADRV=REAL.DRV\nset EGAREC=Q:\\NONE.CAL", "A", "egarec: cannot make the recording file Q:\\NONE.CAL\r\n"},
+};
+const char refused[] = "a driver of another interface 0x0000 0x0000 0x0000\r\n";
+
 struct DosRun {
     std::string skip;  // why the run could not be made
     std::string recorderFile, driverFile;
@@ -103,7 +142,10 @@ struct DosRun {
     size_t fullDiskExample = 0;
     tool::Dump fullDisk;
     std::string fullDiskRecording;
-    std::vector<tool::Dump> missing;  // EGADRV naming no file, then a damaged one
+    std::string probeSkip;            // why the probe was not built
+    std::vector<std::string> probeSaid;
+    tool::Dump announced;             // a load with the notice asked for
+    std::string announcedRecording;
 };
 
 std::string Batch(const std::string& dir, const std::string& list, const std::string& dump,
@@ -127,6 +169,10 @@ DosRun MakeRun() {
     std::string damaged = run.driverFile;
     damaged[0] = 'X';
     WriteText(at / "REC/BAD.DRV", damaged);
+    std::string big = run.driverFile;
+    big[0x0A] = 0;  // minAlloc 0xF000: more than egarec has room for
+    big[0x0B] = static_cast<char>(0xF0);
+    WriteText(at / "REC/BIG.DRV", big);
     WriteText(at / "ALONE/EGADRV.DRV", run.driverFile);
     fs::copy_file(tool::DefaultHostProgram(), at / "EGAHOST.COM");
 
@@ -148,12 +194,23 @@ DosRun MakeRun() {
     batch += "imgmount a FULL.IMG -t floppy\ncopy C:\\FILL.BIN A:\\ >NUL\n" +
              Batch("REC", "L" + std::to_string(run.fullDiskExample) + ".BIN", "FULL.BIN", "A:\\FULL.CAL") +
              "copy A:\\FULL.CAL C:\\REC\\FULL.CAL >NUL\n";
-    // A host that loads egarec.drv with the notice asked for, and a call.
+    // A host that loads egarec.drv with the notice asked for, a call, and
+    // ReleaseBuffers, which writes the recording.
     const tool::CallList load =
-        tool::CompileCallList(script::ParseScript("load 0xA55B\nGetColour\n", "missing"));
+        tool::CompileCallList(script::ParseScript("load 0xA55B\nGetColour\nReleaseBuffers\n", "loud"));
     WriteBytes(at / "REC/LOAD.BIN", load.bytes);
-    batch += "set EGAREC=\nset EGADRV=NONE.DRV\n" + Batch("REC", "LOAD.BIN", "MISSING.BIN", "") +
-             "set EGADRV=BAD.DRV\n" + Batch("REC", "LOAD.BIN", "BAD.BIN", "");
+
+    batch += "set EGAREC=\nset EGADRV=REAL.DRV\n" + Batch("REC", "LOAD.BIN", "LOUD.BIN", "LOUD.CAL");
+    if (!testing_egadrv::ToolFound(EGADRV_CLANGXX) || !testing_egadrv::ToolFound(EGADRV_LLD)) {
+        run.probeSkip = "no clang++ or ld.lld";
+    } else {
+        fs::create_directory(at / "PROBE");
+        run.probeSkip = testing_egadrv::BuildHostProgram(at / "PROBE", probe);
+        if (run.probeSkip.empty()) fs::copy_file(at / "PROBE/DRAW.COM", at / "REC/PROBE.COM");
+        for (size_t i = 0; run.probeSkip.empty() && i < std::size(probeCases); ++i)
+            batch += "set EGAREC=\nset " + std::string(probeCases[i].variables) + "\nPROBE.COM " + probeCases[i].mode +
+                     " >P" + std::to_string(i) + ".TXT\n";
+    }
 
     WriteText(at / "dosbox.conf", "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
                                   "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
@@ -178,7 +235,10 @@ DosRun MakeRun() {
         }
         run.fullDisk = dump(run.examples[run.fullDiskExample].list, at / "REC/FULL.BIN");
         run.fullDiskRecording = Text(at / "REC/FULL.CAL");
-        for (const char* file : {"REC/MISSING.BIN", "REC/BAD.BIN"}) run.missing.push_back(dump(load, at / file));
+        run.announced = dump(load, at / "REC/LOUD.BIN");
+        run.announcedRecording = Text(at / "REC/LOUD.CAL");
+        for (size_t i = 0; run.probeSkip.empty() && i < std::size(probeCases); ++i)
+            run.probeSaid.push_back(Text(at / "REC" / ("P" + std::to_string(i) + ".TXT")));
     } catch (const std::exception& e) {
         run.skip = std::string("a dump could not be read: ") + e.what() + "; the host said: " + Text(at / "REC/HOST.TXT");
     }
@@ -294,15 +354,34 @@ TEST(Egarec, a_full_disk_ends_the_recording_cleanly_with_one_notice) {
     EXPECT_TRUE(full.Pixels() == example.alone.Pixels());
 }
 
-// No real driver, or a damaged one: the load routine returns 0 and leaves the
-// host's LoadRecord alone (the host cleared its interface number).
-TEST(Egarec, without_a_real_driver_the_load_fails_and_writes_nothing) {
+// A host that asks for the notice gets the real driver's, and so does the
+// replay of the recording, which expects it.
+TEST(Egarec, a_loud_load_prints_the_drivers_notice_and_the_recording_expects_it) {
     SKIP_WITHOUT_RUN();
-    ASSERT_EQ(TheRun().missing.size(), 2u);
-    for (const tool::Dump& dump : TheRun().missing) {
-        ASSERT_EQ(dump.replies.size(), 1u);
-        EXPECT_TRUE(dump.replies[0].failed);
-        EXPECT_EQ(dump.replies[0].message, "returned with interface number 0x0000, this host's is 0x000D");
+    const std::string& driver = TheRun().driverFile;
+    const std::string notice = driver.substr(mz::headerBytes + mz::noticeOffset, mz::noticeBytes - 1);  // up to '$'
+    ASSERT_EQ(TheRun().announced.replies.size(), 3u);
+    EXPECT_EQ(TheRun().announced.replies[0].console, notice);
+    EXPECT_EQ(TheRun().announced.replies[0].ax, MemoryNeed(TheRun().recorderFile));
+    const script::Script recording = script::ParseScript(TheRun().announcedRecording, "LOUD.CAL");
+    ASSERT_FALSE(recording.statements.empty());
+    EXPECT_EQ(recording.statements[0].kind, Statement::Kind::load);
+    EXPECT_EQ(recording.statements[0].numbers, std::vector<int32_t>{0xA55B});
+    EXPECT_NE(TheRun().announcedRecording.find("expect console"), std::string::npos);
+    const testing_egadrv::Outcome outcome = Replay(recording, host::Target::realmode);
+    EXPECT_EQ(outcome.code, script::exitOk) << outcome.err;
+}
+
+// No real driver to load, a damaged or too large one, no recording file: the
+// load routine returns 0, leaves the host's LoadRecord as it was, and prints
+// one notice unless the host asked for silence.
+TEST(Egarec, a_load_that_cannot_record_returns_0_with_one_notice) {
+    SKIP_WITHOUT_RUN();
+    if (!TheRun().probeSkip.empty()) GTEST_SKIP() << TheRun().probeSkip;
+    ASSERT_EQ(TheRun().probeSaid.size(), std::size(probeCases));
+    for (size_t i = 0; i < std::size(probeCases); ++i) {
+        SCOPED_TRACE(probeCases[i].variables);
+        EXPECT_EQ(TheRun().probeSaid[i], probeCases[i].said + std::string(refused));
     }
 }
 

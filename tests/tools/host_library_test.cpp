@@ -17,13 +17,13 @@
 #include "host/host.h"
 #include "mz/mz_header.h"
 #include "tests/fixture.h"
+#include "tests/tools/host_program.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
 
 std::string Text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,23 +105,6 @@ const uint8_t otherInterfaceLoad[] = {
 };
 // clang-format on
 
-// The document's build lines, with the project's clang++ and ld.lld.
-std::vector<std::string> BuildCommands() {
-    const std::string doc = Text(root / "docs/host-interface.md");
-    const size_t from = doc.find("<!-- build:"), to = doc.find("<!-- end of build -->");
-    std::vector<std::string> commands;
-    if (from == std::string::npos || to == std::string::npos) return commands;
-    std::istringstream lines(doc.substr(from, to - from));
-    for (std::string line; std::getline(lines, line);) {
-        for (const auto& [tool, path] : {std::pair{"clang++ ", EGADRV_CLANGXX}, std::pair{"ld.lld ", EGADRV_LLD}})
-            if (line.starts_with(tool))
-                commands.push_back('\'' + std::string(path) + "' " + line.substr(std::string(tool).size()));
-    }
-    return commands;
-}
-
-bool Found(const char* path) { return *path && !std::string(path).ends_with("NOTFOUND"); }
-
 // One byte a pixel, row 0 first, from four planes of 16,000 bytes.
 std::vector<uint8_t> PlanesToPixels(const std::string& planes) {
     std::vector<uint8_t> pixels(640 * 200, 0);
@@ -134,20 +117,12 @@ std::vector<uint8_t> PlanesToPixels(const std::string& planes) {
 
 TEST(HostLibrary, a_program_built_from_the_library_and_the_document_draws_what_egadrv_run_draws) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
-    if (!Found(EGADRV_CLANGXX) || !Found(EGADRV_LLD)) GTEST_SKIP() << "no clang++ or ld.lld";
+    if (!testing_egadrv::ToolFound(EGADRV_CLANGXX) || !testing_egadrv::ToolFound(EGADRV_LLD))
+        GTEST_SKIP() << "no clang++ or ld.lld";
     if (std::system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
     tool::TempDirectory dir("egadrv-test");
     const fs::path at = dir.path();
-    fs::create_directory(at / "host");
-    for (const fs::directory_entry& entry : fs::directory_iterator(root / "dos/host"))
-        fs::copy_file(entry.path(), at / "host" / entry.path().filename());
-    WriteText(at / "draw.cpp", program);
-
-    const std::vector<std::string> commands = BuildCommands();
-    ASSERT_EQ(commands.size(), 5u) << "the document's build lines: four compiles and a link";
-    for (const std::string& command : commands)
-        ASSERT_EQ(std::system(("cd '" + at.string() + "' && " + command + " 2>build.err").c_str()), 0)
-            << command << "\n" << Text(at / "build.err");
+    ASSERT_EQ(testing_egadrv::BuildHostProgram(at, program), "");
 
     const std::string driver = Text(host::DefaultDriverFile());
     WriteText(at / "EGADRV.DRV", driver);
