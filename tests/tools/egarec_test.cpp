@@ -7,6 +7,7 @@
 // it cannot record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -68,30 +69,116 @@ std::vector<uint8_t> EmptyFloppy() {
 constexpr size_t floppyClusters = (720 - 12) / 2;
 constexpr size_t floppyFreeClusters = 3;  // what the filler leaves: 3 KiB
 
-// An example as the host plays it: CloseGraphics at its end, which writes the
+// A script as the host plays it: CloseGraphics at its end, which writes the
 // rest of the recording, then `dos-take 1`, whose reply is the largest free
 // DOS block with the drivers' buffers given back.
-script::Script Played(const fs::path& file) {
-    script::Script played = script::ReadScript(file.string());
-    for (const Statement& s : script::ParseScript("CloseGraphics\ndos-take 1\n", "end").statements)
-        played.statements.push_back(s);
-    return played;
+script::Script Played(const std::string& text, const std::string& name) {
+    return script::ParseScript(text + "\nCloseGraphics\ndos-take 1\n", name);
 }
 
-// The operation statements, by slot and pieces: what the host pushed and placed.
-std::vector<Statement> Calls(const script::Script& script) {
-    std::vector<Statement> calls;
-    for (Statement s : script.statements)
-        if (s.kind == Statement::Kind::call) {
-            s.line = s.column = 0;
-            calls.push_back(s);
+// Every kind of data and host output, where the driver reads less than the
+// host placed: the recording holds what it reads (`recorded`).
+const char everyKind[] = R"(AllocateBuffers 2
+GetScratchBuffer
+OpenGraphics 2
+SetClipWindow 0 0 639 199
+GetScreenExtent
+SetColour 12
+GetColour
+SetScale 2
+GetScale
+SetScale 1
+DrawTextC 4 "Hello world" 10 10
+DrawTextC 40 "Hi" 10 30
+DrawStrokeTextC -1 "abc" 10 50 1
+DrawStrokeText "" 10 70 1
+DrawStrokeText [0 0xFF] 0 0 1
+DrawStrokeText "A\"\\\x01" 10 90 2
+DrawDots 5 [100 100 1 1 0 0 9 9 9 9]
+DrawDots 0 [200 100 5 5]
+MoveTo 300 100
+DrawBitmap [0xF0 0x0F 0xAA 0x55 0xFF 0x81] 16 1 0 0 15 2 3
+DrawBitmap [1 2 3 4 5 6 7 8] 2 2 0 40 15 1 0
+SaveScreenArea 0 0 63 9
+InvertRect 0 0 63 9
+RestoreScreenArea
+CaptureScanlines 0 2
+ReleaseBuffers
+GetScratchBuffer
+)";
+const char everyKindRecorded[] = R"(AllocateBuffers 2
+GetScratchBuffer
+OpenGraphics 2
+SetClipWindow 0 0 639 199
+GetScreenExtent
+SetColour 12
+GetColour
+SetScale 2
+GetScale
+SetScale 1
+DrawTextC 4 [0x48 0x65 0x6C 0x6C 0x6F] 10 10
+DrawTextC 40 "Hi" 10 30
+DrawStrokeTextC -1 [] 10 50 1
+DrawStrokeText [0 0] 10 70 1
+DrawStrokeText [0 0xFF] 0 0 1
+DrawStrokeText [4 0x41 0x22 0x5C 0x01] 10 90 2
+DrawDots 5 [100 100 1 1 0 0]
+DrawDots 0 [200 100]
+MoveTo 300 100
+DrawBitmap [0xF0 0x0F 0xAA 0x55 0xFF 0x81] 16 1 0 0 15 2 3
+DrawBitmap [1 2 3 4] 2 2 0 40 15 1 0
+SaveScreenArea 0 0 63 9
+InvertRect 0 0 63 9
+RestoreScreenArea
+CaptureScanlines 0 2
+ReleaseBuffers
+GetScratchBuffer
+)";
+
+// The operation statements, one line each by name and pieces: the words the
+// host pushed and the bytes it placed.
+std::vector<std::string> Calls(const script::Script& script) {
+    std::vector<std::string> calls;
+    for (const Statement& s : script.statements) {
+        if (s.kind != Statement::Kind::call) continue;
+        std::string line = egadrv::operationTable[s.slot].name;
+        for (const host::Piece& piece : s.pieces) {
+            if (piece.kind == host::Piece::Kind::word) {
+                line += " " + std::to_string(piece.word);
+                continue;
+            }
+            line += piece.kind == host::Piece::Kind::output ? " out[" : " [";
+            for (uint8_t b : piece.bytes) line += " " + std::to_string(b);
+            line += " ]";
         }
+        calls.push_back(line);
+    }
     return calls;
+}
+
+// What came back, as the recording of everyKind expects it; the segments DOS
+// handed out are comments.
+const std::vector<std::string> everyKindExpects = {
+    "expect output status 0", "expect result 0",    // AllocateBuffers
+    "expect output status 0", "expect result 0",    // OpenGraphics
+    "expect output x 639",    "expect output y 199",  // GetScreenExtent
+    "expect result 12",       "expect result 2",     // GetColour, GetScale
+    "expect output rowBytes 80",                     // CaptureScanlines
+    "expect result 0 0",                             // GetScratchBuffer without a buffer
+};
+
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& start) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(start)) lines.push_back(line);
+    return lines;
 }
 
 struct Played1 {
     std::string name;
-    script::Script script;
+    script::Script script;    // as the host plays it
+    script::Script expected;  // the calls its recording holds
     tool::CallList list;
     tool::Dump recorded;  // the run with egarec.drv
     tool::Dump alone;     // the run with egadrv.drv alone
@@ -177,9 +264,16 @@ DosRun MakeRun() {
     fs::copy_file(tool::DefaultHostProgram(), at / "EGAHOST.COM");
 
     std::string batch = "set EGADRV=REAL.DRV\n";
-    std::vector<fs::path> scripts = testing_egadrv::ExampleScripts();
-    for (size_t i = 0; i < scripts.size(); ++i) {
-        Played1 example{scripts[i].stem().string(), Played(scripts[i]), {}, {}, {}, {}};
+    // Every kind first, so that the last screen is an example's.
+    std::vector<Played1> played;
+    played.push_back({"every kind", Played(everyKind, "every kind"),
+                      script::ParseScript(everyKindRecorded + std::string("CloseGraphics\n"), "recorded"), {}, {}, {}, {}});
+    for (const fs::path& file : testing_egadrv::ExampleScripts()) {
+        const std::string name = file.stem().string();
+        played.push_back({name, Played(Text(file), name), Played(Text(file), name), {}, {}, {}, {}});
+    }
+    for (size_t i = 0; i < played.size(); ++i) {
+        Played1 example = std::move(played[i]);
         example.list = tool::CompileCallList(example.script);
         const std::string n = std::to_string(i);
         for (const char* sub : {"REC", "ALONE"}) WriteBytes(at / sub / ("L" + n + ".BIN"), example.list.bytes);
@@ -256,12 +350,22 @@ const DosRun& TheRun() {
         FAIL() << TheRun().skip;                                   \
     }
 
+// An example's own calls, words and data (directives and comments aside); for
+// the script of every kind, what the driver reads of the data.
 TEST(Egarec, a_recording_holds_the_examples_own_calls_words_and_data) {
     SKIP_WITHOUT_RUN();
     for (const Played1& example : TheRun().examples) {
         SCOPED_TRACE(example.name);
         const script::Script recording = script::ParseScript(example.recording, example.name + ".CAL");
-        EXPECT_EQ(Calls(recording), Calls(example.script));
+        const std::vector<std::string> got = Calls(recording), wanted = Calls(example.expected);
+        EXPECT_EQ(got.size(), wanted.size());
+        for (size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) EXPECT_EQ(got[i], wanted[i]) << "call " << i;
+        if (example.name == "every kind") {
+            EXPECT_EQ(LinesStarting(example.recording, "expect "), everyKindExpects);
+            EXPECT_EQ(LinesStarting(example.recording, "# segment=0x").size(), 2u);
+            EXPECT_EQ(LinesStarting(example.recording, "# result 0x").size(), 1u);
+            EXPECT_EQ(LinesStarting(example.recording, "# image=0x").size(), 1u);
+        }
     }
 }
 
