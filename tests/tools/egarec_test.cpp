@@ -15,6 +15,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -106,34 +108,28 @@ CaptureScanlines 0 2
 ReleaseBuffers
 GetScratchBuffer
 )";
-const char everyKindRecorded[] = R"(AllocateBuffers 2
-GetScratchBuffer
-OpenGraphics 2
-SetClipWindow 0 0 639 199
-GetScreenExtent
-SetColour 12
-GetColour
-SetScale 2
-GetScale
-SetScale 1
-DrawTextC 4 [0x48 0x65 0x6C 0x6C 0x6F] 10 10
-DrawTextC 40 "Hi" 10 30
-DrawStrokeTextC -1 [] 10 50 1
-DrawStrokeText [0 0] 10 70 1
-DrawStrokeText [0 0xFF] 0 0 1
-DrawStrokeText [4 0x41 0x22 0x5C 0x01] 10 90 2
-DrawDots 5 [100 100 1 1 0 0]
-DrawDots 0 [200 100]
-MoveTo 300 100
-DrawBitmap [0xF0 0x0F 0xAA 0x55 0xFF 0x81] 16 1 0 0 15 2 3
-DrawBitmap [1 2 3 4] 2 2 0 40 15 1 0
-SaveScreenArea 0 0 63 9
-InvertRect 0 0 63 9
-RestoreScreenArea
-CaptureScanlines 0 2
-ReleaseBuffers
-GetScratchBuffer
-)";
+// The lines of everyKind that its recording writes otherwise: the data as
+// far as the driver reads them.
+const std::pair<std::string_view, std::string_view> readLess[] = {
+    {R"(DrawTextC 4 "Hello world" 10 10)", "DrawTextC 4 [0x48 0x65 0x6C 0x6C 0x6F] 10 10"},  // maxLen + 1
+    {R"(DrawStrokeTextC -1 "abc" 10 50 1)", "DrawStrokeTextC -1 [] 10 50 1"},
+    {R"(DrawStrokeText "" 10 70 1)", "DrawStrokeText [0 0] 10 70 1"},  // and the byte after the count
+    {R"(DrawStrokeText "A\"\\\x01" 10 90 2)", "DrawStrokeText [4 0x41 0x22 0x5C 0x01] 10 90 2"},
+    {"DrawDots 5 [100 100 1 1 0 0 9 9 9 9]", "DrawDots 5 [100 100 1 1 0 0]"},  // to the first later (0, 0)
+    {"DrawDots 0 [200 100 5 5]", "DrawDots 0 [200 100]"},                      // pair 0 always
+    {"DrawBitmap [1 2 3 4 5 6 7 8] 2 2 0 40 15 1 0", "DrawBitmap [1 2 3 4] 2 2 0 40 15 1 0"},
+};
+
+std::string EveryKindRecorded() {
+    std::string recorded;
+    std::istringstream lines(everyKind);
+    for (std::string line; std::getline(lines, line);) {
+        for (const auto& [played, written] : readLess)
+            if (line == played) line = written;
+        recorded += line + "\n";
+    }
+    return recorded;
+}
 
 // The operation statements, one line each by name and pieces: the words the
 // host pushed and the bytes it placed.
@@ -267,7 +263,7 @@ DosRun MakeRun() {
     // Every kind first, so that the last screen is an example's.
     std::vector<Played1> played;
     played.push_back({"every kind", Played(everyKind, "every kind"),
-                      script::ParseScript(everyKindRecorded + std::string("CloseGraphics\n"), "recorded"), {}, {}, {}, {}});
+                      script::ParseScript(EveryKindRecorded() + "CloseGraphics\n", "recorded"), {}, {}, {}, {}});
     for (const fs::path& file : testing_egadrv::ExampleScripts()) {
         const std::string name = file.stem().string();
         played.push_back({name, Played(Text(file), name), Played(Text(file), name), {}, {}, {}, {}});
