@@ -12,6 +12,7 @@
 #include "driver/frame/operations.h"
 #include "dos/egarec/call_lines.h"
 #include "dos/egarec/console.h"
+#include "dos/egarec/environment.h"
 #include "dos/egarec/real_driver.h"
 #include "dos/egarec/recording.h"
 #include "dos/services.h"

@@ -2,7 +2,6 @@
 
 #include "driver/frame/load_record.h"
 #include "dos/host/egadrv_dos.h"
-#include "dos/services.h"
 #include "mz/mz_header.h"
 
 extern "C" __attribute__((regparm(3))) uint32_t egarecFarCall(uint32_t target, const uint16_t* words, uint32_t count);
@@ -69,32 +68,6 @@ const char* LoadRealDriver(RealDriver& driver, const char* file, uint16_t segmen
 uint32_t CallReal(const RealDriver& driver, uint8_t slot, const uint16_t* words, uint8_t count) {
     uint16_t entry = PeekWord(driver.tableSegment, static_cast<uint16_t>(driver.tableOffset + 2 * slot));
     return egarecFarCall(Far(driver.tableSegment, entry), words, count);
-}
-
-const char* HostVariable(const char* name) {
-    Regs r;
-    r.ax = 0x6200;  // the current PSP: the host's, which called the driver
-    Int21(r);
-    uint16_t environment = PeekWord(r.bx, 0x2C);
-    static char value[80];
-    uint16_t at = 0;
-    // NAME=value strings, each ended by a NUL, and an empty one last.
-    while (dos::PeekByte(environment, at) != 0) {
-        uint16_t k = 0;
-        while (name[k] && dos::PeekByte(environment, static_cast<uint16_t>(at + k)) == name[k]) ++k;
-        at = static_cast<uint16_t>(at + k);
-        bool match = name[k] == 0 && dos::PeekByte(environment, at) == '=';
-        if (match) ++at;
-        uint8_t n = 0;
-        for (uint8_t b; (b = dos::PeekByte(environment, at)) != 0; ++at)
-            if (match && n < sizeof value - 1) value[n++] = static_cast<char>(b);
-        ++at;
-        if (match) {
-            value[n] = 0;
-            return value;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace egarec

@@ -23,7 +23,4 @@ const char* LoadRealDriver(RealDriver& driver, const char* file, uint16_t segmen
 // Slot `slot` of the real driver with `count` words, first pushed first: DX:AX.
 uint32_t CallReal(const RealDriver& driver, uint8_t slot, const uint16_t* words, uint8_t count);
 
-// The value of the host's DOS environment variable `name`, or null.
-const char* HostVariable(const char* name);
-
 }  // namespace egarec

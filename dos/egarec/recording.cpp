@@ -12,7 +12,7 @@ using egadrv_host::OwnSegment;
 using egadrv_host::Regs;
 
 constexpr uint16_t bufferBytes = 8192;
-constexpr uint8_t nameBytes = 80;
+constexpr uint8_t nameBytes = 80;  // more than a DOS path holds
 
 struct File {
     char name[nameBytes];
@@ -75,10 +75,7 @@ bool FitToDisk(uint16_t& bytes) {
 
 const char* Begin(const char* name) {
     file = {};
-    uint8_t n = 0;
-    for (; name[n]; ++n)
-        if (n == nameBytes - 1) return "the recording's file name is too long: ";
-    for (uint8_t i = 0; i <= n; ++i) file.name[i] = name[i];
+    for (uint8_t i = 0; i < nameBytes - 1 && name[i]; ++i) file.name[i] = name[i];
     int handle = egadrv_host::Create(file.name);
     if (handle < 0) return "cannot make the recording file ";
     egadrv_host::Close(handle);
