@@ -79,7 +79,8 @@ script::Script Played(const std::string& text, const std::string& name) {
 }
 
 // Every kind of data and host output, where the driver reads less than the
-// host placed: the recording holds what it reads (`recorded`).
+// host placed (the recording holds what it reads), and a second stretch of
+// graphics after the first's CloseGraphics.
 const char everyKind[] = R"(AllocateBuffers 2
 GetScratchBuffer
 OpenGraphics 2
@@ -107,6 +108,10 @@ RestoreScreenArea
 CaptureScanlines 0 2
 ReleaseBuffers
 GetScratchBuffer
+CloseGraphics
+OpenGraphics 1
+SetColour 9
+FillRect 10 10 50 50
 )";
 // The lines of everyKind that its recording writes otherwise: the data as
 // far as the driver reads them.
@@ -161,6 +166,7 @@ const std::vector<std::string> everyKindExpects = {
     "expect result 12",       "expect result 2",     // GetColour, GetScale
     "expect output rowBytes 80",                     // CaptureScanlines
     "expect result 0 0",                             // GetScratchBuffer without a buffer
+    "expect output status 0", "expect result 0",    // the second OpenGraphics
 };
 
 std::vector<std::string> LinesStarting(const std::string& text, const std::string& start) {
@@ -358,11 +364,32 @@ TEST(Egarec, a_recording_holds_the_examples_own_calls_words_and_data) {
         for (size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) EXPECT_EQ(got[i], wanted[i]) << "call " << i;
         if (example.name == "every kind") {
             EXPECT_EQ(LinesStarting(example.recording, "expect "), everyKindExpects);
-            EXPECT_EQ(LinesStarting(example.recording, "# segment=0x").size(), 2u);
+            EXPECT_EQ(LinesStarting(example.recording, "# segment=0x").size(), 3u);
             EXPECT_EQ(LinesStarting(example.recording, "# result 0x").size(), 1u);
             EXPECT_EQ(LinesStarting(example.recording, "# image=0x").size(), 1u);
         }
     }
+}
+
+// For each record of a script's call list, the rows a CaptureScanlines call
+// asks for, 0 for any other record. The list's load comes first.
+std::vector<uint16_t> CapturedRows(const script::Script& script) {
+    std::vector<uint16_t> rows = {0};
+    constexpr uint8_t captureSlot = 51;
+    for (const Statement& s : script.statements) {
+        if (s.kind == Statement::Kind::call)
+            rows.push_back(s.slot == captureSlot ? s.pieces[1].word : 0);
+        else if (s.kind == Statement::Kind::expectPixel || s.kind == Statement::Kind::dosTake ||
+                 s.kind == Statement::Kind::dosLeave)
+            rows.push_back(0);
+    }
+    return rows;
+}
+
+// The capture image: the rows asked for, not the rest of the ScratchBuffer,
+// which holds what DOS's memory held.
+std::vector<uint8_t> CaptureImage(const tool::Reply& reply, uint16_t rows) {
+    return {reply.image.begin(), reply.image.begin() + std::min<size_t>(reply.image.size(), rows * 80u)};
 }
 
 // Results, host output, console, screen: the host cannot tell the two runs
@@ -379,13 +406,14 @@ TEST(Egarec, the_host_sees_what_egadrv_alone_gives_it) {
         const tool::Dump& alone = example.alone;
         ASSERT_EQ(rec.replies.size(), example.list.records.size());
         ASSERT_EQ(alone.replies.size(), rec.replies.size());
+        const std::vector<uint16_t> capturedRows = CapturedRows(example.script);
         for (size_t i = 1; i + 1 < rec.replies.size(); ++i) {
             SCOPED_TRACE("record " + std::to_string(i));
             EXPECT_FALSE(rec.replies[i].failed) << rec.replies[i].message;
             EXPECT_EQ(rec.replies[i].ax, alone.replies[i].ax);
             EXPECT_EQ(rec.replies[i].dx, alone.replies[i].dx);
             EXPECT_EQ(rec.replies[i].outputs, alone.replies[i].outputs);
-            EXPECT_EQ(rec.replies[i].image, alone.replies[i].image);
+            EXPECT_EQ(CaptureImage(rec.replies[i], capturedRows[i]), CaptureImage(alone.replies[i], capturedRows[i]));
             EXPECT_EQ(rec.replies[i].console, alone.replies[i].console);
         }
         EXPECT_EQ(alone.replies.back().largest - rec.replies.back().largest, excess);
