@@ -3,6 +3,7 @@
 #include "dos/egarec/data.h"
 #include "dos/egarec/recording.h"
 #include "dos/services.h"
+#include "host/output_fields.h"
 
 namespace egarec {
 namespace {
@@ -27,25 +28,6 @@ uint16_t Named(const Operation& op, const uint16_t* words, const char* name) {
     return 0;
 }
 
-// The labels `egadrv run` prints a slot's host output windows with (W, B and
-// the R of a capture record), in the order of its arguments.
-struct OutputLabels {
-    uint8_t slot;
-    const char* labels[2];
-};
-constexpr OutputLabels outputLabels[] = {
-    {0, {"segment", "status"}},
-    {2, {"segment", "status"}},
-    {6, {"x", "y"}},
-    {51, {"image", nullptr}},
-};
-
-const char* Label(uint8_t slot, uint8_t window) {
-    for (const OutputLabels& entry : outputLabels)
-        if (entry.slot == slot) return entry.labels[window];
-    return "out";
-}
-
 void Comment(const char* label) {
     recording::Text("# ");
     recording::Text(label);
@@ -68,10 +50,12 @@ void FarText(uint16_t segment, uint16_t offset) {
     recording::Hex(offset, 4);
 }
 
-// One window the driver wrote: a segment from DOS as a comment, anything else
-// as an expectation.
+// One window the driver wrote, under the label `egadrv run` prints it with
+// (host/output_fields.h): a segment from DOS (a hex field, the capture
+// image's pointer) as a comment, anything else as an expectation.
 void WriteWindow(uint8_t slot, uint8_t window, char letter, uint16_t segment, uint16_t offset) {
-    const char* label = Label(slot, window);
+    const host::OutputField field = host::FieldOf(slot, window);
+    const char* label = field.label;
     if (letter == 'R') {
         uint16_t image = dos::PeekWord(segment, offset);
         Comment(label);
@@ -82,7 +66,7 @@ void WriteWindow(uint8_t slot, uint8_t window, char letter, uint16_t segment, ui
     } else if (letter == 'B') {
         Expect("output", label);
         recording::Decimal(dos::PeekByte(segment, offset));
-    } else if (label[0] == 's' && label[1] == 'e') {  // "segment"
+    } else if (field.format == host::Format::hex) {  // a segment
         Comment(label);
         recording::Hex(dos::PeekWord(segment, offset), 4);
     } else {
