@@ -91,16 +91,23 @@ void WriteCall(const Operation& op, const uint16_t* words) {
         const uint16_t segment = words[at], offset = words[at + 1];
         at = static_cast<uint8_t>(at + 2);
         switch (letter) {
-        case 'S': WriteCountedString(op.slot, segment, offset); break;
-        case 'Z': WriteCString(static_cast<int16_t>(Named(op, words, "maxLen")), segment, offset); break;
-        case 'D': WritePointList(Named(op, words, "count"), segment, offset); break;
-        case 'M':
-            WriteBitmap(segment, offset,
-                        {static_cast<int16_t>(Named(op, words, "rows")), Named(op, words, "bytesPerRow"),
-                         Named(op, words, "srcMaxX"), Named(op, words, "srcMaxY"),
-                         static_cast<uint8_t>(Named(op, words, "orientation"))});
-            break;
-        default: break;  // host output: not written, the runner provides it
+            case 'S':
+                WriteCountedString(op.slot, segment, offset);
+                break;
+            case 'Z':
+                WriteCString(static_cast<int16_t>(Named(op, words, "maxLen")), segment, offset);
+                break;
+            case 'D':
+                WritePointList(Named(op, words, "count"), segment, offset);
+                break;
+            case 'M':
+                WriteBitmap(segment, offset,
+                            {static_cast<int16_t>(Named(op, words, "rows")), Named(op, words, "bytesPerRow"),
+                             Named(op, words, "srcMaxX"), Named(op, words, "srcMaxY"),
+                             static_cast<uint8_t>(Named(op, words, "orientation"))});
+                break;
+            default:
+                break;  // host output: not written, the runner provides it
         }
     }
     recording::EndLine();
@@ -117,18 +124,25 @@ void WriteOutcome(const Operation& op, const uint16_t* words, uint32_t result) {
         at = static_cast<uint8_t>(at + 2);
     }
     switch (op.result) {
-    case ResultKind::none: return;
-    case ResultKind::byte: Expect("result", nullptr); recording::Decimal(result & 0xFF); break;
-    case ResultKind::word: Expect("result", nullptr); recording::Decimal(result & 0xFFFF); break;
-    case ResultKind::farPointer:
-        if (result == 0) {
+        case ResultKind::none:
+            return;
+        case ResultKind::byte:
             Expect("result", nullptr);
-            recording::Text("0 0");
-        } else {
-            recording::Text("# result ");
-            FarText(static_cast<uint16_t>(result >> 16), static_cast<uint16_t>(result));
-        }
-        break;
+            recording::Decimal(result & 0xFF);
+            break;
+        case ResultKind::word:
+            Expect("result", nullptr);
+            recording::Decimal(result & 0xFFFF);
+            break;
+        case ResultKind::farPointer:
+            if (result == 0) {
+                Expect("result", nullptr);
+                recording::Text("0 0");
+            } else {
+                recording::Text("# result ");
+                FarText(static_cast<uint16_t>(result >> 16), static_cast<uint16_t>(result));
+            }
+            break;
     }
     recording::EndLine();
 }

@@ -6,16 +6,16 @@
 // The image head, the load routine's CPU test and the entry thunks are the
 // driver's own (driver/realmode/entry.S, the generated thunks); they call
 // egadrvEnterDriver below as they call the driver's.
-#include "driver/frame/load_record.h"
-#include "driver/frame/memory_need.h"
-#include "driver/frame/notice.h"
-#include "driver/frame/operations.h"
 #include "dos/egarec/call_lines.h"
 #include "dos/egarec/console.h"
 #include "dos/egarec/environment.h"
 #include "dos/egarec/real_driver.h"
 #include "dos/egarec/recording.h"
 #include "dos/services.h"
+#include "driver/frame/load_record.h"
+#include "driver/frame/memory_need.h"
+#include "driver/frame/notice.h"
+#include "driver/frame/operations.h"
 #include "mz/mz_header.h"
 
 namespace egadrv {
@@ -77,8 +77,9 @@ uint16_t Load(uint16_t recordSegment, uint16_t recordOffset) {
     const uint16_t magic = dos::PeekWord(recordSegment, field(__builtin_offsetof(LoadRecord, magic)));
     const char* driverFile = HostVariable("EGADRV");
     if (!driverFile) driverFile = defaultDriver;
-    const char* fault = LoadRealDriver(real, driverFile, static_cast<uint16_t>(egadrv_host::OwnSegment() + At(realDriverRoom) / 16),
-                                       egadrv::memoryNeed);
+    const char* fault =
+        LoadRealDriver(real, driverFile, static_cast<uint16_t>(egadrv_host::OwnSegment() + At(realDriverRoom) / 16),
+                       egadrv::memoryNeed);
     const char* name = driverFile;
     if (!fault) {
         const char* recordingFile = HostVariable("EGAREC");

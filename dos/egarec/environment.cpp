@@ -10,7 +10,7 @@ const char* HostVariable(const char* name) {
     dos::Int21(r);
     const uint16_t environment = dos::PeekWord(r.bx, 0x2C);
     if (environment == 0) return nullptr;  // a program may give its environment back
-    static char value[80];  // more than a DOS path holds
+    static char value[80];                 // more than a DOS path holds
     uint16_t at = 0;
     // NAME=value strings, each ended by a NUL, and an empty one last.
     while (dos::PeekByte(environment, at) != 0) {

@@ -1,7 +1,7 @@
 #include "dos/egarec/real_driver.h"
 
-#include "driver/frame/load_record.h"
 #include "dos/host/egadrv_dos.h"
+#include "driver/frame/load_record.h"
 #include "mz/mz_header.h"
 
 extern "C" __attribute__((regparm(3))) uint32_t egarecFarCall(uint32_t target, const uint16_t* words, uint32_t count);

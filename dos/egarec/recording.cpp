@@ -20,7 +20,7 @@ struct File {
     uint16_t used;
     uint32_t written;  // bytes in the file
     bool recording;
-    bool ended;        // a write failed
+    bool ended;  // a write failed
     bool noticed;
 };
 
@@ -39,8 +39,7 @@ int OpenForWriting() {
 bool WriteAt(uint32_t at, uint16_t bytes) {
     int handle = OpenForWriting();
     if (handle < 0) return false;
-    bool ok = egadrv_host::Seek(handle, at) &&
-              egadrv_host::Write(handle, OwnSegment(), NearOffset(file.buffer), bytes);
+    bool ok = egadrv_host::Seek(handle, at) && egadrv_host::Write(handle, OwnSegment(), NearOffset(file.buffer), bytes);
     egadrv_host::Close(handle);
     return ok;
 }

@@ -57,8 +57,21 @@ uint16_t MemoryNeed(const std::string& file) {
 // of two sectors, 112 root entries.
 std::vector<uint8_t> EmptyFloppy() {
     std::vector<uint8_t> image(720 * 512, 0);
-    const uint8_t boot[] = {0xEB, 0x3C, 0x90, 'E', 'G', 'A', 'R', 'E', 'C', ' ', ' ', 0x00, 0x02, 2, 1, 0, 2,
-                            112,  0,    0xD0, 0x02, 0xFD, 2,   0,   9,   0,   2,   0};
+    // clang-format off
+    const uint8_t boot[] = {
+        0xEB, 0x3C, 0x90, 'E', 'G', 'A', 'R', 'E', 'C', ' ', ' ',  // jump, maker
+        0x00, 0x02,  // bytes per sector: 512
+        2,           // sectors per cluster
+        1, 0,        // reserved sectors: the boot sector
+        2,           // FATs
+        112, 0,      // root entries
+        0xD0, 0x02,  // sectors: 720
+        0xFD,        // media: 360 KiB, two sides
+        2, 0,        // sectors per FAT
+        9, 0,        // sectors per track
+        2, 0,        // heads
+    };
+    // clang-format on
     std::copy(std::begin(boot), std::end(boot), image.begin());
     image[510] = 0x55;
     image[511] = 0xAA;
@@ -160,13 +173,13 @@ std::vector<std::string> Calls(const script::Script& script) {
 // What came back, as the recording of everyKind expects it; the segments DOS
 // handed out are comments.
 const std::vector<std::string> everyKindExpects = {
-    "expect output status 0", "expect result 0",    // AllocateBuffers
-    "expect output status 0", "expect result 0",    // OpenGraphics
-    "expect output x 639",    "expect output y 199",  // GetScreenExtent
-    "expect result 12",       "expect result 2",     // GetColour, GetScale
-    "expect output rowBytes 80",                     // CaptureScanlines
-    "expect result 0 0",                             // GetScratchBuffer without a buffer
-    "expect output status 0", "expect result 0",    // the second OpenGraphics
+    "expect output status 0",    "expect result 0",      // AllocateBuffers
+    "expect output status 0",    "expect result 0",      // OpenGraphics
+    "expect output x 639",       "expect output y 199",  // GetScreenExtent
+    "expect result 12",          "expect result 2",      // GetColour, GetScale
+    "expect output rowBytes 80",                         // CaptureScanlines
+    "expect result 0 0",                                 // GetScratchBuffer without a buffer
+    "expect output status 0",    "expect result 0",      // the second OpenGraphics
 };
 
 std::vector<std::string> LinesStarting(const std::string& text, const std::string& start) {
@@ -224,6 +237,14 @@ const ProbeCase probeCases[] = {
 };
 const char refused[] = "a driver of another interface 0x0000 0x0000 0x0000\r\n";
 
+Played1 Entry(const std::string& name, const script::Script& script, const script::Script& expected) {
+    Played1 entry;
+    entry.name = name;
+    entry.script = script;
+    entry.expected = expected;
+    return entry;
+}
+
 struct DosRun {
     std::string skip;  // why the run could not be made
     std::string recorderFile, driverFile;
@@ -231,9 +252,9 @@ struct DosRun {
     size_t fullDiskExample = 0;
     tool::Dump fullDisk;
     std::string fullDiskRecording;
-    std::string probeSkip;            // why the probe was not built
+    std::string probeSkip;  // why the probe was not built
     std::vector<std::string> probeSaid;
-    tool::Dump announced;             // a load with the notice asked for
+    tool::Dump announced;  // a load with the notice asked for
     std::string announcedRecording;
 };
 
@@ -268,11 +289,11 @@ DosRun MakeRun() {
     std::string batch = "set EGADRV=REAL.DRV\n";
     // Every kind first, so that the last screen is an example's.
     std::vector<Played1> played;
-    played.push_back({"every kind", Played(everyKind, "every kind"),
-                      script::ParseScript(EveryKindRecorded() + "CloseGraphics\n", "recorded"), {}, {}, {}, {}});
+    played.push_back(Entry("every kind", Played(everyKind, "every kind"),
+                           script::ParseScript(EveryKindRecorded() + "CloseGraphics\n", "recorded")));
     for (const fs::path& file : testing_egadrv::ExampleScripts()) {
         const std::string name = file.stem().string();
-        played.push_back({name, Played(Text(file), name), Played(Text(file), name), {}, {}, {}, {}});
+        played.push_back(Entry(name, Played(Text(file), name), Played(Text(file), name)));
     }
     for (size_t i = 0; i < played.size(); ++i) {
         Played1 example = std::move(played[i]);
@@ -308,10 +329,11 @@ DosRun MakeRun() {
                      " >P" + std::to_string(i) + ".TXT\n";
     }
 
-    WriteText(at / "dosbox.conf", "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
-                                  "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
-                                  "[autoexec]\nmount c .\nc:\n" +
-                                      batch + "exit\n");
+    WriteText(at / "dosbox.conf",
+              "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
+              "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
+              "[autoexec]\nmount c .\nc:\n" +
+                  batch + "exit\n");
     const std::string dosbox = "cd '" + at.string() +
                                "' && HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf "
                                "dosbox.conf >dosbox.log 2>&1 </dev/null";
@@ -336,7 +358,8 @@ DosRun MakeRun() {
         for (size_t i = 0; run.probeSkip.empty() && i < std::size(probeCases); ++i)
             run.probeSaid.push_back(Text(at / "REC" / ("P" + std::to_string(i) + ".TXT")));
     } catch (const std::exception& e) {
-        run.skip = std::string("a dump could not be read: ") + e.what() + "; the host said: " + Text(at / "REC/HOST.TXT");
+        run.skip =
+            std::string("a dump could not be read: ") + e.what() + "; the host said: " + Text(at / "REC/HOST.TXT");
     }
     return run;
 }
@@ -346,10 +369,10 @@ const DosRun& TheRun() {
     return run;
 }
 
-#define SKIP_WITHOUT_RUN()                                      \
-    if (!TheRun().skip.empty()) {                                  \
+#define SKIP_WITHOUT_RUN()                                                \
+    if (!TheRun().skip.empty()) {                                         \
         if (TheRun().recorderFile.empty()) GTEST_SKIP() << TheRun().skip; \
-        FAIL() << TheRun().skip;                                   \
+        FAIL() << TheRun().skip;                                          \
     }
 
 // An example's own calls, words and data (directives and comments aside); for
