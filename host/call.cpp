@@ -8,25 +8,7 @@
 
 namespace host {
 
-namespace {
-
 using egadrv::ResultKind;
-
-struct OutputFields {
-    uint8_t slot;
-    OutputField fields[2];
-};
-// clang-format off
-constexpr OutputFields outputFields[] = {
-    // slot  fields, in the order of the windows
-    {0,  {{"segment", Format::hex},         {"status", Format::decimal}}},  // OpenGraphics
-    {2,  {{"segment", Format::hex},         {"status", Format::decimal}}},  // AllocateBuffers
-    {6,  {{"x", Format::decimal},           {"y", Format::decimal}}},       // GetScreenExtent
-    {51, {{"image", Format::captureRecord}, {}}},                           // CaptureScanlines
-};
-// clang-format on
-
-}  // namespace
 
 uint16_t OutputBytes(char letter) {
     switch (letter) {
@@ -113,11 +95,6 @@ std::vector<std::string_view> ArgumentNames(uint8_t slot) {
     return names;
 }
 
-OutputField FieldOf(uint8_t slot, int index) {
-    for (const OutputFields& entry : outputFields)
-        if (entry.slot == slot && index < 2 && entry.fields[index].label) return entry.fields[index];
-    return {"out", Format::hex};
-}
 
 std::vector<uint8_t> StringBytes(char letter, std::string_view text) {
     std::vector<uint8_t> bytes;

@@ -16,6 +16,7 @@
 
 #include "driver/frame/operations.h"
 #include "host/host.h"
+#include "host/output_fields.h"
 
 namespace host {
 
@@ -56,15 +57,6 @@ CallResult CallWithPieces(Host& host, uint8_t slot, std::span<const Piece> piece
 // The result as the slot's result kind has it: AL, AX or DX:AX.
 uint32_t ResultValue(egadrv::ResultKind kind, const CallResult& result);
 
-// What an output window of a slot holds, and how it is written.
-enum class Format : uint8_t { decimal, hex, captureRecord };
-struct OutputField {
-    const char* label;
-    Format format;
-};
-// The field of the slot's `index`th output window; "out" in hex for a slot
-// without names for its windows.
-OutputField FieldOf(uint8_t slot, int index);
 
 // A string as a piece of letter S holds it (its count byte first; at most 255
 // bytes are counted) or of letter Z (a NUL after it).

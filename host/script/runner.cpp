@@ -222,6 +222,7 @@ private:
         case Statement::Kind::expectPixel: ExpectPixel(statement); break;
         case Statement::Kind::expectResult: ExpectResult(statement); break;
         case Statement::Kind::expectConsole: ExpectConsole(statement); break;
+        case Statement::Kind::expectOutput: ExpectOutput(statement); break;
         case Statement::Kind::dosTake: DosTake(statement); break;
         case Statement::Kind::dosLeave: DosLeave(statement); break;
         }
@@ -241,6 +242,8 @@ private:
         lastName_ = op.name;
         lastKind_ = op.result;
         lastValue_ = ResultValue(op.result, result);
+        lastSlot_ = op.slot;
+        lastOutputs_ = outputs;
         if (outputs.empty() && op.result == ResultKind::none) return;
 
         std::string line = op.name;
@@ -292,6 +295,29 @@ private:
                                      ResultText(lastKind_, wanted));
     }
 
+    // The parser has checked the window and part against the call before.
+    void ExpectOutput(const Statement& statement) {
+        const size_t window = static_cast<size_t>(statement.numbers[0]);
+        const auto part = static_cast<script::OutputPart>(statement.numbers[1]);
+        const OutputField field = FieldOf(lastSlot_, static_cast<int>(window));
+        const std::vector<uint8_t>& bytes = lastOutputs_.at(window);
+        std::string label = field.label, got, wanted;
+        if (part == script::OutputPart::image) {
+            got = FarText(WordAt(bytes, 2), WordAt(bytes, 0));
+            wanted = FarText(static_cast<uint16_t>(statement.numbers[2]), static_cast<uint16_t>(statement.numbers[3]));
+        } else {
+            if (part == script::OutputPart::rowBytes) label = "rowBytes";
+            const uint16_t value = part == script::OutputPart::rowBytes ? WordAt(bytes, 4)
+                                   : bytes.size() == 1                  ? bytes[0]
+                                                                        : WordAt(bytes, 0);
+            const uint16_t expected = static_cast<uint16_t>(statement.numbers[2]);
+            const bool hex = part == script::OutputPart::value && field.format == Format::hex;
+            got = hex ? Hex4(value) : std::to_string(value);
+            wanted = hex ? Hex4(expected) : std::to_string(expected);
+        }
+        if (got != wanted) Fail(statement.line, std::string(lastName_) + " wrote " + label + "=" + got + ", expected " + wanted);
+    }
+
     void ExpectConsole(const Statement& statement) {
         const std::string& console = session_.Console();
         if (console != statement.text)
@@ -339,6 +365,8 @@ private:
     const char* lastName_ = "";
     ResultKind lastKind_ = ResultKind::none;
     uint32_t lastValue_ = 0;
+    uint8_t lastSlot_ = 0;
+    std::vector<std::vector<uint8_t>> lastOutputs_;  // of the last call with host output
 };
 
 }  // namespace

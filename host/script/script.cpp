@@ -394,6 +394,7 @@ private:
 struct LastCall {
     std::string_view name;  // empty before the first call
     ResultKind result = ResultKind::none;
+    int slot = -1;  // -1: no operation (none yet, or load)
 };
 
 // The most arguments a statement takes as a script writes them (`expect`
@@ -449,7 +450,7 @@ private:
         statement.text.clear();
         if (const Operation* op = OperationByName(name.text, lastSlot_)) {
             parser.Call(*op, tokens, statement);
-            last_ = {op->name, op->result};
+            last_ = {op->name, op->result, op->slot};
         } else if (name.text == "load") {
             if (statements_ != 0) parser.Fail(name.column, "load must be the first statement");
             parser.Count("load", tokens, 1, "magic");
@@ -471,7 +472,8 @@ private:
     void Expectation(const Tokens& tokens, const Parser& parser, Statement& statement) const {
         const Token& name = tokens[0];
         if (tokens.size() < 2 || tokens[1].kind != Token::Kind::word)
-            parser.Fail(tokens.size() < 2 ? name.column : tokens[1].column, "expect needs pixel, result or console");
+            parser.Fail(tokens.size() < 2 ? name.column : tokens[1].column,
+                        "expect needs pixel, result, output or console");
         const Token& what = tokens[1];
         const Tokens rest = tokens.Rest();
         if (what.text == "pixel") {
@@ -504,9 +506,48 @@ private:
             parser.Expect(rest[1], Token::Kind::string, "a string");
             statement.kind = Statement::Kind::expectConsole;
             statement.text = rest[1].decoded;
+        } else if (what.text == "output") {
+            OutputExpectation(rest, parser, statement);
         } else {
-            parser.Fail(what.column, "unknown expectation " + Shown(what.text) + " (pixel, result or console)");
+            parser.Fail(what.column, "unknown expectation " + Shown(what.text) + " (pixel, result, output or console)");
         }
+    }
+
+    // `expect output LABEL V`: a field of the last call's host output by the
+    // label its line prints; a capture record's `image` takes SEGMENT OFFSET.
+    void OutputExpectation(const Tokens& rest, const Parser& parser, Statement& statement) const {
+        if (rest.size() < 2 || rest[1].kind != Token::Kind::word)
+            parser.Fail(rest.size() < 2 ? rest[0].column : rest[1].column, "expect output needs a field name");
+        const Token& label = rest[1];
+        std::string labels;
+        int window = 0;
+        for (const char* s = last_.slot < 0 ? "" : egadrv::operationTable[last_.slot].signature; *s; ++s) {
+            if (!host::OutputBytes(*s)) continue;
+            const host::OutputField field = host::FieldOf(static_cast<uint8_t>(last_.slot), window);
+            const bool record = field.format == host::Format::captureRecord;
+            for (std::string_view name : {std::string_view(field.label), std::string_view(record ? "rowBytes" : "")}) {
+                if (name.empty()) continue;
+                labels += (labels.empty() ? "" : ", ") + std::string(name);
+                if (label.text != name) continue;
+                const Tokens values = rest.Rest();
+                statement.kind = Statement::Kind::expectOutput;
+                if (record && name == field.label) {
+                    parser.Count("expect output image", values, 2, "SEGMENT OFFSET");
+                    statement.numbers = {window, static_cast<int>(OutputPart::image),
+                                         parser.Integer(values[1], wordRange), parser.Integer(values[2], wordRange)};
+                } else {
+                    parser.Count("expect output " + std::string(name), values, 1, "V");
+                    statement.numbers = {window, static_cast<int>(record ? OutputPart::rowBytes : OutputPart::value),
+                                         parser.Integer(values[1], *s == 'B' ? byteRange : wordRange)};
+                }
+                return;
+            }
+            ++window;
+        }
+        if (last_.name.empty()) parser.Fail(label.column, "expect output: no call before it");
+        if (labels.empty()) parser.Fail(label.column, "expect output: " + std::string(last_.name) + " writes no host output");
+        parser.Fail(label.column, "expect output: " + std::string(last_.name) + " writes no " + Shown(label.text) +
+                                      " (" + labels + ")");
     }
 
     LastCall last_;

@@ -29,16 +29,20 @@ struct ScriptError : std::runtime_error {
 };
 
 struct Statement {
-    enum class Kind : uint8_t { call, load, expectPixel, expectResult, expectConsole, dosTake, dosLeave };
+    enum class Kind : uint8_t { call, load, expectPixel, expectResult, expectConsole, expectOutput, dosTake, dosLeave };
     Kind kind = Kind::call;
     int line = 0;
     int column = 0;
     uint8_t slot = 0;                 // call
     std::vector<host::Piece> pieces;  // call
     std::vector<int32_t> numbers;     // load: magic; expectPixel: x y v; expectResult: v; dos-*: paragraphs
+                                      // expectOutput: window, part (OutputPart), then its values
     std::string text;                 // expectConsole
     bool operator==(const Statement&) const = default;
 };
+
+// What an `expect output` compares of the last call's host output window.
+enum class OutputPart : uint8_t { value, image, rowBytes };
 
 struct Script {
     std::string file;  // as named in messages

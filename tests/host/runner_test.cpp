@@ -68,6 +68,16 @@ TEST(ScriptRunner, prints_results_and_host_output_and_sets_the_exit_code) {
          "t.calls:4: expect failed: pixel (0, 0) is 0, expected 1\n"},
         {"GetScratchBuffer\nexpect result 0x9BFF 0", script::exitExpectFailed, "GetScratchBuffer 0x0000:0x0000\n",
          "t.calls:2: expect failed: GetScratchBuffer returned 0x0000:0x0000, expected 0x9BFF:0x0000\n"},
+        // expect output compares what a call wrote by the field its line prints.
+        {"GetScreenExtent\nexpect output x 639\nexpect output y 200", script::exitExpectFailed,
+         "GetScreenExtent x=639 y=199\n", "t.calls:3: expect failed: GetScreenExtent wrote y=199, expected 200\n"},
+        {"dos-leave 0x300\nOpenGraphics 1\nexpect output status 8\nexpect output segment 0xFFFF", script::exitOk,
+         "OpenGraphics segment=0xFFFF status=8\n", ""},
+        {"OpenGraphics 1\nCaptureScanlines 0 1\nexpect output rowBytes 81\nexpect output image 0x9BFF 0\n"
+         "expect output image 0 0",
+         script::exitExpectFailed, "OpenGraphics segment=0x9BFF status=0\nCaptureScanlines image=0x9BFF:0x0000 rowBytes=80\n",
+         "t.calls:3: expect failed: CaptureScanlines wrote rowBytes=80, expected 81\n"
+         "t.calls:5: expect failed: CaptureScanlines wrote image=0x9BFF:0x0000, expected 0x0000:0x0000\n"},
         {"expect console \"hello\"", script::exitExpectFailed, "",
          "t.calls:1: expect failed: console is \"\", expected \"hello\"\n"},
         // A directive that cannot be carried out stops the run.

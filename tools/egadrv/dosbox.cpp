@@ -207,7 +207,8 @@ template <typename Each>
 void RecordsOf(const Statement& statement, bool& loaded, Each each) {
     if (!loaded && statement.kind != Statement::Kind::load) each(implicitLoad);
     loaded = true;
-    if (statement.kind != Statement::Kind::expectResult && statement.kind != Statement::Kind::expectConsole)
+    if (statement.kind != Statement::Kind::expectResult && statement.kind != Statement::Kind::expectConsole &&
+        statement.kind != Statement::Kind::expectOutput)
         each(statement);
 }
 

@@ -1,18 +1,20 @@
 // mzlink: wraps the linked real-mode driver (an ELF file from ld.lld with the
 // linker script driver/realmode/egadrv.ld) into the MZ driver file.
 //
-// Usage: egadrv_mzlink DRIVER.elf OUT.drv
+// Usage: egadrv_mzlink [--own-need] DRIVER.elf OUT.drv
 //
 // From the ELF it takes the .image section (the load image), the .mzreloc section
 // (16-bit image offsets of the segment words to relocate) and the symbols
 // egadrvStackTop, egadrvStackBytes and egadrvCodeEnd. The image, bss and stack
 // must fit the driver's declared memory need (driver/frame/memory_need.h), which
 // the header states. Every fact the header states is checked before anything is
-// written.
+// written. --own-need is for a driver file of another memory need (egarec.drv):
+// the need is then where its stack ends.
 #include <elf.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -82,7 +84,7 @@ uint32_t Symbol(const Elf& elf, const std::string& name) {
     return it->second;
 }
 
-mz::DriverFile Build(const Elf& elf) {
+mz::DriverFile Build(const Elf& elf, bool ownNeed) {
     auto image = elf.sections.find(".image");
     if (image == elf.sections.end()) throw std::runtime_error("the link output has no .image section");
     mz::DriverFile file;
@@ -97,8 +99,8 @@ mz::DriverFile Build(const Elf& elf) {
         }
     }
 
-    const uint32_t need = egadrv::memoryNeed;
     uint32_t stackTop = Symbol(elf, "egadrvStackTop");
+    const uint32_t need = ownNeed ? (stackTop + 15) / 16 : egadrv::memoryNeed;
     uint32_t codeEnd = Symbol(elf, "egadrvCodeEnd");
     if (Symbol(elf, "egadrvStackBytes") != egadrv::stackBytes)
         throw std::runtime_error("the linker script's stack of " + std::to_string(Symbol(elf, "egadrvStackBytes")) +
@@ -135,17 +137,20 @@ void WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: egadrv_mzlink DRIVER.elf OUT.drv\n");
+    const bool ownNeed = argc == 4 && std::strcmp(argv[1], "--own-need") == 0;
+    if (argc != 3 && !ownNeed) {
+        std::fprintf(stderr, "usage: egadrv_mzlink [--own-need] DRIVER.elf OUT.drv\n");
         return 2;
     }
+    argv += ownNeed;
     try {
         Elf elf = ReadElf(argv[1]);
-        mz::DriverFile file = Build(elf);
+        mz::DriverFile file = Build(elf, ownNeed);
         std::vector<uint8_t> bytes = mz::Serialize(file);
         mz::Parse(bytes);  // what the binding will see
         WriteFile(argv[2], std::string(bytes.begin(), bytes.end()));
-        std::printf("egadrv.drv: image %zu bytes, memory need 0x%04X paragraphs, %zu relocations\n", file.image.size(),
+        std::printf("%s: image %zu bytes, memory need 0x%04X paragraphs, %zu relocations\n",
+                    std::filesystem::path(argv[2]).filename().c_str(), file.image.size(),
                     file.memoryNeed(), file.relocations.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "egadrv_mzlink: %s\n", e.what());
