@@ -40,8 +40,9 @@ using egadrv::LoadRecord;
 using egadrv::Operation;
 
 constexpr uint32_t loadSlot = 0xFF;
-constexpr uint8_t closeGraphicsSlot = 1;
-constexpr uint8_t releaseBuffersSlot = 3;
+constexpr uint8_t closeGraphicsSlot = egadrv::SlotOf("CloseGraphics");
+constexpr uint8_t releaseBuffersSlot = egadrv::SlotOf("ReleaseBuffers");
+static_assert(closeGraphicsSlot < egadrv::operationCount && releaseBuffersSlot < egadrv::operationCount);
 constexpr char defaultDriver[] = "EGADRV.DRV";
 constexpr char defaultRecording[] = "EGAREC.CAL";
 

@@ -105,6 +105,16 @@ constexpr bool EveryRowHoldsItsSlot() {
 }
 static_assert(EveryRowHoldsItsSlot(), "row k of the operation table must hold slot k");
 
+// The slot of the operation called `name`; operationCount for none.
+constexpr uint8_t SlotOf(const char* name) {
+    for (const Operation& op : operationTable) {
+        const char *a = op.name, *b = name;
+        while (*a && *a == *b) ++a, ++b;
+        if (*a == *b) return op.slot;
+    }
+    return operationCount;
+}
+
 constexpr bool EveryLetterHasAName() {
     for (const Operation& op : operationTable) {
         unsigned letters = 0, names = *op.arguments ? 1 : 0;
