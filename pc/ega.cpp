@@ -206,10 +206,12 @@ struct RowMasks {
         const Word firstKeep = Spread<Word>(Low(t.firstKeep)), firstInvert = Spread<Word>(Low(t.firstInvert));
         const Word lastKeep = Spread<Word>(Low(t.lastKeep)), lastInvert = Spread<Word>(Low(t.lastInvert));
         // Operations on a narrow Word are done in int: each result is cast back.
-        auto keepOf = [&](Word in, Word first, Word last) {
+        // Inline even unoptimised: a call would pass a 32-byte Word outside
+        // the AVX2 code that made it.
+        auto keepOf = [&](Word in, Word first, Word last) __attribute__((always_inline)) {
             return static_cast<Word>(((keep & in) | ~in) ^ (firstKeep & first) ^ (lastKeep & last));
         };
-        auto invertOf = [&](Word in, Word first, Word last) {
+        auto invertOf = [&](Word in, Word first, Word last) __attribute__((always_inline)) {
             return static_cast<Word>((invert & in) ^ (firstInvert & first) ^ (lastInvert & last));
         };
         headKeep = keepOf(lanes.headIn, lanes.headFirst, lanes.headLast);

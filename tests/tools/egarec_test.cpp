@@ -158,11 +158,11 @@ std::vector<std::string> Calls(const script::Script& script) {
         std::string line = egadrv::operationTable[s.slot].name;
         for (const host::Piece& piece : s.pieces) {
             if (piece.kind == host::Piece::Kind::word) {
-                line += " " + std::to_string(piece.word);
+                (line += ' ') += std::to_string(piece.word);
                 continue;
             }
             line += piece.kind == host::Piece::Kind::output ? " out[" : " [";
-            for (uint8_t b : piece.bytes) line += " " + std::to_string(b);
+            for (uint8_t b : piece.bytes) (line += ' ') += std::to_string(b);
             line += " ]";
         }
         calls.push_back(line);

@@ -159,7 +159,7 @@ int NasmIncludeCommand() {
     std::printf("\n; The LoadRecord, five words in the host's memory.\n");
     std::printf("struc EGA_LoadRecord\n");
     for (const Constant& f : loadRecord) {
-        const std::string label = "." + std::string(f.name) + ":";
+        const std::string label = '.' + std::string(f.name) + ':';
         std::printf("%-24s resw 1   ; +%u %s\n", label.c_str(), f.value, f.comment);
     }
     std::printf("endstruc\n");
