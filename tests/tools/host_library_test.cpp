@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "mz/mz_header.h"
 #include "tests/fixture.h"
+#include "tests/tools/dos_files.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace {
@@ -25,12 +26,9 @@ namespace fs = std::filesystem;
 
 const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
 
-std::string Text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testing_egadrv::PlanesToPixels;
+using testing_egadrv::Text;
+using testing_egadrv::WriteText;
 
 // The program: three refused loads, then the picture, its planes to SCREEN.BIN.
 const char program[] = R"(#include "egadrv_host.h"
@@ -122,16 +120,6 @@ std::vector<std::string> BuildCommands() {
 
 bool Found(const char* path) { return *path && !std::string(path).ends_with("NOTFOUND"); }
 
-// One byte a pixel, row 0 first, from four planes of 16,000 bytes.
-std::vector<uint8_t> PlanesToPixels(const std::string& planes) {
-    std::vector<uint8_t> pixels(640 * 200, 0);
-    if (planes.size() != 4 * 16000) return {};
-    for (size_t i = 0; i < pixels.size(); ++i)
-        for (int plane = 0; plane < 4; ++plane)
-            if (static_cast<uint8_t>(planes[plane * 16000 + i / 8]) & (0x80 >> (i % 8))) pixels[i] |= 1 << plane;
-    return pixels;
-}
-
 TEST(HostLibrary, a_program_built_from_the_library_and_the_document_draws_what_egadrv_run_draws) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     if (!Found(EGADRV_CLANGXX) || !Found(EGADRV_LLD)) GTEST_SKIP() << "no clang++ or ld.lld";
@@ -158,13 +146,7 @@ TEST(HostLibrary, a_program_built_from_the_library_and_the_document_draws_what_e
     std::copy(std::begin(otherInterfaceLoad), std::end(otherInterfaceLoad),
               other.begin() + mz::headerBytes + mz::loadRoutine);
     WriteText(at / "OTHER.DRV", other);
-    WriteText(at / "dosbox.conf", "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
-                                  "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
-                                  "[autoexec]\nmount c .\nc:\nDRAW.COM > SAID.TXT\nexit\n");
-    const std::string dosbox = "cd '" + at.string() +
-                               "' && HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf dosbox.conf "
-                               ">dosbox.log 2>&1 </dev/null";
-    ASSERT_EQ(std::system(dosbox.c_str()), 0) << Text(at / "dosbox.log");
+    ASSERT_EQ(testing_egadrv::RunDosbox(at, "DRAW.COM > SAID.TXT\n"), 0) << Text(at / "dosbox.log");
     const std::string notice = driver.substr(mz::headerBytes + mz::noticeOffset, mz::noticeBytes - 1);  // up to '$'
     EXPECT_EQ(Text(at / "SAID.TXT"), refusals + notice + "drawn\r\n");
 

@@ -1,0 +1,99 @@
+// egadraw.com: the drawing program under DOS.
+//
+//   EGADRAW [DRAWING]               draws with the mouse and the keyboard; Save
+//                                   and Open use DRAWING (DRAWING.EGD)
+//   EGADRAW /PLAY SESSION [DRAWING] plays a recorded session (session.h)
+//                                   instead, then writes DRAWING.CAL (the
+//                                   redraw as a call script) and SCREEN.BIN
+//                                   (the screen's four planes) and ends
+//
+// EGADRV.DRV is loaded from the current directory into a DOS block of its own.
+#include "dos/draw/dos_platform.h"
+#include "dos/draw/editor.h"
+#include "dos/host/egadrv_dos.h"
+
+namespace {
+
+using namespace egadrv_host;
+using draw::dos::driver;
+
+constexpr char scriptFile[] = "DRAWING.CAL";
+constexpr char planesFile[] = "SCREEN.BIN";
+
+draw::Editor editor;
+uint16_t scratchSegment;
+uint8_t status;
+char words[2][64];  // the command line's words but /PLAY
+
+int Fail(const char* what, const char* more = "") {
+    Print("egadraw: ");
+    Print(what);
+    Print(more);
+    Print("\r\n");
+    return 1;
+}
+
+// The command line (PSP:0x80, its length, then the text): /PLAY and up to two
+// words, the session's file first when /PLAY is given.
+bool ReadCommandLine() {
+    const uint8_t length = static_cast<uint8_t>(PeekWord(OwnSegment(), 0x80));
+    uint8_t word = 0, at = 0;
+    bool inWord = false;
+    for (uint8_t i = 0; i < length; ++i) {
+        const char c = static_cast<char>(PeekWord(OwnSegment(), static_cast<uint16_t>(0x81 + i)));
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord) words[word++][at] = 0;
+            inWord = false;
+            at = 0;
+            continue;
+        }
+        if (!inWord && word == 2) return false;
+        inWord = true;
+        if (at + 1 < sizeof words[0]) words[word][at++] = c;
+    }
+    if (inWord) words[word][at] = 0;
+    if (draw::Same(words[0], "/PLAY") || draw::Same(words[0], "/play")) {
+        draw::dos::playing = true;
+        for (uint8_t i = 0; i < sizeof words[0]; ++i) words[0][i] = words[1][i], words[1][i] = 0;
+        return words[0][0] != 0;
+    }
+    return words[1][0] == 0;
+}
+
+}  // namespace
+
+extern "C" __attribute__((regparm(3))) int comMain() {
+    if (!ReadCommandLine()) return Fail("usage: EGADRAW [DRAWING] or EGADRAW /PLAY SESSION [DRAWING]");
+    const bool playing = draw::dos::playing;
+    const char* drawing = playing ? words[1] : words[0];
+    if (!*drawing) drawing = "DRAWING.EGD";
+    draw::Line error;
+    if (playing && !draw::ReadSession(words[0], draw::dos::session, error)) {
+        Fail(error.text);
+        return 2;
+    }
+    if (!draw::dos::TakeShapeBlock()) return Fail("no memory for the drawing");
+    const Error loaded = Load(driver, "EGADRV.DRV", magicSilent);
+    if (loaded != Error::none) {
+        draw::dos::FreeShapeBlock();
+        return Fail("EGADRV.DRV: ", ErrorText(loaded));
+    }
+    OpenGraphics(driver, &scratchSegment, draw::largestScale, &status);
+    if (!playing) draw::dos::StartMouse();
+    editor.Start(draw::Driver(), drawing);
+    while (!editor.Quitting() && !driver.fault) {
+        const draw::Event event = draw::NextEvent();
+        if (event.kind == draw::Event::end) break;
+        editor.Handle(event);
+    }
+    bool written = true;
+    if (playing && !driver.fault) written = editor.Finish(scriptFile) && draw::dos::WritePlanes(planesFile);
+    PlaceCursor(driver, 0, 0, 0);
+    CloseGraphics(driver);
+    Free(driver.segment);
+    draw::dos::FreeShapeBlock();
+    if (driver.fault) return Fail("a driver call failed: ", driver.fault);
+    if (!written) return Fail("cannot write ", scriptFile);
+    if (status != 0) return Fail("the driver found no memory for its buffers");
+    return 0;
+}
