@@ -42,11 +42,14 @@ void Editor::Handle(const Event& event) {
         Mouse(event);
 }
 
-bool Editor::Finish(const char* script) {
-    dragging_ = typing_ = false;  // the redraw rubs out their bands
-    HideCursor();
+void Editor::Stop() {
+    dragging_ = typing_ = false;
     CloseMenu();
     HideCursor();
+}
+
+bool Editor::Finish(const char* script) {
+    Stop();
     Redraw(*driver_);
     FileWriter file;
     if (!file.Create(script)) return false;
@@ -365,11 +368,15 @@ void Editor::DrawStatus(Calls& calls) {
     if (tool_ == Kind::symbol) status << ' ' << int32_t{symbol_ + 1};
     status << "  1:" << int32_t{view.scale} << (grid_ ? "  grid  " : "  ") << int32_t{list.count} << " shapes";
     if (message_.length) status << "  " << message_.text;
+    // Drawing ORs into the screen: each band is erased before it is filled.
+    calls.EraseRect(0, 0, screenRight, canvasTop - 1);
     calls.SetColour(1);
     calls.FillRect(0, 0, screenRight, canvasTop - 1);
     calls.SetColour(15);
     calls.DrawText(status.Counted(), 0, 8);
+    calls.EraseRect(614, 1, 637, 8);
     calls.FillRect(614, 1, 637, 8);
+    calls.EraseRect(616, 2, 635, 7);
     calls.SetColour(colour_);
     calls.FillRect(616, 2, 635, 7);
 }

@@ -34,9 +34,13 @@ class Editor {
     void Start(Calls& driver, const char* drawing);
     void Handle(const Event& event);
     bool Quitting() const { return quit_; }
-    // The end of a recorded session: no cursor, no menu, the screen redrawn,
-    // and the redraw written as a call script to `script`; false when it could
-    // not be written.
+    // The screen left as it is but for the cursor, hidden, and the menu,
+    // closed; a band or a text being typed is dropped from the state, not
+    // rubbed out.
+    void Stop();
+    // The end of a recorded session: Stop, the screen redrawn, and the redraw
+    // written as a call script to `script`; false when it could not be
+    // written.
     bool Finish(const char* script);
     // The whole screen from the display list: the status line, the grid and
     // every shape, through `calls`; the cursor is left alone.
