@@ -6,6 +6,8 @@
 //                                   instead, then writes DRAWING.CAL (the
 //                                   redraw as a call script) and SCREEN.BIN
 //                                   (the screen's four planes) and ends
+//   EGADRAW /SHOW SESSION [DRAWING] plays it, then hands over to the mouse
+//                                   and the keyboard
 //
 // EGADRV.DRV is loaded from the current directory into a DOS block of its own.
 #include "dos/draw/dos_platform.h"
@@ -33,8 +35,8 @@ int Fail(const char* what, const char* more = "") {
     return 1;
 }
 
-// The command line (PSP:0x80, its length, then the text): /PLAY and up to two
-// words, the session's file first when /PLAY is given.
+// The command line (PSP:0x80, its length, then the text): /PLAY or /SHOW and
+// up to two words, the session's file first when either is given.
 bool ReadCommandLine() {
     const uint8_t length = static_cast<uint8_t>(PeekWord(OwnSegment(), 0x80));
     uint8_t word = 0, at = 0;
@@ -52,7 +54,8 @@ bool ReadCommandLine() {
         if (at + 1 < sizeof words[0]) words[word][at++] = c;
     }
     if (inWord) words[word][at] = 0;
-    if (draw::Same(words[0], "/PLAY") || draw::Same(words[0], "/play")) {
+    draw::dos::handOver = draw::Same(words[0], "/SHOW") || draw::Same(words[0], "/show");
+    if (draw::dos::handOver || draw::Same(words[0], "/PLAY") || draw::Same(words[0], "/play")) {
         draw::dos::playing = true;
         for (uint8_t i = 0; i < sizeof words[0]; ++i) words[0][i] = words[1][i], words[1][i] = 0;
         return words[0][0] != 0;
@@ -63,8 +66,8 @@ bool ReadCommandLine() {
 }  // namespace
 
 extern "C" __attribute__((regparm(3))) int comMain() {
-    if (!ReadCommandLine()) return Fail("usage: EGADRAW [DRAWING] or EGADRAW /PLAY SESSION [DRAWING]");
-    const bool playing = draw::dos::playing;
+    if (!ReadCommandLine()) return Fail("usage: EGADRAW [DRAWING], EGADRAW /PLAY SESSION [DRAWING] or /SHOW");
+    const bool playing = draw::dos::playing, recording = playing && !draw::dos::handOver;
     const char* drawing = playing ? words[1] : words[0];
     if (!*drawing) drawing = "DRAWING.EGD";
     draw::Line error;
@@ -87,7 +90,7 @@ extern "C" __attribute__((regparm(3))) int comMain() {
         editor.Handle(event);
     }
     bool written = true;
-    if (playing && !driver.fault) written = editor.Finish(scriptFile) && draw::dos::WritePlanes(planesFile);
+    if (recording && !driver.fault) written = editor.Finish(scriptFile) && draw::dos::WritePlanes(planesFile);
     PlaceCursor(driver, 0, 0, 0);
     CloseGraphics(driver);
     Free(driver.segment);

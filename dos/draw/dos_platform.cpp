@@ -11,6 +11,7 @@ namespace dos {
 egadrv_host::Driver driver;
 Session session;
 bool playing = false;
+bool handOver = false;
 
 namespace {
 
@@ -23,6 +24,7 @@ uint16_t shapeCapacity = 0;
 
 bool mouse = false;
 uint16_t mouseX = 0xFFFF, mouseY = 0xFFFF, mouseButtons = 0;
+uint16_t cursorX = 320, cursorY = 100;  // where the program last showed the cursor
 
 struct MouseRegs {
     uint16_t ax, bx, cx, dx;
@@ -80,6 +82,10 @@ bool StartMouse() {
     Int33(r);
     r = {8, 0, 0, 199};
     Int33(r);
+    r = {4, 0, cursorX, cursorY};  // the mouse starts where the cursor is
+    Int33(r);
+    mouseX = cursorX;
+    mouseY = cursorY;
     return true;
 }
 
@@ -166,6 +172,7 @@ class DriverCalls : public Calls {
 
 void DriverCalls::PlaceCursor(uint8_t show, int16_t x, int16_t y) {
     egadrv_host::PlaceCursor(driver, show, x, y);
+    if (show) dos::cursorX = x, dos::cursorY = y;
     if (!dos::mouse || !show || (x == dos::mouseX && y == dos::mouseY)) return;
     dos::MouseRegs r{4, 0, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
     dos::Int33(r);
@@ -180,7 +187,12 @@ DriverCalls driverCalls;
 Calls& Driver() { return driverCalls; }
 
 Event NextEvent() {
-    if (dos::playing) return dos::session.Next();
+    if (dos::playing) {
+        const Event e = dos::session.Next();
+        if (e.kind != Event::end || !dos::handOver) return e;
+        dos::playing = false;
+        dos::StartMouse();
+    }
     for (;;) {
         Event e;
         if (dos::KeyWaiting()) {

@@ -12,7 +12,8 @@ namespace draw::dos {
 
 extern egadrv_host::Driver driver;
 extern Session session;
-extern bool playing;  // events come from `session`, not the mouse and keys
+extern bool playing;   // events come from `session`, not the mouse and keys
+extern bool handOver;  // at the session's end the mouse and keys take over
 
 // Takes the shape block: up to 4,096 shapes (0x2000 paragraphs), fewer when
 // DOS has less; false when it has not room for 64.

@@ -106,7 +106,7 @@ void Editor::Key(uint16_t key) {
         case keyEscape:
             return menu_.open ? CloseMenu() : CancelInput();
     }
-    const Item* item = ItemForKey(key);
+    const Item* item = ItemForKey(key >= 'A' && key <= 'Z' ? static_cast<uint16_t>(key + ('a' - 'A')) : key);
     if (!item) return;
     if (menu_.open) {
         CloseMenu();

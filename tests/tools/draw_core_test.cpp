@@ -98,8 +98,10 @@ void ReadFar(uint16_t segment, uint16_t offset, void* to, uint16_t bytes) {
         static_cast<uint8_t*>(to)[i] = platform.host->ReadByte({segment, W(offset + i)});
 }
 int OpenFile(const char* name, bool forWriting) {
-    if (forWriting) platform.files[name].clear();
-    else if (!platform.files.count(name)) return -1;
+    if (forWriting)
+        platform.files[name].clear();
+    else if (!platform.files.count(name))
+        return -1;
     const int handle = static_cast<int>(platform.open.size()) + 5;
     platform.open[handle] = {name, 0};
     return handle;
@@ -132,7 +134,8 @@ class DrawCore : public ::testing::Test {
         host_ = std::make_unique<host::Host>(host::Target::native);
         host_->Load();
         const host::Far segment = host_->Output(2, 0xFFFF), status = host_->Output(1, 0xFF);
-        host_->Call("OpenGraphics", {segment.segment, segment.offset, draw::largestScale, status.segment, status.offset});
+        host_->Call("OpenGraphics",
+                    {segment.segment, segment.offset, draw::largestScale, status.segment, status.offset});
         platform = Platform{};
         platform.host = host_.get();
     }
@@ -196,9 +199,9 @@ TEST_F(DrawCore, every_step_leaves_the_screen_a_redraw_draws) {
         editor_->Redraw(draw::Driver());
         const std::vector<uint8_t> redrawn = Screen();
         const auto differ = std::mismatch(left.begin(), left.end(), redrawn.begin()).first - left.begin();
-        EXPECT_EQ(differ, static_cast<long>(left.size())) << "first at x " << differ % 640 << " y " << differ / 640
-                                                        << ": " << int{left[differ % left.size()]} << " not "
-                                                        << int{redrawn[differ % left.size()]};
+        EXPECT_EQ(differ, static_cast<long>(left.size()))
+            << "first at x " << differ % 640 << " y " << differ / 640 << ": " << int{left[differ % left.size()]}
+            << " not " << int{redrawn[differ % left.size()]};
         EXPECT_EQ(std::count_if(left.begin() + 640 * 10, left.end(), [](uint8_t v) { return v != 0; }) > 0, step.draws);
     }
 }
@@ -212,7 +215,11 @@ TEST_F(DrawCore, a_drawing_file_opens_as_it_was_saved_or_not_at_all) {
     EXPECT_EQ(editor_->list.count, 2);
     EXPECT_EQ(std::string(editor_->list.At(1).text, 3), "\x02on");
 
-    auto with = [&](size_t at, char c) { std::string f = good; f[at] = c; return f; };
+    auto with = [&](size_t at, char c) {
+        std::string f = good;
+        f[at] = c;
+        return f;
+    };
     struct Bad {
         std::string file;
         const char* fault;
@@ -222,8 +229,8 @@ TEST_F(DrawCore, a_drawing_file_opens_as_it_was_saved_or_not_at_all) {
         {with(7, 0), "is not a drawing"},
         {with(9, 1), "has more shapes than the drawing holds"},
         {good.substr(0, good.size() - 1), "is cut short"},
-        {with(10 + 32, 99), "holds a record that is no shape"},  // the second shape's kind
-        {with(10 + 32 + 1, 16), "holds a record that is no shape"},  // its colour
+        {with(10 + 32, 99), "holds a record that is no shape"},       // the second shape's kind
+        {with(10 + 32 + 1, 16), "holds a record that is no shape"},   // its colour
         {with(10 + 32 + 12, 20), "holds a record that is no shape"},  // its text's count
         {good + "x", "has bytes after its shapes"},
     };

@@ -5,6 +5,7 @@
 // 0. The same DOSBox run plays sessions that go wrong: each must end in its
 // own clear words.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,6 +121,68 @@ TEST(DrawSession, the_screen_is_egadrv_run_s_of_the_display_list_and_the_hardcop
         else
             EXPECT_FALSE(fs::exists(at / bad.name / "DRAWING.CAL"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Said {
+    int status = -1;
+    std::string text;  // stdout and stderr
+};
+
+Said Shell(const std::string& command) {
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    Said said;
+    char buffer[512];
+    for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.text.append(buffer, n);
+    const int status = pipe ? pclose(pipe) : -1;
+    said.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return said;
+}
+
+// `make dosbox-draw` refuses what it cannot do in words of its own, before
+// any DOSBox starts.
+TEST(DrawWindow, a_window_it_cannot_open_is_a_clear_error) {
+    const std::string script = (root / "scripts/dosbox-draw").string();
+    struct Case {
+        const char* command;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"env -u DISPLAY '%'", 1, "dosbox-draw: no display for the DOSBox window: DISPLAY is not set\n"},
+        {"DISPLAY=:99 '%' --seconds soon", 2, "dosbox-draw: --seconds takes a number\n"},
+        {"DISPLAY=:99 '%' --show", 2, "dosbox-draw: --show takes a session file\n"},
+        {"DISPLAY=:99 '%' --colour", 2, "usage: dosbox-draw [--show SESSION] [--seconds N]\n"},
+    };
+    for (const Case& c : cases) {
+        std::string command = c.command;
+        command.replace(command.find('%'), 1, script);
+        SCOPED_TRACE(command);
+        const Said said = Shell(command);
+        EXPECT_EQ(said.status, c.status);
+        EXPECT_EQ(said.text, c.said);
+    }
+}
+
+// The README's picture made again in a folder of its own: a new PNG there,
+// the checked-in one left alone.
+TEST(DrawWindow, the_screenshot_goes_to_a_new_file) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << notBuilt;
+    for (const char* program : {"Xvfb", "xdotool", "xwd", "dosbox"})
+        if (Shell(std::string("command -v ") + program).status != 0)
+            GTEST_SKIP() << program << " is not installed (scripts/setup screenshot)";
+    const std::string readme = Text(root / "docs/egadraw.png");
+    tool::TempDirectory dir("egadrv-test");
+    const fs::path build = fs::path(host::DefaultDriverFile()).parent_path();
+    const Said said = Shell("cd '" + dir.path().string() + "' && BUILD='" + build.string() + "' '" +
+                            (root / "scripts/dosbox-draw-screenshot").string() + "'");
+    ASSERT_EQ(said.status, 0) << said.text;
+    ASSERT_TRUE(said.text.starts_with("./egadraw-") && said.text.ends_with(".png\n")) << said.text;
+    EXPECT_GT(Text(dir.path() / said.text.substr(2, said.text.size() - 3)).size(), 1000u);
+    EXPECT_EQ(Text(root / "docs/egadraw.png"), readme);
 }
 
 }  // namespace
