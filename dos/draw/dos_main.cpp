@@ -1,7 +1,8 @@
 // egadraw.com: the drawing program under DOS.
 //
 //   EGADRAW [DRAWING]               draws with the mouse and the keyboard; Save
-//                                   and Open use DRAWING (DRAWING.EGD)
+//                                   and Open use DRAWING (DRAWING.EGD), which
+//                                   is opened first when it is named
 //   EGADRAW /PLAY SESSION [DRAWING] plays a recorded session (session.h)
 //                                   instead, then writes DRAWING.CAL (the
 //                                   redraw as a call script) and SCREEN.BIN
@@ -25,7 +26,7 @@ constexpr char planesFile[] = "SCREEN.BIN";
 draw::Editor editor;
 uint16_t scratchSegment;
 uint8_t status;
-char words[2][64];  // the command line's words but /PLAY
+char words[3][64];  // the command line's words, /PLAY or /SHOW dropped
 
 int Fail(const char* what, const char* more = "") {
     Print("egadraw: ");
@@ -40,27 +41,23 @@ int Fail(const char* what, const char* more = "") {
 bool ReadCommandLine() {
     const uint8_t length = static_cast<uint8_t>(PeekWord(OwnSegment(), 0x80));
     uint8_t word = 0, at = 0;
-    bool inWord = false;
-    for (uint8_t i = 0; i < length; ++i) {
-        const char c = static_cast<char>(PeekWord(OwnSegment(), static_cast<uint16_t>(0x81 + i)));
+    for (uint8_t i = 0; i <= length; ++i) {
+        const char c = i < length ? static_cast<char>(PeekWord(OwnSegment(), static_cast<uint16_t>(0x81 + i))) : ' ';
         if (c == ' ' || c == '\t' || c == '\r') {
-            if (inWord) words[word++][at] = 0;
-            inWord = false;
+            if (at) words[word++][at] = 0;
             at = 0;
-            continue;
+        } else if (word == 3) {
+            return false;
+        } else if (at + 1 < sizeof words[0]) {
+            words[word][at++] = c;
         }
-        if (!inWord && word == 2) return false;
-        inWord = true;
-        if (at + 1 < sizeof words[0]) words[word][at++] = c;
     }
-    if (inWord) words[word][at] = 0;
     draw::dos::handOver = draw::Same(words[0], "/SHOW") || draw::Same(words[0], "/show");
-    if (draw::dos::handOver || draw::Same(words[0], "/PLAY") || draw::Same(words[0], "/play")) {
-        draw::dos::playing = true;
-        for (uint8_t i = 0; i < sizeof words[0]; ++i) words[0][i] = words[1][i], words[1][i] = 0;
-        return words[0][0] != 0;
-    }
-    return words[1][0] == 0;
+    draw::dos::playing = draw::dos::handOver || draw::Same(words[0], "/PLAY") || draw::Same(words[0], "/play");
+    if (!draw::dos::playing) return word <= 1;
+    for (uint8_t w = 0; w < 2; ++w)
+        for (uint8_t i = 0; i < sizeof words[0]; ++i) words[w][i] = words[w + 1][i];
+    return word >= 2;
 }
 
 }  // namespace
@@ -69,7 +66,8 @@ extern "C" __attribute__((regparm(3))) int comMain() {
     if (!ReadCommandLine()) return Fail("usage: EGADRAW [DRAWING], EGADRAW /PLAY SESSION [DRAWING] or /SHOW");
     const bool playing = draw::dos::playing, recording = playing && !draw::dos::handOver;
     const char* drawing = playing ? words[1] : words[0];
-    if (!*drawing) drawing = "DRAWING.EGD";
+    const bool named = *drawing != 0;
+    if (!named) drawing = "DRAWING.EGD";
     draw::Line error;
     if (playing && !draw::ReadSession(words[0], draw::dos::session, error)) {
         Fail(error.text);
@@ -82,8 +80,14 @@ extern "C" __attribute__((regparm(3))) int comMain() {
         return Fail("EGADRV.DRV: ", ErrorText(loaded));
     }
     OpenGraphics(driver, &scratchSegment, draw::largestScale, &status);
+    if (status != 0 || driver.fault) {  // without the ScratchBuffer no menu can be saved
+        CloseGraphics(driver);
+        Free(driver.segment);
+        draw::dos::FreeShapeBlock();
+        return Fail(driver.fault ? driver.fault : "no memory for the driver's buffers");
+    }
     if (!playing) draw::dos::StartMouse();
-    editor.Start(draw::Driver(), drawing);
+    editor.Start(draw::Driver(), drawing, named);
     while (!editor.Quitting() && !driver.fault) {
         const draw::Event event = draw::NextEvent();
         if (event.kind == draw::Event::end) break;
@@ -97,6 +101,5 @@ extern "C" __attribute__((regparm(3))) int comMain() {
     draw::dos::FreeShapeBlock();
     if (driver.fault) return Fail("a driver call failed: ", driver.fault);
     if (!written) return Fail("cannot write ", scriptFile);
-    if (status != 0) return Fail("the driver found no memory for its buffers");
     return 0;
 }

@@ -29,10 +29,11 @@ int16_t Clamp(int16_t v, int16_t low, int16_t high) { return v < low ? low : v >
 
 }  // namespace
 
-void Editor::Start(Calls& driver, const char* drawing) {
+void Editor::Start(Calls& driver, const char* drawing, bool open) {
     driver_ = &driver;
     drawing_ = drawing;
     RedrawScreen();
+    if (open) Open();
 }
 
 void Editor::Handle(const Event& event) {

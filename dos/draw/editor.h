@@ -30,8 +30,8 @@ constexpr int16_t gridSpacing = 32;
 class Editor {
   public:
     // Draws the screen afresh and shows the cursor; `drawing` is the file of
-    // Save and Open.
-    void Start(Calls& driver, const char* drawing);
+    // Save and Open, opened first when `open` is set.
+    void Start(Calls& driver, const char* drawing, bool open = false);
     void Handle(const Event& event);
     bool Quitting() const { return quit_; }
     // The screen left as it is but for the cursor, hidden, and the menu,
