@@ -13,6 +13,7 @@
 #include "dos/draw/drawing_file.h"
 #include "dos/draw/editor.h"
 #include "dos/draw/platform.h"
+#include "dos/draw/script.h"
 #include "dos/draw/session.h"
 #include "host/host.h"
 
@@ -244,6 +245,29 @@ TEST_F(DrawCore, a_drawing_file_opens_as_it_was_saved_or_not_at_all) {
         EXPECT_EQ(platform.shapes[1].kind, draw::Kind::text) << "a refused file was read into the list";
     }
     EXPECT_STREQ(draw::OpenDrawing("NONE.EGD", editor_->list), "cannot open");
+}
+
+}  // namespace
+
+namespace {
+
+// A full display list takes no more shapes, says so, and draws none of them.
+TEST_F(DrawCore, a_full_drawing_takes_no_more_shapes) {
+    std::string session = "key y\n";
+    for (int i = 0; i < 45; ++i)
+        session += "move " + std::to_string(20 + i * 13) + " " + std::to_string(40 + i % 5 * 30) + "\nclick\n";
+    Play(session);
+    EXPECT_EQ(editor_->list.count, platform.shapes.size());
+    editor_->Stop();
+    const std::vector<uint8_t> left = Screen();
+    editor_->Redraw(draw::Driver());
+    EXPECT_TRUE(left == Screen());
+    draw::FileWriter file;
+    ASSERT_TRUE(file.Create("FULL.CAL"));
+    draw::ScriptWriter script(file);
+    editor_->Redraw(script);
+    ASSERT_TRUE(file.Finish());
+    EXPECT_NE(platform.files["FULL.CAL"].find("40 shapes  the drawing is full\" 0 8\n"), std::string::npos);
 }
 
 }  // namespace
