@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize fuzz demo golden host-doc dosbox-demo bench clean
+.PHONY: all setup configure build test test-sanitize fuzz demo golden host-doc dosbox-demo dosbox-draw bench clean
 
 all: build
 
@@ -53,6 +53,11 @@ host-doc: build
 # The gallery in a DOSBox window, one picture per key press (Esc ends).
 dosbox-demo: build
 	@$(BUILD)/tools/egadrv dosbox-demo examples
+
+# The drawing program in a DOSBox window (docs/egadraw.md); its files stay in
+# build/draw/. SESSION=FILE plays a recorded session first.
+dosbox-draw: build
+	@BUILD=$(BUILD) scripts/dosbox-draw $(if $(SESSION),--show $(SESSION))
 
 # The benchmarks measure a Release build of their own, in build-release/, and
 # end with one table: the families beside cairo, the floors, the limits for

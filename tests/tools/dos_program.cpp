@@ -58,16 +58,16 @@ std::string BuildLibraryProgram(const fs::path& dir, const std::string& source) 
     return RunIn(dir, commands);
 }
 
-std::string RunDosBox(const fs::path& dir, const std::string& command) {
+std::string RunDosBox(const fs::path& dir, const std::string& commands, int seconds) {
     WriteText(dir / "dosbox.conf",
               "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
               "cycles=fixed 100000\n[mixer]\nnosound=true\n[dos]\nxms=false\nems=false\numb=false\n"
               "[autoexec]\nmount c .\nc:\n" +
-                  command + "\nexit\n");
+                  commands + "\nexit\n");
     const std::string dosbox =
         "cd '" + dir.string() +
-        "' && HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf dosbox.conf "
-        ">dosbox.log 2>&1 </dev/null";
+        "' && HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " + std::to_string(seconds) +
+        " dosbox -conf dosbox.conf >dosbox.log 2>&1 </dev/null";
     return std::system(dosbox.c_str()) == 0 ? "" : "dosbox failed:\n" + Text(dir / "dosbox.log");
 }
 

@@ -40,9 +40,9 @@ std::string RunIn(const std::filesystem::path& dir, const std::vector<std::strin
 // what went wrong, or "".
 std::string BuildLibraryProgram(const std::filesystem::path& dir, const std::string& source);
 
-// Runs DOSBox in `dir`, mounted as C:, with `command` the one line of its
-// autoexec; what went wrong, or "".
-std::string RunDosBox(const std::filesystem::path& dir, const std::string& command);
+// Runs DOSBox in `dir`, mounted as C:, with `commands` (lines) its autoexec,
+// for at most `seconds`; what went wrong, or "".
+std::string RunDosBox(const std::filesystem::path& dir, const std::string& commands, int seconds = 60);
 
 // The four planes of 16,000 bytes (plane 0 first) of a SCREEN.BIN as one
 // byte a pixel, row 0 first, bit k plane k; empty for a file of another size.
