@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize fuzz demo golden host-doc dosbox-demo dosbox-draw bench clean
+.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw bench clean
 
 all: build
 
@@ -67,6 +67,12 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target egadrv_bench egadrv_compare
 	@$(RELEASE)/bench/egadrv_bench
+
+# Everything in the Release build, warnings as errors: GCC warns at full
+# optimisation of what it does not see otherwise.
+build-release: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz

@@ -158,8 +158,12 @@ TEST(ToolOutputs, a_signal_mid_write_removes_the_temporary_file) {
         ASSERT_GE(writer, 0);
         if (writer == 0) {
             // A test runner may have the signals ignored; a shell's tool sees them.
-            ::signal(SIGINT, SIG_DFL);
-            ::signal(SIGTERM, SIG_DFL);
+            // A handler an earlier test in this process installed stays.
+            for (int stop : {SIGINT, SIGTERM}) {
+                struct sigaction before = {};
+                sigaction(stop, nullptr, &before);
+                if (before.sa_handler == SIG_IGN) ::signal(stop, SIG_DFL);
+            }
             try {
                 tool::TemporaryFile file(dir / "out.png");
                 if (write(ready[1], "w", 1) == 1)
