@@ -2,7 +2,8 @@
 // of egadrv.drv: each example is played once with egarec.drv and once with
 // egadrv.drv alone, all in one DOSBox run, and the recordings are checked
 // against the examples, against the host's view of the run alone, and by
-// replaying them on every target. The same run records one example onto a
+// replaying them on every target. The drawing program (egadraw.com) plays its
+// session both ways in the same run. The same run records one example onto a
 // nearly full floppy, and a small host of the library loads egarec.drv where
 // it cannot record.
 #include <gtest/gtest.h>
@@ -245,6 +246,20 @@ Played1 Entry(const std::string& name, const script::Script& script, const scrip
     return entry;
 }
 
+// What egadraw.com leaves after playing its session.
+struct DrawFiles {
+    std::string said;      // SAID.TXT: its words
+    std::string screen;    // SCREEN.BIN: the screen's four planes
+    std::string script;    // DRAWING.CAL: its redraw as a call script
+    std::string hardcopy;  // HARDCOPY.PBM: the canvas as CaptureScanlines gave it
+    std::string drawing;   // DRAWING.EGD: the drawing it saved
+};
+
+DrawFiles ReadDrawFiles(const fs::path& dir) {
+    return {Text(dir / "SAID.TXT"), Text(dir / "SCREEN.BIN"), Text(dir / "DRAWING.CAL"), Text(dir / "HARDCOPY.PBM"),
+            Text(dir / "DRAWING.EGD")};
+}
+
 struct DosRun {
     std::string skip;  // why the run could not be made
     std::string recorderFile, driverFile;
@@ -256,6 +271,8 @@ struct DosRun {
     std::vector<std::string> probeSaid;
     tool::Dump announced;  // a load with the notice asked for
     std::string announcedRecording;
+    DrawFiles drawRecorded, drawAlone;  // egadraw.com with egarec.drv, with egadrv.drv alone
+    std::string drawRecording;
 };
 
 std::string Batch(const std::string& dir, const std::string& list, const std::string& dump,
@@ -285,6 +302,18 @@ DosRun MakeRun() {
     WriteText(at / "REC/BIG.DRV", big);
     WriteText(at / "ALONE/EGADRV.DRV", run.driverFile);
     fs::copy_file(tool::DefaultHostProgram(), at / "EGAHOST.COM");
+    // egadraw.com loads EGADRV.DRV from the current directory: egarec.drv
+    // there, the real driver named by EGADRV.
+    const fs::path drawProgram = fs::path(host::DefaultDriverFile()).parent_path() / "dos/egadraw.com";
+    if (!fs::exists(drawProgram)) return run.skip = "no " + drawProgram.string(), run;
+    for (const char* sub : {"DRAWREC", "DRAWONE"}) {
+        fs::create_directory(at / sub);
+        fs::copy_file(drawProgram, at / sub / "EGADRAW.COM");
+        fs::copy_file(testing_egadrv::sourceRoot / "dos/draw/session.evt", at / sub / "SESSION.EVT");
+    }
+    WriteText(at / "DRAWREC/EGADRV.DRV", run.recorderFile);
+    WriteText(at / "DRAWREC/REAL.DRV", run.driverFile);
+    WriteText(at / "DRAWONE/EGADRV.DRV", run.driverFile);
 
     std::string batch = "set EGADRV=REAL.DRV\n";
     // Every kind first, so that the last screen is an example's.
@@ -328,6 +357,9 @@ DosRun MakeRun() {
             batch += "set EGAREC=\nset " + std::string(probeCases[i].variables) + "\nPROBE.COM " + probeCases[i].mode +
                      " >P" + std::to_string(i) + ".TXT\n";
     }
+    batch += "set EGAREC=\nset EGADRV=REAL.DRV\n";  // the recording is EGAREC.CAL beside the program
+    for (const char* sub : {"DRAWREC", "DRAWONE"})
+        batch += "cd \\" + std::string(sub) + "\nEGADRAW /PLAY SESSION.EVT >SAID.TXT\n";
 
     WriteText(at / "dosbox.conf",
               "[dosbox]\nmachine=ega\nmemsize=16\n[cpu]\ncore=normal\ncputype=386\n"
@@ -355,6 +387,9 @@ DosRun MakeRun() {
         run.fullDiskRecording = Text(at / "REC/FULL.CAL");
         run.announced = dump(load, at / "REC/LOUD.BIN");
         run.announcedRecording = Text(at / "REC/LOUD.CAL");
+        run.drawRecorded = ReadDrawFiles(at / "DRAWREC");
+        run.drawAlone = ReadDrawFiles(at / "DRAWONE");
+        run.drawRecording = Text(at / "DRAWREC/EGAREC.CAL");
         for (size_t i = 0; run.probeSkip.empty() && i < std::size(probeCases); ++i)
             run.probeSaid.push_back(Text(at / "REC" / ("P" + std::to_string(i) + ".TXT")));
     } catch (const std::exception& e) {
@@ -534,6 +569,85 @@ TEST(Egarec, a_load_that_cannot_record_returns_0_with_one_notice) {
         SCOPED_TRACE(probeCases[i].variables);
         EXPECT_EQ(TheRun().probeSaid[i], probeCases[i].said + std::string(refused));
     }
+}
+
+// egadraw.com cannot tell egarec.drv from egadrv.drv: its words, its screen,
+// its redraw, its hardcopy and its saved drawing are those of the run alone,
+// byte for byte.
+TEST(Egarec, the_drawing_program_leaves_what_it_leaves_with_egadrv_alone) {
+    SKIP_WITHOUT_RUN();
+    const DrawFiles &rec = TheRun().drawRecorded, &alone = TheRun().drawAlone;
+    EXPECT_EQ(rec.said, "");
+    EXPECT_EQ(alone.said, "");
+    EXPECT_EQ(alone.screen.size(), 4u * 16000u);
+    const std::pair<const char*, std::string DrawFiles::*> files[] = {
+        {"SCREEN.BIN", &DrawFiles::screen},
+        {"DRAWING.CAL", &DrawFiles::script},
+        {"HARDCOPY.PBM", &DrawFiles::hardcopy},
+        {"DRAWING.EGD", &DrawFiles::drawing},
+    };
+    for (const auto& [name, file] : files) {
+        EXPECT_FALSE((alone.*file).empty()) << "no " << name;
+        EXPECT_TRUE(rec.*file == alone.*file) << name << " differs";
+    }
+}
+
+// The hardcopy's rows: the capture image as the program read it out of the
+// ScratchBuffer, after the PBM header.
+std::vector<uint8_t> HardcopyRows(const std::string& pbm) {
+    const std::string header = "P4\n640 190\n";
+    if (!pbm.starts_with(header)) return {};
+    return {pbm.begin() + header.size(), pbm.end()};
+}
+
+// The recording of egadraw's session holds what the driver keeps between
+// calls for the host (a saved area under the menu, the cursor and its style,
+// a capture the host reads afterwards) and ends with the program's own
+// redraw, call for call. Replayed on the model, on the emulated CPU and under
+// DOSBox, every expect holds, the screen is the one the program wrote under
+// DOSBox and the last capture is its hardcopy. The program never writes into
+// the ScratchBuffer, so nothing it did is lost to the recording.
+TEST(Egarec, the_drawing_program_s_recording_replays_its_screen_and_hardcopy) {
+    SKIP_WITHOUT_RUN();
+    const DrawFiles& drawn = TheRun().drawRecorded;
+    const std::string& text = TheRun().drawRecording;
+    for (const char* line : {"\nSaveScreenArea ", "\nRestoreScreenArea\n", "\nSetCursorStyle ", "\nPlaceCursor 1 ",
+                             "\nSetXorMode\n", "\nCaptureScanlines 10 190\n", "\nexpect output rowBytes 80\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << "no" << line << "in EGAREC.CAL";
+    const script::Script recording = script::ParseScript(text, "EGAREC.CAL");
+
+    // DRAWING.CAL is the redraw the program made last, as it wrote it itself;
+    // then it hides the cursor and leaves graphics.
+    std::vector<std::string> redraw = Calls(script::ParseScript(drawn.script, "DRAWING.CAL"));
+    ASSERT_GT(redraw.size(), 1u);
+    EXPECT_TRUE(redraw.front().starts_with("OpenGraphics ")) << redraw.front();
+    redraw.erase(redraw.begin());
+    redraw.insert(redraw.end(), {"PlaceCursor 0 0 0", "CloseGraphics"});
+    const std::vector<std::string> calls = Calls(recording);
+    ASSERT_GT(calls.size(), redraw.size());
+    const auto [wanted, got] = std::mismatch(redraw.begin(), redraw.end(), calls.end() - redraw.size());
+    EXPECT_TRUE(wanted == redraw.end()) << "call " << wanted - redraw.begin() << " of the redraw is " << *got
+                                        << ", not " << *wanted;
+
+    const std::vector<uint8_t> screen = testing_egadrv::PlanesToPixels(drawn.screen);
+    const std::vector<uint8_t> hardcopy = HardcopyRows(drawn.hardcopy);
+    ASSERT_EQ(screen.size(), 640u * 200u);
+    ASSERT_EQ(hardcopy.size(), 190u * 80u);
+    for (host::Target target : {host::Target::native, host::Target::realmode}) {
+        SCOPED_TRACE(host::TargetName(target));
+        const testing_egadrv::Outcome outcome = Replay(recording, target);
+        EXPECT_EQ(outcome.code, script::exitOk) << outcome.err;
+        EXPECT_TRUE(outcome.pixels == screen) << "the screen differs from the one egadraw wrote";
+        EXPECT_EQ(outcome.capture.bits, hardcopy);
+    }
+    const tool::CallList list = tool::CompileCallList(recording);
+    const tool::Dump dump = tool::ParseDump(list, tool::RunDosbox(list, {}));
+    tool::DumpSession session(dump);
+    std::ostringstream out, err;
+    script::CaptureImage capture;
+    EXPECT_EQ(script::RunScript(recording, session, out, err, &capture), script::exitOk) << err.str();
+    EXPECT_TRUE(dump.Pixels() == screen) << "under DOSBox the screen differs from the one egadraw wrote";
+    EXPECT_EQ(capture.bits, hardcopy);
 }
 
 }  // namespace

@@ -32,13 +32,14 @@ struct Outcome {
     std::string out;
     std::string err;
     std::vector<uint8_t> pixels;
+    script::CaptureImage capture;  // the last CaptureScanlines image
 };
 
 // Runs a script on a host that has not been loaded yet.
 inline Outcome RunOnHost(const script::Script& script, host::Host& host) {
     std::ostringstream out, err;
     Outcome outcome;
-    outcome.code = script::RunScript(script, host, out, err);
+    outcome.code = script::RunScript(script, host, out, err, &outcome.capture);
     outcome.out = out.str();
     outcome.err = err.str();
     outcome.pixels = script::ScreenPixels(host.machine().ega);
