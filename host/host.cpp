@@ -30,7 +30,17 @@ void CheckRoom(size_t bytes, size_t room) {
 
 }  // namespace
 
-const char* TargetName(Target target) { return target == Target::native ? "native" : "realmode"; }
+const char* TargetName(Target target) {
+    switch (target) {
+        case Target::native:
+            return "native";
+        case Target::realmode:
+            return "realmode";
+        case Target::hle:
+            return "hle";
+    }
+    return "?";
+}
 
 int SlotByName(std::string_view name) {
     for (const egadrv::Operation& op : egadrv::operationTable)
@@ -39,8 +49,9 @@ int SlotByName(std::string_view name) {
 }
 
 Host::Host(Target target, const std::string& driverFile)
-    : Host(target == Target::native ? MakeNativeBinding()
-                                    : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile)) {}
+    : Host(target == Target::native
+               ? MakeNativeBinding()
+               : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile, target == Target::hle)) {}
 
 Host::Host(std::unique_ptr<Binding> binding) : binding_(std::move(binding)) {
     hostSegment_ = machine_.dos.Allocate(hostParagraphs);
