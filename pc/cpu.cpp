@@ -335,8 +335,8 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     out.ds = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_DS));
     out.bp = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_BP));
     out.flags = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_EFLAGS));
-    // Past the sentinel's HLT, the call came back (unicorn's code hooks do not
-    // see a HLT, so Machine::instructions holds the driver's alone).
+    // Past the sentinel's HLT, the call came back (the count leaves the HLT
+    // out, so Machine::instructions holds the driver's alone).
     if (err == UC_ERR_OK && error_.empty() && Linear(out.cs, out.ip) == sentinel + 1) out.ip = sentinelOffset;
     std::string where = Hex4(out.cs) + ":" + Hex4(out.ip);
     if (!error_.empty())

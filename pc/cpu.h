@@ -17,7 +17,9 @@
 // of generated code a call that are not given back. While the machine asks
 // for it, a hook counts every instruction executed (it slows the CPU down, so it
 // is there only then). Machine::olderCpu makes a stretch of code see an older
-// CPU's FLAGS.
+// CPU's FLAGS. A trap (SetTrap) does in native code what the instruction at
+// one address and those after it would do: the run stops there and goes on
+// from the registers the trap returns.
 #pragma once
 
 #include <cstddef>
