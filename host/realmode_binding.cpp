@@ -9,6 +9,7 @@
 // this build's image natively (host/hle.h).
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "driver/frame/operations.h"
@@ -88,11 +89,14 @@ class RealModeBinding : public Binding {
     void StartCpu(pc::Machine& machine) {
         cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
         if (!highLevel_) return;
-        auto trap = [this](const hle::Registers& at) { return hle::Call(instance_, *machine_, at); };
-        cpu_->SetTrap(segment_, 0, trap);
+        // The image start and every entry once: two traps at one address would
+        // both run the call.
+        std::set<uint16_t> entries = {0};
         for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot)
-            cpu_->SetTrap(segment_, machine.ReadWord(pc::Linear(segment_, egadrv::operationTableOffset + 2 * slot)),
-                          trap);
+            entries.insert(machine.ReadWord(pc::Linear(segment_, egadrv::operationTableOffset + 2 * slot)));
+        for (uint16_t entry : entries)
+            cpu_->SetTrap(segment_, entry,
+                          [this](const hle::Registers& at) { return hle::Call(instance_, *machine_, at); });
     }
 
     mz::DriverFile file_;

@@ -191,8 +191,9 @@ void Cpu::FollowOlderCpu() {
 
 void Cpu::SetTrap(uint16_t segment, uint16_t offset, Trap trap) {
     const uint32_t at = Linear(segment, offset);
+    if (!trapAddresses_.insert(at).second)
+        throw std::logic_error("a second trap at " + Hex4(segment) + ":" + Hex4(offset));
     traps_.push_back(std::make_unique<TrapAt>(TrapAt{this, std::move(trap)}));
-    trapAddresses_.insert(at);
     uc_hook hook;
     Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(Hooks::Trapped), traps_.back().get(), at, at),
           "hook a trap");

@@ -80,7 +80,7 @@ class Cpu {
     // Code at segment:offset done by the trap instead: before the instruction
     // there runs, the trap gets the registers and returns those to go on with,
     // CS:IP where the CPU continues; or nothing, and the instruction runs. A
-    // trap that throws ends the call with its message.
+    // trap that throws ends the call with its message. One trap an address.
     using Trap = std::function<std::optional<CpuRegisters>(const CpuRegisters&)>;
     void SetTrap(uint16_t segment, uint16_t offset, Trap trap);
 
