@@ -13,18 +13,28 @@ namespace host::hle {
 
 namespace {
 
-constexpr int loadSlot = -1;
+// What a far call reaches: the load routine (no slot) or a slot's entry.
+struct Callee {
+    std::optional<uint8_t> slot;
+    uint8_t words;
+    egadrv::ResultKind result;
+};
+
+// The LoadRecord's far pointer in, the memory need out.
+constexpr Callee loadRoutine = {std::nullopt, 2, egadrv::ResultKind::word};
+
+std::optional<Callee> CalleeAt(const Instance& instance, const pc::Machine& machine, const Registers& at) {
+    if (at.ip == 0) return IsOwnBuild(machine, at.cs) ? std::optional(loadRoutine) : std::nullopt;
+    if (instance.segment == 0 || at.cs != instance.segment) return std::nullopt;
+    for (const egadrv::Operation& op : egadrv::operationTable) {
+        const uint16_t entry = static_cast<uint16_t>(egadrv::operationTableOffset + 2 * op.slot);
+        if (machine.ReadWord(pc::Linear(at.cs, entry)) == at.ip) return Callee{op.slot, op.words(), op.result};
+    }
+    return std::nullopt;
+}
 
 uint16_t StackWord(const pc::Machine& machine, const Registers& at, uint16_t offset) {
     return machine.ReadWord(pc::Linear(at.ss, static_cast<uint16_t>(at.sp + offset)));
-}
-
-// The slot whose OperationTable word is `ip`, or -2 for none.
-int SlotAt(const pc::Machine& machine, uint16_t segment, uint16_t ip) {
-    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot)
-        if (machine.ReadWord(pc::Linear(segment, static_cast<uint16_t>(egadrv::operationTableOffset + 2 * slot))) == ip)
-            return slot;
-    return -2;
 }
 
 // For one call: the door bound to this machine and load segment and the
@@ -50,10 +60,10 @@ class Entered {
 };
 
 // DX in the high half, AX in the low half, as the entries return them.
-uint32_t Run(Instance& instance, pc::Machine& machine, int slot, const uint16_t* args) {
+uint32_t Run(Instance& instance, pc::Machine& machine, const Callee& callee, const uint16_t* args) {
     Entered entered(instance, machine);
-    if (slot == loadSlot) return egadrv::Load(FarPtr{args[1], args[0]});
-    return egadrv::Dispatch(static_cast<uint8_t>(slot), args);
+    if (!callee.slot) return egadrv::Load(FarPtr{args[1], args[0]});
+    return egadrv::Dispatch(*callee.slot, args);
 }
 
 }  // namespace
@@ -66,37 +76,23 @@ bool IsOwnBuild(const pc::Machine& machine, uint16_t segment) {
 }
 
 std::optional<Registers> Call(Instance& instance, pc::Machine& machine, const Registers& at) {
-    int slot;
-    uint8_t words;
-    egadrv::ResultKind result;
-    if (at.ip == 0) {
-        if (!IsOwnBuild(machine, at.cs)) return std::nullopt;
-        // A load is a fresh image: the record back to its initial values.
-        instance = Instance{{}, at.cs};
-        slot = loadSlot;
-        words = 2;  // the LoadRecord's far pointer
-        result = egadrv::ResultKind::word;
-    } else {
-        if (instance.segment == 0 || at.cs != instance.segment) return std::nullopt;
-        slot = SlotAt(machine, at.cs, at.ip);
-        if (slot < 0) return std::nullopt;
-        const egadrv::Operation& op = egadrv::operationTable[slot];
-        words = op.words();
-        result = op.result;
-    }
+    const std::optional<Callee> callee = CalleeAt(instance, machine, at);
+    if (!callee) return std::nullopt;
+    // A load is a fresh image: the record back to its initial values.
+    if (!callee->slot) instance = Instance{{}, at.cs};
 
     // Above the far return address, the last argument first.
     uint16_t args[16] = {};
-    for (uint8_t i = 0; i < words; ++i)
-        args[i] = StackWord(machine, at, static_cast<uint16_t>(4 + 2 * (words - 1 - i)));
-    const uint32_t r = Run(instance, machine, slot, args);
+    for (uint8_t i = 0; i < callee->words; ++i)
+        args[i] = StackWord(machine, at, static_cast<uint16_t>(4 + 2 * (callee->words - 1 - i)));
+    const uint32_t r = Run(instance, machine, *callee, args);
 
     Registers out = at;
     out.ip = StackWord(machine, at, 0);
     out.cs = StackWord(machine, at, 2);
-    out.sp = static_cast<uint16_t>(at.sp + 4 + 2 * words);
+    out.sp = static_cast<uint16_t>(at.sp + 4 + 2 * callee->words);
     out.flags = static_cast<uint16_t>(at.flags & ~pc::flagDirection);
-    switch (result) {
+    switch (callee->result) {
         case egadrv::ResultKind::none:
             break;
         case egadrv::ResultKind::byte:
