@@ -30,7 +30,17 @@ void CheckRoom(size_t bytes, size_t room) {
 
 }  // namespace
 
-const char* TargetName(Target target) { return target == Target::native ? "native" : "realmode"; }
+const char* TargetName(Target target) {
+    switch (target) {
+        case Target::native:
+            return "native";
+        case Target::realmode:
+            return "realmode";
+        case Target::hle:
+            return "hle";
+    }
+    return "?";
+}
 
 int SlotByName(std::string_view name) {
     for (const egadrv::Operation& op : egadrv::operationTable)

@@ -28,7 +28,9 @@ namespace host {
 
 struct HostArea;  // host/read_areas.h
 
-enum class Target { native, realmode };
+// hle: egadrv.drv on the emulated CPU with every call into it run by the
+// native driver (host/hle.h).
+enum class Target { native, realmode, hle };
 const char* TargetName(Target target);
 
 struct Far {
@@ -66,14 +68,15 @@ class Binding {
 };
 
 std::unique_ptr<Binding> MakeNativeBinding();
-// Reads and checks the driver file; throws std::runtime_error naming what is wrong.
-std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile);
+// Reads and checks the driver file; throws std::runtime_error naming what is
+// wrong. `highLevel`: the calls into an image of this build run natively.
+std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile, bool highLevel = false);
 // A file already read, whose calls end after `instructionBound` instructions;
 // with the layout its map gives, writes into its code, constants or stack
 // guard zone are guard records.
 std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file,
                                              uint64_t instructionBound = pc::Cpu::defaultInstructionBound,
-                                             std::optional<ImageLayout> layout = std::nullopt);
+                                             std::optional<ImageLayout> layout = std::nullopt, bool highLevel = false);
 // The egadrv.drv of this build.
 std::string DefaultDriverFile();
 // Whether this build made egadrv.drv and the DOS programs: a build without the

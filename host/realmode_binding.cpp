@@ -4,14 +4,18 @@
 // every return: the caller's SS, SP after the argument bytes, DS and BP, and
 // the direction flag clear. With the link's map it tells the guard which of
 // the image's bytes are the driver's to read only: its code and constants and
-// the guard zone below its stack.
+// the guard zone below its stack. With high-level emulation on, the CPU traps
+// the far calls into the image start and its table's entries and runs those of
+// this build's image natively (host/hle.h).
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "driver/frame/operations.h"
 #include "host/call_list.h"
 #include "host/hex.h"
+#include "host/hle.h"
 #include "host/host.h"
 #include "host/link_map.h"
 #include "mz/mz_file.h"
@@ -25,8 +29,8 @@ using calls::hostBp;
 
 class RealModeBinding : public Binding {
   public:
-    RealModeBinding(mz::DriverFile file, uint64_t instructionBound, std::optional<ImageLayout> layout)
-        : file_(std::move(file)), instructionBound_(instructionBound), layout_(layout) {}
+    RealModeBinding(mz::DriverFile file, uint64_t instructionBound, std::optional<ImageLayout> layout, bool highLevel)
+        : file_(std::move(file)), instructionBound_(instructionBound), layout_(layout), highLevel_(highLevel) {}
 
     uint16_t BlockParagraphs() const override { return file_.memoryNeed(); }
 
@@ -46,6 +50,7 @@ class RealModeBinding : public Binding {
         // A fresh CPU at the first call: nothing translated from whatever was
         // there before, and no emulator started for a driver never called.
         cpu_.reset();
+        instance_ = {};
         machine_ = &machine;
         segment_ = segment;
     }
@@ -64,7 +69,7 @@ class RealModeBinding : public Binding {
     CallResult Call(pc::Machine& machine, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t bytes,
                     const std::string& what) {
         if (machine_ != &machine) throw CallError(what + ": the driver was not placed in this machine");
-        if (!cpu_) cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
+        if (!cpu_) StartCpu(machine);
         // The entry copies the argument words from the host's stack.
         machine.guard.AllowHostRead(pc::Linear(ss, sp), bytes);
         pc::FarCallOutcome out = cpu_->FarCall(segment_, ip, ss, sp, ss, hostBp);
@@ -81,9 +86,24 @@ class RealModeBinding : public Binding {
         return {out.ax, out.dx, static_cast<uint16_t>(out.sp - sp)};
     }
 
+    void StartCpu(pc::Machine& machine) {
+        cpu_ = std::make_unique<pc::Cpu>(machine, instructionBound_);
+        if (!highLevel_) return;
+        // The image start and every entry once: two traps at one address would
+        // both run the call.
+        std::set<uint16_t> entries = {0};
+        for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot)
+            entries.insert(machine.ReadWord(pc::Linear(segment_, egadrv::operationTableOffset + 2 * slot)));
+        for (uint16_t entry : entries)
+            cpu_->SetTrap(segment_, entry,
+                          [this](const hle::Registers& at) { return hle::Call(instance_, *machine_, at); });
+    }
+
     mz::DriverFile file_;
     uint64_t instructionBound_;
     std::optional<ImageLayout> layout_;
+    bool highLevel_;
+    hle::Instance instance_;
     std::unique_ptr<pc::Cpu> cpu_;
     pc::Machine* machine_ = nullptr;
     uint16_t segment_ = 0;
@@ -92,22 +112,23 @@ class RealModeBinding : public Binding {
 }  // namespace
 
 // Only this build's file has a map to go by.
-std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile) {
+std::unique_ptr<Binding> MakeRealModeBinding(const std::string& driverFile, bool highLevel) {
     static const std::optional<ImageLayout> built = ReadImageLayout(DefaultLinkMap());
     return MakeRealModeBinding(mz::ReadFile(driverFile), pc::Cpu::defaultInstructionBound,
-                               driverFile == DefaultDriverFile() ? built : std::nullopt);
+                               driverFile == DefaultDriverFile() ? built : std::nullopt, highLevel);
 }
 
 std::unique_ptr<Binding> MakeRealModeBinding(mz::DriverFile file, uint64_t instructionBound,
-                                             std::optional<ImageLayout> layout) {
-    return std::make_unique<RealModeBinding>(std::move(file), instructionBound, layout);
+                                             std::optional<ImageLayout> layout, bool highLevel) {
+    return std::make_unique<RealModeBinding>(std::move(file), instructionBound, layout, highLevel);
 }
 
 // Here rather than with the rest of Host: a host on the model alone (the
 // library) needs neither the emulated CPU nor a driver file.
 Host::Host(Target target, const std::string& driverFile)
-    : Host(target == Target::native ? MakeNativeBinding()
-                                    : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile)) {}
+    : Host(target == Target::native
+               ? MakeNativeBinding()
+               : MakeRealModeBinding(driverFile.empty() ? DefaultDriverFile() : driverFile, target == Target::hle)) {}
 
 std::string DefaultDriverFile() { return EGADRV_DRV_FILE; }
 bool RealModeBuilt() { return EGADRV_REALMODE_BUILT; }

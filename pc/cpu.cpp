@@ -2,8 +2,10 @@
 
 #include <unicorn/unicorn.h>
 
+#include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace pc {
 
@@ -101,7 +103,15 @@ struct Cpu::Hooks {
             cpu.machine_.VideoWrite(static_cast<uint16_t>(offset + i), static_cast<uint8_t>(value >> (8 * i)));
     }
 
-    static void Count(uc_engine*, uint64_t, uint32_t, void* self) { ++Of(self).machine_.instructions; }
+    // The driver's instructions alone: not the sentinel's HLT (which a code hook
+    // sees when a run starts on it, after a trap), nor an instruction at a trap,
+    // which runs only when the trap lets it and OnTrap counts then.
+    static void Count(uc_engine*, uint64_t address, uint32_t, void* self) {
+        Cpu& cpu = Of(self);
+        const uint32_t at = static_cast<uint32_t>(address);
+        if (at == Linear(sentinelSegment, sentinelOffset)) return;
+        if (cpu.trapAddresses_.empty() || !cpu.trapAddresses_.contains(at)) ++cpu.machine_.instructions;
+    }
 
     // FLAGS bits 12-15 of an 8086, 186 or 286 before an instruction of its range.
     static void OlderFlags(uc_engine* uc, uint64_t, uint32_t, void* self) {
@@ -110,6 +120,11 @@ struct Cpu::Hooks {
     }
 
     static void Translated(uc_engine*, uc_tb*, uc_tb*, void* self) { ++Of(self).translations_; }
+
+    static void Trapped(uc_engine*, uint64_t address, uint32_t, void* at) {
+        const TrapAt& trap = *static_cast<TrapAt*>(at);
+        trap.cpu->OnTrap(trap.trap, static_cast<uint32_t>(address));
+    }
 
     static bool Invalid(uc_engine*, void* self) {
         Of(self).Fail("invalid instruction");
@@ -172,6 +187,52 @@ void Cpu::FollowOlderCpu() {
                       olderCpu_.begin, olderCpu_.end - 1),
           "hook an older CPU's code");
     olderHook_ = hook;
+}
+
+void Cpu::SetTrap(uint16_t segment, uint16_t offset, Trap trap) {
+    const uint32_t at = Linear(segment, offset);
+    if (!trapAddresses_.insert(at).second)
+        throw std::logic_error("a second trap at " + Hex4(segment) + ":" + Hex4(offset));
+    traps_.push_back(std::make_unique<TrapAt>(TrapAt{this, std::move(trap)}));
+    uc_hook hook;
+    Check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(Hooks::Trapped), traps_.back().get(), at, at),
+          "hook a trap");
+    CodeChanged();  // a block translated before holds no call of the hook
+}
+
+namespace {
+
+// The registers a trap sees and sets, in one order for reading and writing:
+// CS before IP.
+std::array<std::pair<int, uint16_t*>, 14> TrapRegisters(CpuRegisters& r) {
+    // clang-format off
+    return {{{UC_X86_REG_AX, &r.ax}, {UC_X86_REG_BX, &r.bx}, {UC_X86_REG_CX, &r.cx}, {UC_X86_REG_DX, &r.dx},
+             {UC_X86_REG_SI, &r.si}, {UC_X86_REG_DI, &r.di}, {UC_X86_REG_BP, &r.bp}, {UC_X86_REG_SP, &r.sp},
+             {UC_X86_REG_DS, &r.ds}, {UC_X86_REG_ES, &r.es}, {UC_X86_REG_SS, &r.ss}, {UC_X86_REG_FLAGS, &r.flags},
+             {UC_X86_REG_CS, &r.cs}, {UC_X86_REG_IP, &r.ip}}};
+    // clang-format on
+}
+
+}  // namespace
+
+// Unicorn does not move to a CS:IP written inside a hook reliably, so the run
+// stops before the trapped instruction and FarCall goes on from the trap's
+// registers.
+void Cpu::OnTrap(const Trap& trap, uint32_t address) {
+    CpuRegisters in;
+    for (auto [reg, value] : TrapRegisters(in)) *value = static_cast<uint16_t>(ReadReg(uc_, reg));
+    // Inside a hook unicorn's EIP holds the linear address: IP is the hook's.
+    in.ip = static_cast<uint16_t>(address - (uint32_t{in.cs} << 4));
+    try {
+        trapped_ = trap(in);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    if (trapped_)
+        uc_emu_stop(uc_);
+    else if (machine_.countInstructions)
+        ++machine_.instructions;
 }
 
 void Cpu::CodeChanged() { uc_ctl_remove_cache(uc_, 0, Memory::size); }
@@ -254,8 +315,16 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     error_.clear();
     const uint32_t sentinel = Linear(sentinelSegment, sentinelOffset);
     machine_.memory.WriteByte(sentinel, hlt);
-    // No `until`: nothing but the HLT or the count ends the run.
+    // No `until`: nothing but the HLT, the count or a trap ends the run; after
+    // a trap the CPU goes on from the registers it left.
+    trapped_.reset();
     uc_err err = uc_emu_start(uc_, Linear(cs, ip), UINT64_MAX, 0, instructionBound_);
+    while (err == UC_ERR_OK && error_.empty() && trapped_) {
+        CpuRegisters set = *trapped_;
+        trapped_.reset();
+        for (auto [reg, value] : TrapRegisters(set)) WriteReg(uc_, reg, *value);
+        err = uc_emu_start(uc_, Linear(set.cs, set.ip), UINT64_MAX, 0, instructionBound_);
+    }
 
     FarCallOutcome out;
     out.cs = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_CS));
@@ -267,8 +336,8 @@ FarCallOutcome Cpu::FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, 
     out.ds = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_DS));
     out.bp = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_BP));
     out.flags = static_cast<uint16_t>(ReadReg(uc_, UC_X86_REG_EFLAGS));
-    // Past the sentinel's HLT, the call came back (unicorn's code hooks do not
-    // see a HLT, so Machine::instructions holds the driver's alone).
+    // Past the sentinel's HLT, the call came back (the count leaves the HLT
+    // out, so Machine::instructions holds the driver's alone).
     if (err == UC_ERR_OK && error_.empty() && Linear(out.cs, out.ip) == sentinel + 1) out.ip = sentinelOffset;
     std::string where = Hex4(out.cs) + ":" + Hex4(out.ip);
     if (!error_.empty())

@@ -17,12 +17,19 @@
 // of generated code a call that are not given back. While the machine asks
 // for it, a hook counts every instruction executed (it slows the CPU down, so it
 // is there only then). Machine::olderCpu makes a stretch of code see an older
-// CPU's FLAGS.
+// CPU's FLAGS. A trap (SetTrap) does in native code what the instruction at
+// one address and those after it would do: the run stops there and goes on
+// from the registers the trap returns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -42,6 +49,12 @@ struct FarCallOutcome {
     uint16_t ds = 0;
     uint16_t bp = 0;
     uint16_t flags = 0;
+};
+
+// The 16-bit registers a trap sees and sets (Cpu::SetTrap).
+struct CpuRegisters {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, sp = 0;
+    uint16_t cs = 0, ip = 0, ds = 0, es = 0, ss = 0, flags = 0;
 };
 
 constexpr uint16_t flagCarry = 0x0001;
@@ -64,6 +77,13 @@ class Cpu {
     // given DS and BP (ES = DS, the other registers 0, flags clear).
     FarCallOutcome FarCall(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t ds, uint16_t bp);
 
+    // Code at segment:offset done by the trap instead: before the instruction
+    // there runs, the trap gets the registers and returns those to go on with,
+    // CS:IP where the CPU continues; or nothing, and the instruction runs. A
+    // trap that throws ends the call with its message. One trap an address.
+    using Trap = std::function<std::optional<CpuRegisters>(const CpuRegisters&)>;
+    void SetTrap(uint16_t segment, uint16_t offset, Trap trap);
+
     // Forget translated code: call after code in memory was changed from outside.
     void CodeChanged();
 
@@ -80,6 +100,11 @@ class Cpu {
     void OnInterrupt(uint32_t number);
     void FollowInstructionCount();
     void FollowOlderCpu();
+    struct TrapAt {
+        Cpu* cpu;
+        Trap trap;
+    };
+    void OnTrap(const Trap& trap, uint32_t address);
 
     Machine& machine_;
     uint64_t instructionBound_;
@@ -88,6 +113,9 @@ class Cpu {
     size_t olderHook_ = 0;  // the hook of Machine::olderCpu, for the range in olderCpu_
     Machine::OlderCpu olderCpu_;
     uint64_t translations_ = 0;
+    std::vector<std::unique_ptr<TrapAt>> traps_;  // each a hook's user data
+    std::set<uint32_t> trapAddresses_;
+    std::optional<CpuRegisters> trapped_;  // where to go on after a trap
     std::string error_;  // the first failure of the running call
 };
 

@@ -27,6 +27,8 @@ SECTIONS
         KEEP(*(.optable))
         ASSERT(. == 0xDB, "the OperationTable must fill 0x73..0xDA");
         KEEP(*(.loadentry))
+        ASSERT(. == 0x17A, "the build identity must follow the load routine at 0x17A");
+        KEEP(*(.rodata.identity))
         *(.text .text.*)
         egadrvCodeEnd = .;
         *(.rodata .rodata.*)

@@ -1,4 +1,5 @@
 // The C++ side of the entry thunks (entry.S): the load routine or a slot.
+#include "driver/frame/build_identity.h"
 #include "driver/frame/load.h"
 #include "driver/frame/operation_table.h"
 
@@ -12,6 +13,11 @@ namespace {
 constexpr uint32_t loadSlot = 0xFF;
 
 }  // namespace
+
+// Nothing here reads it; a host compares it with its own (egadrv::buildIdentity).
+extern "C" __attribute__((section(".rodata.identity"), used)) const uint8_t egadrvBuildIdentity[4] = {
+    static_cast<uint8_t>(egadrv::buildIdentity), static_cast<uint8_t>(egadrv::buildIdentity >> 8),
+    static_cast<uint8_t>(egadrv::buildIdentity >> 16), static_cast<uint8_t>(egadrv::buildIdentity >> 24)};
 
 extern "C" __attribute__((regparm(3))) uint32_t egadrvEnterDriver(uint32_t slot, const uint16_t* args) {
     if (slot == loadSlot) {

@@ -1,6 +1,8 @@
-// The two targets side by side: the same calls must give the same results, the
+// The targets side by side: the same calls must give the same results, the
 // same bus traffic in the same order, the same BIOS and DOS calls and the same
-// memory outside the driver's own block.
+// memory outside the driver's own block. The hle target's calls make no
+// traffic of the guest's own: the CPU stops at the entry and goes on at the
+// return address, so its trace is the native driver's, event for event.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -144,11 +146,14 @@ void Session(host::Host& h, std::vector<std::string>& results) {
 TEST(TargetsAgree, same_results_bus_traffic_services_and_memory) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     calls::Recording native = calls::Record(host::Target::native, 0xA55B, Session);
-    calls::Recording realmode = calls::Record(host::Target::realmode, 0xA55B, Session);
     EXPECT_EQ(native.guard, std::vector<std::string>{});
-    EXPECT_EQ(realmode.guard, std::vector<std::string>{});
-    EXPECT_EQ(calls::FirstDifference(native, realmode), "");
     EXPECT_GT(native.trace.size(), 100000u);
+    for (host::Target target : {host::Target::realmode, host::Target::hle}) {
+        SCOPED_TRACE(host::TargetName(target));
+        calls::Recording other = calls::Record(target, 0xA55B, Session);
+        EXPECT_EQ(other.guard, std::vector<std::string>{});
+        EXPECT_EQ(calls::FirstDifference(native, other), "");
+    }
 }
 
 // The model's fast paths, which it takes only while nothing traces the bus,

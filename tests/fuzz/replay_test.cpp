@@ -1,6 +1,6 @@
 // Differential replay: the seed scripts, the inputs the fuzzers once crashed on,
-// and random call streams give the same recording on both targets, with a silent
-// guard and no fault.
+// and random call streams give the same recording on every target on the model
+// (native, realmode, hle), with a silent guard and no fault.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,21 +16,23 @@ namespace {
 void ExpectAgreement(const calls::CallStream& stream, const std::string& what) {
     const calls::Recording native = calls::RecordStream(host::Target::native, stream);
     const calls::Recording realmode = calls::RecordStream(host::Target::realmode, stream);
-    for (const calls::Recording* run : {&native, &realmode}) {
+    const calls::Recording hle = calls::RecordStream(host::Target::hle, stream);
+    for (const calls::Recording* run : {&native, &realmode, &hle}) {
         EXPECT_FALSE(run->results.back().starts_with("stopped: ")) << what << ": " << run->results.back();
         EXPECT_EQ(run->guard, std::vector<std::string>{}) << what;
     }
     EXPECT_EQ(calls::FirstDifference(native, realmode), "") << what;
+    EXPECT_EQ(calls::FirstDifference(native, hle), "") << what << " (hle)";
 }
 
-TEST(Replay, seed_scripts_agree_on_both_targets) {
+TEST(Replay, seed_scripts_agree_on_every_target) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (const std::filesystem::path& path : calls::SeedScripts())
         ExpectAgreement(calls::FromScript(script::ReadScript(path.string())), path.string());
 }
 
 // Each .bin file in fuzz/regressions/ is a fuzzer input that once found a fault.
-TEST(Replay, fuzzer_regressions_agree_on_both_targets) {
+TEST(Replay, fuzzer_regressions_agree_on_every_target) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     const std::filesystem::path dir =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "regressions";
@@ -42,7 +44,7 @@ TEST(Replay, fuzzer_regressions_agree_on_both_targets) {
     }
 }
 
-TEST(Replay, random_call_streams_agree_on_both_targets) {
+TEST(Replay, random_call_streams_agree_on_every_target) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (uint32_t seed = 1; seed <= 24; ++seed)
         ExpectAgreement(calls::RandomStream(seed, 150), "random stream " + std::to_string(seed));

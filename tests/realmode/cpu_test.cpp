@@ -148,4 +148,50 @@ TEST_F(CpuTest, calls_again_translate_nothing_and_count_only_the_drivers_instruc
     EXPECT_TRUE(machine.guard.records.empty());
 }
 
+// A trap at the second instruction: it sees CS:IP there, and either lets the
+// code run, does the rest itself (the far return included) or fails the call.
+TEST_F(CpuTest, a_trap_lets_the_code_run_or_does_it_in_its_place) {
+    // mov ax,1111h; mov dx,2222h; retf
+    const std::vector<uint8_t> code = {0xB8, 0x11, 0x11, 0xBA, 0x22, 0x22, 0xCB};
+    for (size_t i = 0; i < code.size(); ++i) machine.memory.WriteByte(pc::Linear(codeSegment, 0) + i, code[i]);
+    enum class Does { nothing, returns, throws };
+    struct Case {
+        Does does;
+        uint16_t dx;
+        uint64_t instructions;  // of the code, not the trap
+    };
+    const Case cases[] = {{Does::nothing, 0x2222, 3}, {Does::returns, 0x3333, 1}, {Does::throws, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.does));
+        pc::Cpu cpu(machine);
+        pc::CpuRegisters seen;
+        cpu.SetTrap(codeSegment, 3, [&](const pc::CpuRegisters& at) -> std::optional<pc::CpuRegisters> {
+            seen = at;
+            if (c.does == Does::throws) throw std::runtime_error("the trap failed");
+            if (c.does == Does::nothing) return std::nullopt;
+            pc::CpuRegisters out = at;
+            out.dx = 0x3333;
+            out.ip = machine.ReadWord(pc::Linear(at.ss, at.sp));
+            out.cs = machine.ReadWord(pc::Linear(at.ss, static_cast<uint16_t>(at.sp + 2)));
+            out.sp = static_cast<uint16_t>(at.sp + 4);
+            return out;
+        });
+        machine.countInstructions = true;
+        machine.instructions = 0;
+        pc::FarCallOutcome out = cpu.FarCall(codeSegment, 0, stackSegment, stackTop, codeSegment, 0x1234);
+        EXPECT_EQ(seen.cs, codeSegment);
+        EXPECT_EQ(seen.ip, 3);
+        EXPECT_EQ(seen.ax, 0x1111);
+        if (c.does == Does::throws) {
+            EXPECT_NE(out.error.find("the trap failed at 1230:"), std::string::npos) << out.error;
+            continue;
+        }
+        ASSERT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.ax, 0x1111);
+        EXPECT_EQ(out.dx, c.dx);
+        EXPECT_EQ(out.sp, stackTop);
+        EXPECT_EQ(machine.instructions, c.instructions);
+    }
+}
+
 }  // namespace

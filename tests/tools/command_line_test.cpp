@@ -52,9 +52,9 @@ struct HelpCase {
 
 TEST(CommandLine, help_of_each_command_lists_its_options_both_ways) {
     const HelpCase cases[] = {
-        {"run", "--target native|realmode|dosbox"}, {"run", "--driver FILE"},    {"run", "--dosbox PROGRAM"},
-        {"run", "--timeout SECONDS"},               {"run", "--list"},           {"demo", "--help"},
-        {"dosbox-demo", "--start N"},               {"dosbox-demo", "--seconds N"}, {"info", "--sizes"},
+        {"run", "--target native|realmode|hle|dosbox"}, {"run", "--driver FILE"}, {"run", "--dosbox PROGRAM"},
+        {"run", "--timeout SECONDS"},                   {"run", "--list"},        {"demo", "--help"},
+        {"dosbox-demo", "--start N"},                   {"dosbox-demo", "--seconds N"}, {"info", "--sizes"},
     };
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(c.command);
@@ -101,10 +101,10 @@ TEST(CommandLine, bad_arguments_are_named_with_what_was_meant) {
                                    "egadrv help dosbox-demo lists them"},
         {"info --cots", "egadrv info: unknown option '--cots' (did you mean --cost?); egadrv help info lists them"},
         {"run S --png", "egadrv run: --png needs a value (FILE)"},
-        {"run S --target nativ", "egadrv run: unknown target 'nativ' (native, realmode or dosbox)"},
+        {"run S --target nativ", "egadrv run: unknown target 'nativ' (native, realmode, hle or dosbox)"},
         // An option that would be ignored on the target chosen.
-        {"run S --driver x.drv", "egadrv run: --driver is for --target realmode or dosbox: the native target runs "
-                                 "the driver compiled into the tool"},
+        {"run S --driver x.drv", "egadrv run: --driver is for --target realmode, hle or dosbox: the native target "
+                                 "runs the driver compiled into the tool"},
         {"run S --timeout 5", "egadrv run: --timeout is for --target dosbox"},
         {"run S --target realmode --dosbox dosbox-x", "egadrv run: --dosbox is for --target dosbox"},
         {"run /nonexistent/x.calls", "/nonexistent/x.calls: cannot read the script: No such file or directory"},

@@ -1,6 +1,7 @@
 // Every example script: it runs clean on the native target, the real-mode
-// driver gives the same output lines and the same screen, and on both the
-// screen is the example's golden picture (tests/tools/golden.h).
+// driver, emulated or with its calls run natively (hle), gives the same output
+// lines and the same screen, and on each the screen is the example's golden
+// picture (tests/tools/golden.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,19 +36,22 @@ TEST(Examples, run_clean_and_match_their_golden_pictures_on_the_native_target) {
     }
 }
 
-TEST(Examples, give_the_same_lines_and_screen_on_both_targets_and_match_their_golden_pictures) {
+TEST(Examples, give_the_same_lines_and_screen_on_every_target_and_match_their_golden_pictures) {
     if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
     for (const fs::path& path : Examples()) {
-        SCOPED_TRACE(path.filename().string());
         host::Host native(host::Target::native);
-        host::Host realmode(host::Target::realmode);
         Outcome expected = RunExample(path, native);
-        Outcome actual = RunExample(path, realmode);
-        EXPECT_EQ(actual.code, expected.code);
-        EXPECT_EQ(actual.out, expected.out);
-        EXPECT_EQ(actual.err, expected.err);
-        EXPECT_TRUE(testing_egadrv::SameScreen(expected.pixels, "native", actual.pixels, "realmode"));
-        EXPECT_TRUE(testing_egadrv::MatchesGolden(path.stem().string(), "realmode", actual.pixels));
+        for (host::Target target : {host::Target::realmode, host::Target::hle}) {
+            const char* name = host::TargetName(target);
+            SCOPED_TRACE(path.filename().string() + " " + name);
+            host::Host other(target);
+            Outcome actual = RunExample(path, other);
+            EXPECT_EQ(actual.code, expected.code);
+            EXPECT_EQ(actual.out, expected.out);
+            EXPECT_EQ(actual.err, expected.err);
+            EXPECT_TRUE(testing_egadrv::SameScreen(expected.pixels, "native", actual.pixels, name));
+            EXPECT_TRUE(testing_egadrv::MatchesGolden(path.stem().string(), name, actual.pixels));
+        }
     }
 }
 

@@ -76,8 +76,10 @@ bool DistinctOutputs(const RunOptions& options) {
 }
 
 const Option runOptions[] = {
-    {"--target", "native|realmode|dosbox", "the driver compiled in (default), egadrv.drv on the emulated CPU, or under DOSBox"},
-    {"--driver", "FILE", "another driver file for realmode and dosbox"},
+    {"--target", "native|realmode|hle|dosbox",
+     "the driver compiled in (default), egadrv.drv on the emulated CPU, the same with its calls run natively, or "
+     "under DOSBox"},
+    {"--driver", "FILE", "another driver file for realmode, hle and dosbox"},
     {"--png", "FILE", "the screen as a PNG, 640 x 200"},
     {"--aspect", "FILE", "the screen as a 4:3 monitor shows it, 640 x 480"},
     {"--pixels", "FILE", "the screen as 128,000 bytes, one 4-bit value a pixel"},
@@ -101,7 +103,7 @@ bool FitsTarget(const std::vector<Argument>& arguments, const RunOptions& option
         if (!argument.option) continue;
         const std::string_view name = argument.option->name;
         if (name == "--driver" && !options.dosbox && options.target == host::Target::native) {
-            std::cerr << "egadrv run: --driver is for --target realmode or dosbox: the native target runs the "
+            std::cerr << "egadrv run: --driver is for --target realmode, hle or dosbox: the native target runs the "
                          "driver compiled into the tool\n";
             return false;
         }
@@ -132,11 +134,16 @@ bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
         } else if (argument.Is("--list")) {
             options.list = true;
         } else if (argument.Is("--target")) {
-            if (value != "native" && value != "realmode" && value != "dosbox") {
-                std::cerr << "egadrv run: unknown target '" << value << "' (native, realmode or dosbox)\n";
+            if (value == "native")
+                options.target = host::Target::native;
+            else if (value == "realmode" || value == "dosbox")
+                options.target = host::Target::realmode;
+            else if (value == "hle")
+                options.target = host::Target::hle;
+            else {
+                std::cerr << "egadrv run: unknown target '" << value << "' (native, realmode, hle or dosbox)\n";
                 return false;
             }
-            options.target = value == "native" ? host::Target::native : host::Target::realmode;
             options.dosbox = value == "dosbox";
         } else if (argument.Is("--driver")) {
             options.driverFile = value;
