@@ -1,5 +1,7 @@
 // What tells an image of this build from any other driver file: a hash of the
-// version, the interface, the memory need and every row of the operation table.
+// driver's sources (EGADRV_SOURCES_HASH, which the build makes of every file in
+// driver/), the version, the interface, the memory need and every row of the
+// operation table.
 // The real-mode image carries it at buildIdentityOffset; a host that runs the
 // driver natively in place of a loaded image (host/hle.h) compares the two, and
 // runs the image's own code when they differ.
@@ -10,6 +12,7 @@
 #include "driver/frame/load_record.h"
 #include "driver/frame/memory_need.h"
 #include "driver/frame/operations.h"
+#include "egadrv_sources_hash.h"
 
 namespace egadrv {
 
@@ -33,6 +36,7 @@ constexpr uint32_t Of() {
     const uint16_t words[] = {driverVersion, interfaceNumber, operationTableOffset, memoryNeed, stackBytes};
     uint32_t hash = 2166136261u;
     for (uint16_t word : words) hash = MixWord(hash, word);
+    for (int shift = 0; shift < 32; shift += 16) hash = MixWord(hash, static_cast<uint16_t>(EGADRV_SOURCES_HASH >> shift));
     for (const Operation& op : operationTable) {
         hash = MixText(MixText(hash, op.name), op.signature);
         hash = Mix(hash, static_cast<uint8_t>(op.result));
