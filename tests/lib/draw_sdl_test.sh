@@ -6,7 +6,7 @@
 # DOSBox for the same events: the screen's planes, the call script of the
 # display list, the drawing and the hardcopy; and its colour indexes must be
 # `egadrv run`'s of that call script (which the DOSBox test of egadraw.com
-# holds to the DOS screen).
+# holds to the DOS screen). Then a person's mouse and keys, sent by xdotool.
 #   draw_sdl_test.sh BUILD_DIR SOURCE_DIR
 # Exit 77 (skipped) without SDL2 or Xvfb.
 set -eu
@@ -43,6 +43,40 @@ for file in $results screen.pixels; do
         { echo "the two builds of egadraw-sdl wrote different $file"; exit 1; }
 done
 sdl=$work/run-egadraw-sdl
+
+# A person's mouse and keys in the window, sent through the X server, must make
+# the events of the session that says the same: the same drawing is saved.
+if command -v xdotool >/dev/null; then
+    person=$work/person
+    mkdir "$person" "$person/played"
+    (cd "$person" && SDL_VIDEODRIVER=x11 DISPLAY=$display LD_LIBRARY_PATH=$(dirname "$libdir") \
+        timeout 60 "$work/cmake/egadraw-sdl") &
+    shown=$!
+    tries=0
+    until window=$(DISPLAY=$display xdotool search --name '^egadraw$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || { echo "no egadraw window appeared"; exit 1; }
+        sleep 0.1
+    done
+    # The window is 640 x 480: its y is the screen's 200 rows at 2.4 a row.
+    for act in "mousemove --window $window 100 100" "key r" "mousedown 1" "mousemove --window $window 200 150" \
+        "mousemove --window $window 300 300" "mouseup 1" "key Right" "key Right" "key space" "key Down" "key Down" \
+        "key space" "key x" "key Return" "key ctrl+s" "key q"; do
+        # shellcheck disable=SC2086
+        DISPLAY=$display xdotool $act
+        sleep 0.1
+    done
+    wait "$shown" || { echo "egadraw-sdl did not end on Q"; exit 1; }
+    shown=
+    printf '%s\n' "move 100 41" "key r" "press" "move 200 62" "move 300 125" "release" "key right" "key right" \
+        "key space" "key down" "key down" "key space" "key x" "key enter" "key ^S" >"$person/played/SESSION.EVT"
+    (cd "$person/played" && SDL_VIDEODRIVER=x11 DISPLAY=$display LD_LIBRARY_PATH=$(dirname "$libdir") \
+        timeout 60 "$work/cmake/egadraw-sdl" --play SESSION.EVT)
+    cmp "$person/DRAWING.EGD" "$person/played/DRAWING.EGD" ||
+        { echo "the mouse and keys in the window drew another drawing than the session that says the same"; exit 1; }
+else
+    echo "egadraw-sdl's window not driven by mouse and keys: no xdotool (scripts/setup screenshot installs it)"
+fi
 
 # The DOS program's run of the session, as the DOSBox tests set the machine up.
 if [ ! -f "$build/dos/egadraw.com" ] || ! command -v dosbox >/dev/null; then

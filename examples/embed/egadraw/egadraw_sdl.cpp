@@ -32,9 +32,15 @@ egadrv_instance* instance;
 draw::Calls* calls;
 draw::Session session;
 bool playing = false;
+SDL_Window* window;
 SDL_Renderer* renderer;
 SDL_Texture* texture;
 uint8_t buttons = 0;
+int16_t cursorX = 320, cursorY = 100;  // where the program last showed the cursor
+int16_t mouseX = -1, mouseY = -1;      // where the last mouse event was, and its buttons
+uint8_t mouseButtons = 0;
+bool warping = false;                  // the mouse was put at the cursor; its motion event is to come
+uint32_t warpedAt = 0;
 FILE* files[8];
 draw::Shape shapes[4096];
 
@@ -53,14 +59,45 @@ uint8_t Button(uint8_t button) {
     return button == SDL_BUTTON_LEFT ? draw::buttonLeft : button == SDL_BUTTON_RIGHT ? draw::buttonRight : 0;
 }
 
-// The window's point (the renderer's 640 x 480) as the mouse driver's 640 x 200.
-draw::Event Mouse(int x, int y) {
-    draw::Event e;
+// The window's point (the renderer's 640 x 480) as the mouse driver's 640 x
+// 200, or false when neither it nor the buttons changed, as the DOS side asks
+// int 33h. After the mouse was put at the cursor, events still queued from
+// before take the cursor's point, until the one the move made comes (or a
+// quarter second passes): else the cursor would jump back over an arrow key's
+// move.
+bool Mouse(int x, int y, draw::Event& e) {
     e.kind = draw::Event::mouse;
     e.buttons = buttons;
     e.x = static_cast<int16_t>(SDL_clamp(x, 0, EGADRV_SCREEN_WIDTH - 1));
     e.y = static_cast<int16_t>(SDL_clamp(y * EGADRV_SCREEN_HEIGHT / height, 0, EGADRV_SCREEN_HEIGHT - 1));
-    return e;
+    if (warping && ((e.x == cursorX && e.y == cursorY) || SDL_TICKS_PASSED(SDL_GetTicks(), warpedAt + 250)))
+        warping = false;
+    if (warping) e.x = cursorX, e.y = cursorY;
+    if (e.x == mouseX && e.y == mouseY && e.buttons == mouseButtons) return false;
+    mouseX = e.x;
+    mouseY = e.y;
+    mouseButtons = e.buttons;
+    return true;
+}
+
+// The mouse is put where the program shows the cursor, as the DOS side tells
+// the mouse driver, so that the arrow keys and the mouse move one cursor: at
+// the middle of the device row's window rows, which Mouse() maps back to it.
+void MoveMouse() {
+    int x, y;
+    SDL_RenderLogicalToWindow(renderer, cursorX + 0.5f, (2 * cursorY + 1) * height / (2.0f * EGADRV_SCREEN_HEIGHT),
+                              &x, &y);
+    SDL_WarpMouseInWindow(window, x, y);
+    mouseX = cursorX;
+    mouseY = cursorY;
+    warping = true;
+    warpedAt = SDL_GetTicks();
+}
+
+void CursorShown(int16_t x, int16_t y) {
+    cursorX = x;
+    cursorY = y;
+    if (!playing && (x != mouseX || y != mouseY)) MoveMouse();
 }
 
 // The keys without a character, as the BIOS's scan codes; Ctrl and a letter
@@ -103,13 +140,17 @@ Event NextEvent() {
         Event event;
         switch (e.type) {
         case SDL_QUIT: return Event{};
-        case SDL_MOUSEMOTION: return Mouse(e.motion.x, e.motion.y);
+        case SDL_MOUSEMOTION:
+            if (Mouse(e.motion.x, e.motion.y, event)) return event;
+            continue;
         case SDL_MOUSEBUTTONDOWN:
-            buttons |= Button(e.button.button);
-            return Mouse(e.button.x, e.button.y);
         case SDL_MOUSEBUTTONUP:
-            buttons &= static_cast<uint8_t>(~Button(e.button.button));
-            return Mouse(e.button.x, e.button.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                buttons |= Button(e.button.button);
+            else
+                buttons &= static_cast<uint8_t>(~Button(e.button.button));
+            if (Mouse(e.button.x, e.button.y, event)) return event;
+            continue;
         case SDL_KEYDOWN:
             event.key = Key(e.key.keysym);
             break;
@@ -201,7 +242,7 @@ int main(int argc, char** argv) {
     playing = sessionFile != nullptr;
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("no window: ", SDL_GetError());
-    SDL_Window* window = SDL_CreateWindow("egadraw", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    window = SDL_CreateWindow("egadraw", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           EGADRV_SCREEN_WIDTH, height, SDL_WINDOW_RESIZABLE);
     renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
@@ -219,7 +260,7 @@ int main(int argc, char** argv) {
     draw::sdl::Check(instance, egadrv_OpenGraphics(instance, &scratch, draw::largestScale, &status, nullptr),
                      "OpenGraphics");
     if (status != 0) return Fail("no memory for the driver's buffers");
-    calls = &draw::sdl::LibraryCalls(instance);
+    calls = &draw::sdl::LibraryCalls(instance, CursorShown);
 
     static draw::Editor editor;
     editor.Start(draw::Driver(), drawing ? drawing : "DRAWING.EGD", drawing != nullptr);
@@ -227,7 +268,10 @@ int main(int argc, char** argv) {
     while (!editor.Quitting()) {
         const draw::Event event = draw::NextEvent();
         if (event.kind == draw::Event::end && playing && handOver) {
-            playing = false;
+            playing = false;  // the mouse takes over from where the session left the cursor
+            SDL_PumpEvents();
+            SDL_FlushEvent(SDL_MOUSEMOTION);
+            MoveMouse();
             continue;
         }
         if (event.kind == draw::Event::end) break;

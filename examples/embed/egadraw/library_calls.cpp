@@ -26,12 +26,16 @@ using W = uint16_t;
 class Library : public Calls {
   public:
     egadrv_instance* instance = nullptr;
+    void (*shown)(int16_t x, int16_t y) = nullptr;
 
     void SetColour(uint8_t c) override { CALL(SetColour, c); }
     void SetScale(uint16_t s) override { CALL(SetScale, s); }
     void SetClipWindow(int16_t l, int16_t t, int16_t r, int16_t b) override { CALL(SetClipWindow, l, t, r, b); }
     void SetOrigin(int16_t x, int16_t y) override { CALL(SetOrigin, x, y); }
-    void PlaceCursor(uint8_t show, int16_t x, int16_t y) override { CALL(PlaceCursor, show, x, y); }
+    void PlaceCursor(uint8_t show, int16_t x, int16_t y) override {
+        CALL(PlaceCursor, show, x, y);
+        if (show) shown(x, y);
+    }
     void SetCursorStyle(uint8_t style, int16_t size) override { CALL(SetCursorStyle, style, W(size)); }
     void DrawThickArc(int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, int16_t ey, int16_t r,
                       int16_t width) override {
@@ -84,8 +88,9 @@ class Library : public Calls {
 
 }  // namespace
 
-Calls& LibraryCalls(egadrv_instance* instance) {
+Calls& LibraryCalls(egadrv_instance* instance, void (*shown)(int16_t x, int16_t y)) {
     library.instance = instance;
+    library.shown = shown;
     return library;
 }
 
