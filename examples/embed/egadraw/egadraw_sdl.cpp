@@ -35,11 +35,11 @@ bool playing = false;
 SDL_Window* window;
 SDL_Renderer* renderer;
 SDL_Texture* texture;
-uint8_t buttons = 0;
+uint8_t buttons = 0;                   // the mouse's buttons held, as SDL told them
 int16_t cursorX = 320, cursorY = 100;  // where the program last showed the cursor
-int16_t mouseX = -1, mouseY = -1;      // where the last mouse event was, and its buttons
+int16_t mouseX = -1, mouseY = -1;      // the last mouse event's point and buttons
 uint8_t mouseButtons = 0;
-bool warping = false;                  // the mouse was put at the cursor; its motion event is to come
+bool warping = false;  // the mouse was put at the cursor at warpedAt; its motion event is to come
 uint32_t warpedAt = 0;
 FILE* files[8];
 draw::Shape shapes[4096];
@@ -85,8 +85,8 @@ bool Mouse(int x, int y, draw::Event& e) {
 // the middle of the device row's window rows, which Mouse() maps back to it.
 void MoveMouse() {
     int x, y;
-    SDL_RenderLogicalToWindow(renderer, cursorX + 0.5f, (2 * cursorY + 1) * height / (2.0f * EGADRV_SCREEN_HEIGHT),
-                              &x, &y);
+    SDL_RenderLogicalToWindow(renderer, cursorX + 0.5f, (2 * cursorY + 1) * height / (2.0f * EGADRV_SCREEN_HEIGHT), &x,
+                              &y);
     SDL_WarpMouseInWindow(window, x, y);
     mouseX = cursorX;
     mouseY = cursorY;
@@ -107,19 +107,20 @@ uint16_t Key(const SDL_Keysym& key) {
         SDL_Keycode sym;
         uint16_t key;
     };
+    // clang-format off
     static const Named named[] = {
-        {SDLK_UP, draw::keyUp},         {SDLK_DOWN, draw::keyDown},
-        {SDLK_LEFT, draw::keyLeft},     {SDLK_RIGHT, draw::keyRight},
-        {SDLK_PAGEUP, draw::keyPageUp}, {SDLK_PAGEDOWN, draw::keyPageDown},
-        {SDLK_HOME, draw::keyHome},     {SDLK_END, draw::keyEnd},
-        {SDLK_RETURN, draw::keyEnter},  {SDLK_KP_ENTER, draw::keyEnter},
+        {SDLK_UP,     draw::keyUp},     {SDLK_DOWN,      draw::keyDown},
+        {SDLK_LEFT,   draw::keyLeft},   {SDLK_RIGHT,     draw::keyRight},
+        {SDLK_PAGEUP, draw::keyPageUp}, {SDLK_PAGEDOWN,  draw::keyPageDown},
+        {SDLK_HOME,   draw::keyHome},   {SDLK_END,       draw::keyEnd},
+        {SDLK_RETURN, draw::keyEnter},  {SDLK_KP_ENTER,  draw::keyEnter},
         {SDLK_ESCAPE, draw::keyEscape}, {SDLK_BACKSPACE, draw::keyBackspace},
-        {SDLK_TAB, draw::keyTab},
+        {SDLK_TAB,    draw::keyTab},
     };
+    // clang-format on
     for (const Named& n : named)
         if (n.sym == key.sym) return n.key;
-    if ((key.mod & KMOD_CTRL) && key.sym >= SDLK_a && key.sym <= SDLK_z)
-        return draw::Ctrl(static_cast<char>(key.sym));
+    if ((key.mod & KMOD_CTRL) && key.sym >= SDLK_a && key.sym <= SDLK_z) return draw::Ctrl(static_cast<char>(key.sym));
     return 0;
 }
 
@@ -139,27 +140,32 @@ Event NextEvent() {
         if (!SDL_WaitEvent(&e)) return Event{};
         Event event;
         switch (e.type) {
-        case SDL_QUIT: return Event{};
-        case SDL_MOUSEMOTION:
-            if (Mouse(e.motion.x, e.motion.y, event)) return event;
-            continue;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                buttons |= Button(e.button.button);
-            else
-                buttons &= static_cast<uint8_t>(~Button(e.button.button));
-            if (Mouse(e.button.x, e.button.y, event)) return event;
-            continue;
-        case SDL_KEYDOWN:
-            event.key = Key(e.key.keysym);
-            break;
-        case SDL_TEXTINPUT:
-            if (!(SDL_GetModState() & KMOD_CTRL) && e.text.text[0] >= ' ' && e.text.text[0] < 0x7F && !e.text.text[1])
-                event.key = static_cast<uint8_t>(e.text.text[0]);
-            break;
-        case SDL_WINDOWEVENT: Present(); continue;
-        default: continue;
+            case SDL_QUIT:
+                return Event{};
+            case SDL_MOUSEMOTION:
+                if (Mouse(e.motion.x, e.motion.y, event)) return event;
+                continue;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    buttons |= Button(e.button.button);
+                else
+                    buttons &= static_cast<uint8_t>(~Button(e.button.button));
+                if (Mouse(e.button.x, e.button.y, event)) return event;
+                continue;
+            case SDL_KEYDOWN:
+                event.key = Key(e.key.keysym);
+                break;
+            case SDL_TEXTINPUT:
+                if (!(SDL_GetModState() & KMOD_CTRL) && e.text.text[0] >= ' ' && e.text.text[0] < 0x7F &&
+                    !e.text.text[1])
+                    event.key = static_cast<uint8_t>(e.text.text[0]);
+                break;
+            case SDL_WINDOWEVENT:
+                Present();
+                continue;
+            default:
+                continue;
         }
         if (!event.key) continue;
         event.kind = Event::keyboard;
@@ -185,9 +191,7 @@ int ReadFile(int handle, void* to, uint16_t bytes) {
     const size_t n = fread(to, 1, bytes, files[handle]);
     return ferror(files[handle]) ? -1 : static_cast<int>(n);
 }
-bool WriteFile(int handle, const void* from, uint16_t bytes) {
-    return fwrite(from, 1, bytes, files[handle]) == bytes;
-}
+bool WriteFile(int handle, const void* from, uint16_t bytes) { return fwrite(from, 1, bytes, files[handle]) == bytes; }
 void CloseFile(int handle) {
     fclose(files[handle]);
     files[handle] = nullptr;
@@ -220,7 +224,7 @@ bool WriteScreen(const char* pixelsFile) {
 
 int main(int argc, char** argv) {
     const char* sessionFile = nullptr;
-    const char* pixelsFile = "SCREEN.PIX";
+    const char* pixelsFile = nullptr;
     const char* drawing = nullptr;
     bool handOver = false;
     for (int i = 1; i < argc; ++i) {
@@ -237,13 +241,20 @@ int main(int argc, char** argv) {
         }
     }
     const bool recording = sessionFile && !handOver;
+    if (pixelsFile && !recording) return Fail("--pixels goes with --play");
+    if (!pixelsFile) pixelsFile = "SCREEN.PIX";
     draw::Line error;
     if (sessionFile && !draw::ReadSession(sessionFile, session, error)) return Fail(error.text);
     playing = sessionFile != nullptr;
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("no window: ", SDL_GetError());
-    window = SDL_CreateWindow("egadraw", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          EGADRV_SCREEN_WIDTH, height, SDL_WINDOW_RESIZABLE);
+    // Without a display SDL falls back to a window no one sees: fine for a
+    // session played to its end, a wait for nothing for a person.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!recording && (!strcmp(video, "offscreen") || !strcmp(video, "dummy")))
+        return Fail("no display for the window: DISPLAY is not set");
+    window = SDL_CreateWindow("egadraw", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, EGADRV_SCREEN_WIDTH, height,
+                              SDL_WINDOW_RESIZABLE);
     renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                            EGADRV_SCREEN_WIDTH, height)
