@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw bench clean
+.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw draw-sdl bench clean
 
 all: build
 
@@ -58,6 +58,12 @@ dosbox-demo: build
 # build/draw/. SESSION=FILE plays a recorded session first.
 dosbox-draw: build
 	@BUILD=$(BUILD) scripts/dosbox-draw $(if $(SESSION),--show $(SESSION))
+
+# The drawing program's SDL2 port in a window (examples/embed/egadraw), built
+# against the build installed into build/draw-sdl/prefix; its files stay in
+# build/draw-sdl/. SESSION=FILE plays a recorded session first.
+draw-sdl: build
+	@BUILD=$(BUILD) scripts/draw-sdl $(if $(SESSION),--show $(SESSION))
 
 # The benchmarks measure a Release build of their own, in build-release/, and
 # end with one table: the families beside cairo, the floors, the limits for

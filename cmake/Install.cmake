@@ -8,6 +8,10 @@ include(CMakePackageConfigHelpers)
 
 set(EGADRV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/egadrv)
 set(EGADRV_DATA_DIR ${CMAKE_INSTALL_DATADIR}/egadrv)
+# The drawing program's portable core, for ports of it such as the SDL2 example
+# (examples/embed/egadraw): its sources under their own paths, dos/draw/, so
+# that their includes hold with draw-core/ on the include path.
+set(EGADRV_DRAW_CORE_DIR ${EGADRV_DATA_DIR}/draw-core)
 
 install(TARGETS egadrv_library EXPORT egadrvTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -19,7 +23,8 @@ install(FILES
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/egadrv)
 install(EXPORT egadrvTargets NAMESPACE egadrv:: DESTINATION ${EGADRV_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/egadrvConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/egadrvConfig.cmake INSTALL_DESTINATION ${EGADRV_CMAKE_DIR})
+  ${PROJECT_BINARY_DIR}/egadrvConfig.cmake INSTALL_DESTINATION ${EGADRV_CMAKE_DIR}
+  PATH_VARS EGADRV_DRAW_CORE_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/egadrvConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/egadrvConfig.cmake ${PROJECT_BINARY_DIR}/egadrvConfigVersion.cmake
@@ -33,6 +38,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/egadrv.pc.in ${PROJECT_BINARY_DIR}/eg
 install(FILES ${PROJECT_BINARY_DIR}/egadrv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${EGADRV_DATA_DIR}/examples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/dos/draw/ DESTINATION ${EGADRV_DRAW_CORE_DIR}/dos/draw
+        FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp" PATTERN "*.evt" PATTERN "dos_*" EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

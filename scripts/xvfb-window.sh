@@ -1,7 +1,7 @@
 # xvfb-window.sh: sourced by the screenshot scripts. Starts Xvfb on a display
-# no one else uses, waits for a program's DOSBox window there and writes the
-# window as a PNG. The caller sets `prog` (its name for messages) and `root`,
-# and calls xvfb_finish from its EXIT trap.
+# no one else uses, waits for a program's window there (DOSBox's unless
+# named) and writes the window as a PNG. The caller sets `prog` (its name for
+# messages) and `root`, and calls xvfb_finish from its EXIT trap.
 
 xvfb_number=$(mktemp)
 xvfb_dump=$(mktemp)
@@ -32,21 +32,23 @@ xvfb_start() {
     display=:$(cat "$xvfb_number")
 }
 
-# xvfb_capture PID OUT: PID, started on $display, is to open a DOSBox window;
-# a loaded machine may take a while to open it, and the picture is drawn within
+# xvfb_capture PID OUT [TITLE]: PID, started on $display, is to open a window
+# whose title TITLE matches (a regular expression, '^DOSBox' unless given); a
+# loaded machine may take a while to open it, and the picture is drawn within
 # a few seconds of it. Ends PID after the picture.
 xvfb_capture() {
     shown=$1
+    title=${3:-^DOSBox}
     window=
     tries=0
     while [ -z "$window" ]; do
         tries=$((tries + 1))
         if [ "$tries" -gt 300 ] || ! kill -0 "$shown" 2>/dev/null; then
-            echo "$prog: no DOSBox window appeared" >&2
+            echo "$prog: no window titled $title appeared" >&2
             exit 1
         fi
         sleep 0.1
-        window=$(DISPLAY=$display xdotool search --name '^DOSBox' 2>/dev/null | head -n 1) || true
+        window=$(DISPLAY=$display xdotool search --name "$title" 2>/dev/null | head -n 1) || true
     done
     sleep 5
     DISPLAY=$display xwd -silent -id "$window" >"$xvfb_dump"
