@@ -47,6 +47,21 @@ egadrv_status CheckScreen(const egadrv_instance* instance, const void* buffer, s
     return CheckBuffer(buffer, size, need);
 }
 
+// A new instance made of `arguments`, into *instance.
+template <typename... Arguments>
+egadrv_status Open(egadrv_instance** instance, const Arguments&... arguments) {
+    if (instance == nullptr) return EGADRV_ERROR_ARGUMENT;
+    *instance = nullptr;
+    try {
+        *instance = new egadrv_instance(arguments...);
+    } catch (const std::bad_alloc&) {
+        return EGADRV_ERROR_NO_MEMORY;
+    } catch (...) {
+        return EGADRV_ERROR_CALL;
+    }
+    return EGADRV_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -58,17 +73,15 @@ const char* egadrv_strerror(egadrv_status status) {
 
 const char* egadrv_version(void) { return EGADRV_VERSION; }
 
-egadrv_status egadrv_open(egadrv_instance** instance) {
-    if (instance == nullptr) return EGADRV_ERROR_ARGUMENT;
-    *instance = nullptr;
-    try {
-        *instance = new egadrv_instance;
-    } catch (const std::bad_alloc&) {
-        return EGADRV_ERROR_NO_MEMORY;
-    } catch (...) {
-        return EGADRV_ERROR_CALL;
-    }
-    return EGADRV_OK;
+egadrv_status egadrv_open(egadrv_instance** instance) { return Open(instance); }
+
+egadrv_status egadrv_open_callbacks(const egadrv_machine_callbacks* machine, egadrv_instance** instance) {
+    if (instance != nullptr) *instance = nullptr;
+    if (machine == nullptr || machine->size < sizeof(egadrv_machine_callbacks)) return EGADRV_ERROR_ARGUMENT;
+    const egadrv_machine_callbacks& c = *machine;
+    if (!c.out || !c.video_read || !c.video_write || !c.far_read || !c.far_write || !c.int10 || !c.int21)
+        return EGADRV_ERROR_ARGUMENT;
+    return Open(instance, c);
 }
 
 void egadrv_close(egadrv_instance* instance) { delete instance; }
@@ -133,6 +146,10 @@ egadrv_status egadrv_host_read(const egadrv_instance* instance, egadrv_far at, v
     if (instance == nullptr || CheckBuffer(bytes, size, size) != EGADRV_OK) return EGADRV_ERROR_ARGUMENT;
     const uint32_t first = host::Far{at.segment, at.offset}.linear();
     if (first + size > pc::Memory::size) return EGADRV_ERROR_ARGUMENT;
+    if (instance->binding == EGADRV_BINDING_CALLBACKS) {
+        lib::ReadHost(instance, {at.segment, at.offset}, static_cast<uint8_t*>(bytes), size);
+        return EGADRV_OK;
+    }
     auto* out = static_cast<uint8_t*>(bytes);
     for (uint32_t i = 0; i < size; ++i) {
         const uint32_t linear = first + i;
