@@ -27,7 +27,7 @@ void Interrupt(void* library, uint8_t number, door::Regs& regs) {
 void Print(void* library, const char* text) {
     Machine& machine = *static_cast<Machine*>(library);
     const size_t length = std::strchr(text, '$') - text;
-    machine.console.append(text, length + 1);
+    machine.console.append(text, length);
     if (machine.callbacks.print != nullptr) machine.callbacks.print(machine.callbacks.user, text, length);
 }
 
