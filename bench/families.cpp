@@ -31,10 +31,9 @@ const std::vector<Box>& ClippedLines() {
 }
 
 namespace {
-
 uint16_t W(int16_t v) { return static_cast<uint16_t>(v); }
+}  // namespace
 
-// 200 rectangles with both corners on the screen, in order.
 const std::vector<Box>& Rectangles() {
     static const std::vector<Box> rects = [] {
         std::mt19937 random(7);
@@ -49,6 +48,8 @@ const std::vector<Box>& Rectangles() {
     }();
     return rects;
 }
+
+namespace {
 
 template <typename Draw>
 void EachBox(const std::vector<Box>& boxes, size_t shapes, Draw draw) {

@@ -73,6 +73,9 @@ struct Box {
 };
 const std::vector<Box>& ClippedLines();
 void LinesDriver(DriverScreen& s);
+// 200 rectangles with both corners on the screen, in order: the rectangles
+// family's.
+const std::vector<Box>& Rectangles();
 
 // The first `shapes` of a batch: a picture draws them all when timed, a few
 // when `--pictures` draws it to be looked at (the screens' `shapes`).
@@ -157,6 +160,11 @@ void RegisterFamilies();
 // Registers "limit/LINES" for the family's lines and the comparison script's
 // (limits.cpp): the driver's time over each limit's, paired the same way.
 void RegisterLimits();
+
+// Registers "callbacks/NAME" for the lines, rectangles and screen-fill
+// pictures through the library (callbacks_bench.cpp): an instance on the
+// callback binding over a plain memory, one on the built-in model.
+void RegisterCallbacks();
 
 // Draws every family's first `shapes` shapes once on fresh screens, writes
 // DIR/NAME-egadrv.png and DIR/NAME-cairo-N.png for cairo's N-th way and prints
