@@ -47,8 +47,8 @@ struct PlainMachine {
         const uint8_t mask = graphics[8];
         for (int p = 0; p < 4; ++p) {
             if (!(sequencer[2] >> p & 1)) continue;
-            uint8_t v = writeMode == 1   ? latches[p]
-                        : writeMode == 2 ? (value >> p & 1 ? 0xFF : 0)
+            uint8_t v = writeMode == 1         ? latches[p]
+                        : writeMode == 2       ? (value >> p & 1 ? 0xFF : 0)
                         : graphics[1] >> p & 1 ? (graphics[0] >> p & 1 ? 0xFF : 0)
                                                : value;
             if (writeMode != 1) {
@@ -212,8 +212,13 @@ Section CallbacksSection() {
         const auto it = measured.find(&picture);
         if (it == measured.end()) continue;
         const Measured& m = it->second;
-        section.rows.push_back({std::string(picture.name) + ", on callbacks", m.callbacksBest, "the built-in model",
-                                m.modelBest, Median(m.ratios), {}, m.differ});
+        section.rows.push_back({std::string(picture.name) + ", on callbacks",
+                                m.callbacksBest,
+                                "the built-in model",
+                                m.modelBest,
+                                Median(m.ratios),
+                                {},
+                                m.differ});
     }
     return section;
 }

@@ -198,7 +198,8 @@ class CallbacksSession : public script::Session {
         return host::CallWithPieces(instance_->host, call.slot, call.pieces, host::Placing::next, outputs);
     }
     int Pixel(int x, int y) override {
-        if (c_.pixel == nullptr) throw std::runtime_error("expect pixel: the embedder's machine gave no pixel callback");
+        if (c_.pixel == nullptr)
+            throw std::runtime_error("expect pixel: the embedder's machine gave no pixel callback");
         return c_.pixel(c_.user, x, y);
     }
     const std::string& Console() override { return instance_->machine->console; }

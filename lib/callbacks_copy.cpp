@@ -47,8 +47,8 @@ void RestoreRecord(const std::vector<uint8_t>& record) {
 
 void Bind(Machine& machine) {
     const egadrv_machine_callbacks& c = machine.callbacks;
-    table = {c.user,      c.out,      c.out_indexed, c.video_read, c.video_write, c.mask_run,
-             c.far_read,  c.far_write, &machine,     Interrupt,    Print,         c.load_segment};
+    table = {c.user,     c.out,       c.out_indexed, c.video_read, c.video_write, c.mask_run,
+             c.far_read, c.far_write, &machine,      Interrupt,    Print,         c.load_segment};
     door::callbacks::table = &table;
 }
 

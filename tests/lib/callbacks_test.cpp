@@ -128,8 +128,9 @@ Outcome OnModel(const std::string& text, const std::string& name) {
     host.machine().trace = &run.events;
     std::ostringstream lines, messages;
     const int code = script::RunScript(script::ParseScript(text, name), host, lines, messages);
-    run.status = code == script::exitOk ? EGADRV_OK : code == script::exitExpectFailed ? EGADRV_ERROR_EXPECT
-                                                                                      : EGADRV_ERROR_CALL;
+    run.status = code == script::exitOk             ? EGADRV_OK
+                 : code == script::exitExpectFailed ? EGADRV_ERROR_EXPECT
+                                                    : EGADRV_ERROR_CALL;
     run.lines = lines.str();
     run.messages = messages.str();
     run.pixels = script::ScreenPixels(host.machine().ega);
@@ -190,6 +191,62 @@ TEST(Callbacks, every_example_script_draws_prints_and_reaches_the_bus_as_on_the_
         }
     }
     EXPECT_GT(scripts, 0u) << "no example scripts in " << EGADRV_EXAMPLES_DIR;
+}
+
+}  // namespace
+
+namespace {
+
+// A table without a callback the library cannot make from the others, or
+// of a size from no version, opens nothing.
+TEST(Callbacks, a_table_that_lacks_what_the_driver_needs_is_refused) {
+    Adapter adapter;
+    using Leave = void (*)(egadrv_machine_callbacks&);
+    const Leave cases[] = {
+        [](egadrv_machine_callbacks& c) { c.size = 0; },
+        [](egadrv_machine_callbacks& c) { c.size = offsetof(egadrv_machine_callbacks, pixel); },
+        [](egadrv_machine_callbacks& c) { c.out = nullptr; },
+        [](egadrv_machine_callbacks& c) { c.video_read = nullptr; },
+        [](egadrv_machine_callbacks& c) { c.video_write = nullptr; },
+        [](egadrv_machine_callbacks& c) { c.far_read = nullptr; },
+        [](egadrv_machine_callbacks& c) { c.far_write = nullptr; },
+        [](egadrv_machine_callbacks& c) { c.int10 = nullptr; },
+        [](egadrv_machine_callbacks& c) { c.int21 = nullptr; },
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        egadrv_machine_callbacks callbacks = adapter.Callbacks(false);
+        cases[k](callbacks);
+        egadrv_instance* instance = reinterpret_cast<egadrv_instance*>(&adapter);
+        EXPECT_EQ(egadrv_open_callbacks(&callbacks, &instance), EGADRV_ERROR_ARGUMENT) << "case " << k;
+        EXPECT_EQ(instance, nullptr) << "case " << k;
+    }
+    EXPECT_EQ(egadrv_open_callbacks(nullptr, nullptr), EGADRV_ERROR_ARGUMENT);
+}
+
+// The screen is the embedder's; a script that asks for a pixel of a machine
+// that gave no pixel callback stops, saying so.
+TEST(Callbacks, what_only_the_model_or_a_missing_callback_can_answer_is_an_error) {
+    Adapter adapter;
+    egadrv_machine_callbacks callbacks = adapter.Callbacks(false);
+    callbacks.pixel = nullptr;
+    egadrv_instance* instance = nullptr;
+    ASSERT_EQ(egadrv_open_callbacks(&callbacks, &instance), EGADRV_OK);
+    EXPECT_EQ(egadrv_binding_of(instance), EGADRV_BINDING_CALLBACKS);
+    std::vector<uint8_t> screen(EGADRV_RGBA_BYTES(1));
+    EXPECT_EQ(egadrv_screen_planes(instance, screen.data(), screen.size()), EGADRV_ERROR_BINDING);
+    EXPECT_EQ(egadrv_screen_indexes(instance, screen.data(), screen.size()), EGADRV_ERROR_BINDING);
+    EXPECT_EQ(egadrv_screen_rgba(instance, 1, screen.data(), screen.size()), EGADRV_ERROR_BINDING);
+
+    const std::string text =
+        "OpenGraphics 1\nSetClipWindow 0 0 639 199\nSetColour 15\nFillRect 0 0 9 9\nexpect pixel 5 5 15\n";
+    egadrv_script* script = nullptr;
+    ASSERT_EQ(egadrv_script_parse(text.data(), text.size(), "pixel", &script, nullptr), EGADRV_OK);
+    EXPECT_EQ(egadrv_script_run(instance, script, nullptr, nullptr, nullptr), EGADRV_ERROR_CALL);
+    EXPECT_NE(std::string(egadrv_error_detail(instance)).find("pixel callback"), std::string::npos)
+        << egadrv_error_detail(instance);
+    EXPECT_EQ(adapter.machine.ega.Pixel(5, 5), 15) << "the fill before it reached the embedder's screen";
+    egadrv_script_free(script);
+    egadrv_close(instance);
 }
 
 }  // namespace
