@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/compare/script_shapes.h"
 #include "bench/family.h"
 #include "bench/table.h"
 #include "egadrv/egadrv.h"
@@ -144,6 +145,18 @@ struct Picture {
     const std::vector<Box>& (*boxes)();
 };
 
+// The comparison scripts' 200 rectangles, in the one colour set before them.
+const std::vector<Box>& ScriptRectangles() {
+    static const std::vector<Box> rects = [] {
+        std::vector<Box> boxes;
+        for (const ScriptShape& r : ScriptShapes(true, 200, 7, 200))
+            boxes.push_back({static_cast<int16_t>(r.x1), static_cast<int16_t>(r.y1), static_cast<int16_t>(r.x2),
+                             static_cast<int16_t>(r.y2)});
+        return boxes;
+    }();
+    return rects;
+}
+
 const std::vector<Box>& WholeScreen() {
     static const std::vector<Box> screen = {{0, 0, 639, 199}};
     return screen;
@@ -158,7 +171,7 @@ egadrv_status Rect(egadrv_instance* d, int16_t x1, int16_t y1, int16_t x2, int16
 
 const Picture pictures[] = {
     {"lines", Line, ClippedLines},
-    {"rectangles", Rect, Rectangles},
+    {"rectangles", Rect, ScriptRectangles},
     {"screen-fill", Rect, WholeScreen},
 };
 

@@ -31,9 +31,10 @@ const std::vector<Box>& ClippedLines() {
 }
 
 namespace {
-uint16_t W(int16_t v) { return static_cast<uint16_t>(v); }
-}  // namespace
 
+uint16_t W(int16_t v) { return static_cast<uint16_t>(v); }
+
+// 200 rectangles with both corners on the screen, in order.
 const std::vector<Box>& Rectangles() {
     static const std::vector<Box> rects = [] {
         std::mt19937 random(7);
@@ -48,8 +49,6 @@ const std::vector<Box>& Rectangles() {
     }();
     return rects;
 }
-
-namespace {
 
 template <typename Draw>
 void EachBox(const std::vector<Box>& boxes, size_t shapes, Draw draw) {

@@ -73,9 +73,6 @@ struct Box {
 };
 const std::vector<Box>& ClippedLines();
 void LinesDriver(DriverScreen& s);
-// 200 rectangles with both corners on the screen, in order: the rectangles
-// family's.
-const std::vector<Box>& Rectangles();
 
 // The first `shapes` of a batch: a picture draws them all when timed, a few
 // when `--pictures` draws it to be looked at (the screens' `shapes`).
