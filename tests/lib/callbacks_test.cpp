@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "driver/frame/memory_need.h"
-#include "egadrv/egadrv.h"
+#include "egadrv/egadrv.hpp"
 #include "host/host.h"
 #include "host/script/runner.h"
 #include "host/script/script.h"
@@ -143,17 +143,15 @@ void Append(void* to, const char* text, size_t length) { static_cast<std::string
 Outcome OnCallbacks(const std::string& text, const std::string& name, bool optional) {
     Adapter adapter;
     const egadrv_machine_callbacks callbacks = adapter.Callbacks(optional);
-    egadrv_instance* instance = nullptr;
-    EXPECT_EQ(egadrv_open_callbacks(&callbacks, &instance), EGADRV_OK);
+    egadrv::Instance instance(callbacks);
     egadrv_script* script = nullptr;
     EXPECT_EQ(egadrv_script_parse(text.data(), text.size(), name.c_str(), &script, nullptr), EGADRV_OK);
     // Both texts go to one string: the model's runner writes its messages
     // after its lines, and so the library hands them on.
     Outcome run;
     std::string all;
-    run.status = egadrv_script_run(instance, script, Append, Append, &all);
+    run.status = egadrv_script_run(instance.get(), script, Append, Append, &all);
     egadrv_script_free(script);
-    egadrv_close(instance);
     run.lines = all;
     run.pixels = script::ScreenPixels(adapter.machine.ega);
     run.events = std::move(adapter.events);
