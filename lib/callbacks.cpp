@@ -238,12 +238,15 @@ std::unique_ptr<script::Session> MakeCallbacksSession(egadrv_instance* instance)
 }
 
 void ReadHost(const egadrv_instance* instance, Far at, uint8_t* bytes, size_t size) {
-    const Blocks blocks = {const_cast<egadrv_instance*>(instance)->host.hostSegment(),
-                           instance->machine->callbacks.host_segment};
+    host::Host& model = const_cast<egadrv_instance*>(instance)->host;
+    const Blocks blocks = {model.hostSegment(), instance->machine->callbacks.host_segment};
     for (size_t i = 0; i < size; ++i) {
         const uint32_t linear = at.linear() + static_cast<uint32_t>(i);
-        const Far from = blocks.Moved({static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15)});
-        ReadEmbedder(instance->machine->callbacks, from, bytes + i, 1);
+        const Far from = {static_cast<uint16_t>(linear >> 4), static_cast<uint16_t>(linear & 15)};
+        if (blocks.Holds(from))
+            bytes[i] = model.ReadByte(from);
+        else
+            ReadEmbedder(instance->machine->callbacks, from, bytes + i, 1);
     }
 }
 

@@ -49,8 +49,9 @@ std::unique_ptr<host::Binding> MakeCallbacksBinding(copy::Machine& machine);
 // A script's session on an instance on callbacks.
 std::unique_ptr<script::Session> MakeCallbacksSession(egadrv_instance* instance);
 
-// `size` bytes of an instance on callbacks from `at` on, from the embedder's
-// memory: the host's block where the embedder keeps it.
+// `size` bytes of an instance on callbacks from `at` on: the host's block
+// from the library's model, which holds what the calls wrote back, the rest
+// from the embedder's memory.
 void ReadHost(const egadrv_instance* instance, host::Far at, uint8_t* bytes, size_t size);
 
 // The status and the detail of a fault found before the call.

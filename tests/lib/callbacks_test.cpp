@@ -7,6 +7,7 @@
 // forms, an indexed output) or leaves them to the library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -219,6 +220,34 @@ TEST(Callbacks, a_table_that_lacks_what_the_driver_needs_is_refused) {
         EXPECT_EQ(instance, nullptr) << "case " << k;
     }
     EXPECT_EQ(egadrv_open_callbacks(nullptr, nullptr), EGADRV_ERROR_ARGUMENT);
+}
+
+// What the library reads for the host: the output windows written back, the
+// capture image in the ScratchBuffer of the embedder's memory, data placed
+// for a call; the same bytes as the model's.
+TEST(Callbacks, host_memory_reads_as_on_the_model) {
+    Adapter adapter;
+    const egadrv_machine_callbacks callbacks = adapter.Callbacks(false);
+    egadrv::Instance ours(callbacks), model;
+    std::vector<std::vector<uint8_t>> read;
+    for (egadrv::Instance* d : {&ours, &model}) {
+        d->Load();
+        d->Check(egadrv_OpenGraphics(d->get(), nullptr, 1, nullptr, nullptr));
+        d->Check(egadrv_SetClipWindow(d->get(), 0, 0, 639, 199));
+        d->Check(egadrv_SetColour(d->get(), 15));
+        d->Check(egadrv_DrawOval(d->get(), 100, 50, 60, 30, 1));
+        egadrv_capture_record record{};
+        d->Check(egadrv_CaptureScanlines(d->get(), 20, 60, &record));
+        std::vector<uint8_t> bytes(record.bytes_per_row * 60u + 6);
+        d->Check(egadrv_host_read(d->get(), {record.segment, record.offset}, bytes.data(), bytes.size() - 6));
+        egadrv_far at{};
+        d->Check(egadrv_host_place(d->get(), "placed", 6, &at));
+        d->Check(egadrv_host_read(d->get(), at, bytes.data() + bytes.size() - 6, 6));
+        read.push_back(bytes);
+    }
+    EXPECT_NE(std::count(read[1].begin(), read[1].end() - 6, 0), static_cast<long>(read[1].size() - 6)) << "no disc";
+    EXPECT_TRUE(read[0] == read[1]) << "the callbacks instance read other bytes than the model";
+    EXPECT_EQ(std::string(read[0].end() - 6, read[0].end()), "placed");
 }
 
 // The screen is the embedder's; a script that asks for a pixel of a machine
