@@ -3,6 +3,8 @@
 // the operation table's names and the screen.
 #include "egadrv/egadrv.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -75,10 +77,14 @@ const char* egadrv_version(void) { return EGADRV_VERSION; }
 
 egadrv_status egadrv_open(egadrv_instance** instance) { return Open(instance); }
 
+// An older embedder's table is read up to its size, the entries after it
+// null; the first version's ends with `pixel`.
 egadrv_status egadrv_open_callbacks(const egadrv_machine_callbacks* machine, egadrv_instance** instance) {
+    constexpr size_t firstSize = offsetof(egadrv_machine_callbacks, pixel) + sizeof machine->pixel;
     if (instance != nullptr) *instance = nullptr;
-    if (machine == nullptr || machine->size < sizeof(egadrv_machine_callbacks)) return EGADRV_ERROR_ARGUMENT;
-    const egadrv_machine_callbacks& c = *machine;
+    if (machine == nullptr || machine->size < firstSize) return EGADRV_ERROR_ARGUMENT;
+    egadrv_machine_callbacks c{};
+    std::memcpy(&c, machine, std::min(machine->size, sizeof c));
     if (!c.out || !c.video_read || !c.video_write || !c.far_read || !c.far_write || !c.int10 || !c.int21)
         return EGADRV_ERROR_ARGUMENT;
     return Open(instance, c);

@@ -28,8 +28,10 @@
  * library is libegadrv.so.EGADRV_VERSION_MAJOR. Within a major version the ABI
  * only grows: functions, status values and #defines are added, never removed
  * or changed, and no struct here changes its size or layout (a new field comes
- * in a new struct with new functions). Anything else raises the major version
- * and with it the soname. */
+ * in a new struct with new functions), but for the one the embedder fills for
+ * the library, egadrv_machine_callbacks, which grows at its end and is read up
+ * to the size it says it has. Anything else raises the major version and with
+ * it the soname. */
 #ifndef EGADRV_H
 #define EGADRV_H
 

@@ -197,7 +197,7 @@ TEST(Callbacks, every_example_script_draws_prints_and_reaches_the_bus_as_on_the_
 namespace {
 
 // A table without a callback the library cannot make from the others, or
-// of a size from no version, opens nothing.
+// shorter than the first version's, opens nothing.
 TEST(Callbacks, a_table_that_lacks_what_the_driver_needs_is_refused) {
     Adapter adapter;
     using Leave = void (*)(egadrv_machine_callbacks&);
@@ -220,6 +220,17 @@ TEST(Callbacks, a_table_that_lacks_what_the_driver_needs_is_refused) {
         EXPECT_EQ(instance, nullptr) << "case " << k;
     }
     EXPECT_EQ(egadrv_open_callbacks(nullptr, nullptr), EGADRV_ERROR_ARGUMENT);
+
+    // A later version's table, longer at its end, opens: what this version
+    // knows of it is all it reads.
+    struct Later {
+        egadrv_machine_callbacks known;
+        void (*unknown[4])();
+    } later = {adapter.Callbacks(false), {}};
+    later.known.size = sizeof later;
+    egadrv_instance* instance = nullptr;
+    EXPECT_EQ(egadrv_open_callbacks(&later.known, &instance), EGADRV_OK);
+    egadrv_close(instance);
 }
 
 // What the library reads for the host: the output windows written back, the
