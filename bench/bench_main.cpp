@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
     bench::RegisterFamilies();
     bench::RegisterLimits();
+    bench::RegisterCallbacks();
     benchmark::RunSpecifiedBenchmarks();
-    std::vector<bench::Section> sections = {bench::CairoSection(), bench::FloorSection(), bench::LimitSection()};
+    std::vector<bench::Section> sections = {bench::CairoSection(), bench::FloorSection(), bench::LimitSection(),
+                                            bench::CallbacksSection()};
     try {
         if (runs > 0) sections.push_back(bench::WholeProcessSection(runs, EGADRV_TOOL));
     } catch (const std::exception& e) {

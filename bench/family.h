@@ -158,6 +158,11 @@ void RegisterFamilies();
 // (limits.cpp): the driver's time over each limit's, paired the same way.
 void RegisterLimits();
 
+// Registers "callbacks/NAME" for the lines, rectangles and screen-fill
+// pictures through the library (callbacks_bench.cpp): an instance on the
+// callback binding over a plain memory, one on the built-in model.
+void RegisterCallbacks();
+
 // Draws every family's first `shapes` shapes once on fresh screens, writes
 // DIR/NAME-egadrv.png and DIR/NAME-cairo-N.png for cairo's N-th way and prints
 // the pixels lit in each and the pixels that differ. Returns 0, or 1 when a

@@ -36,5 +36,6 @@ void PrintTable(std::span<const Section> sections);
 Section CairoSection();
 Section FloorSection();
 Section LimitSection();
+Section CallbacksSection();  // callbacks_bench.cpp
 
 }  // namespace bench

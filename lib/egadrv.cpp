@@ -3,6 +3,8 @@
 // the operation table's names and the screen.
 #include "egadrv/egadrv.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -47,6 +49,21 @@ egadrv_status CheckScreen(const egadrv_instance* instance, const void* buffer, s
     return CheckBuffer(buffer, size, need);
 }
 
+// A new instance made of `arguments`, into *instance.
+template <typename... Arguments>
+egadrv_status Open(egadrv_instance** instance, const Arguments&... arguments) {
+    if (instance == nullptr) return EGADRV_ERROR_ARGUMENT;
+    *instance = nullptr;
+    try {
+        *instance = new egadrv_instance(arguments...);
+    } catch (const std::bad_alloc&) {
+        return EGADRV_ERROR_NO_MEMORY;
+    } catch (...) {
+        return EGADRV_ERROR_CALL;
+    }
+    return EGADRV_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -58,17 +75,19 @@ const char* egadrv_strerror(egadrv_status status) {
 
 const char* egadrv_version(void) { return EGADRV_VERSION; }
 
-egadrv_status egadrv_open(egadrv_instance** instance) {
-    if (instance == nullptr) return EGADRV_ERROR_ARGUMENT;
-    *instance = nullptr;
-    try {
-        *instance = new egadrv_instance;
-    } catch (const std::bad_alloc&) {
-        return EGADRV_ERROR_NO_MEMORY;
-    } catch (...) {
-        return EGADRV_ERROR_CALL;
-    }
-    return EGADRV_OK;
+egadrv_status egadrv_open(egadrv_instance** instance) { return Open(instance); }
+
+// An older embedder's table is read up to its size, the entries after it
+// null; the first version's ends with `pixel`.
+egadrv_status egadrv_open_callbacks(const egadrv_machine_callbacks* machine, egadrv_instance** instance) {
+    constexpr size_t firstSize = offsetof(egadrv_machine_callbacks, pixel) + sizeof machine->pixel;
+    if (instance != nullptr) *instance = nullptr;
+    if (machine == nullptr || machine->size < firstSize) return EGADRV_ERROR_ARGUMENT;
+    egadrv_machine_callbacks c{};
+    std::memcpy(&c, machine, std::min(machine->size, sizeof c));
+    if (!c.out || !c.video_read || !c.video_write || !c.far_read || !c.far_write || !c.int10 || !c.int21)
+        return EGADRV_ERROR_ARGUMENT;
+    return Open(instance, c);
 }
 
 void egadrv_close(egadrv_instance* instance) { delete instance; }
@@ -133,6 +152,10 @@ egadrv_status egadrv_host_read(const egadrv_instance* instance, egadrv_far at, v
     if (instance == nullptr || CheckBuffer(bytes, size, size) != EGADRV_OK) return EGADRV_ERROR_ARGUMENT;
     const uint32_t first = host::Far{at.segment, at.offset}.linear();
     if (first + size > pc::Memory::size) return EGADRV_ERROR_ARGUMENT;
+    if (instance->binding == EGADRV_BINDING_CALLBACKS) {
+        lib::ReadHost(instance, {at.segment, at.offset}, static_cast<uint8_t*>(bytes), size);
+        return EGADRV_OK;
+    }
     auto* out = static_cast<uint8_t*>(bytes);
     for (uint32_t i = 0; i < size; ++i) {
         const uint32_t linear = first + i;

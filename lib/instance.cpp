@@ -13,7 +13,8 @@ namespace {
 
 class InstanceBinding;
 
-// Who holds the driver's record now, and the turns of the calls that use it.
+// The turns of the calls that use the driver's records, and who holds the
+// model copy's record now.
 std::mutex turns;
 InstanceBinding* holder = nullptr;
 
@@ -49,7 +50,7 @@ class InstanceBinding : public host::Binding {
     // The driver's record and its door this instance's while the lock returned
     // is held: the last holder's record is kept for its next turn.
     std::unique_lock<std::mutex> Enter(pc::Machine& machine) {
-        std::unique_lock lock(turns);
+        auto lock = TakeTurn();
         if (holder != this) {
             if (holder != nullptr) holder->record_ = egadrv::state;
             egadrv::state = record_;
@@ -65,6 +66,8 @@ class InstanceBinding : public host::Binding {
 };
 
 }  // namespace
+
+std::unique_lock<std::mutex> TakeTurn() { return std::unique_lock(turns); }
 
 egadrv_status Fail(egadrv_instance* instance, egadrv_status status, std::string detail) {
     if (instance != nullptr) instance->detail = std::move(detail);
@@ -97,3 +100,8 @@ egadrv_status Checked(egadrv_instance* instance, egadrv_status status) {
 }  // namespace lib
 
 egadrv_instance::egadrv_instance() : host(std::make_unique<lib::InstanceBinding>()) {}
+
+egadrv_instance::egadrv_instance(const egadrv_machine_callbacks& callbacks)
+    : binding(EGADRV_BINDING_CALLBACKS),
+      machine(std::make_unique<lib::copy::Machine>(lib::copy::Machine{callbacks, {}})),
+      host(lib::MakeCallbacksBinding(*machine)) {}

@@ -1,5 +1,8 @@
 // An instance of the library: a host on its own PC model, whose driver calls
-// go through a binding that gives the instance a driver record of its own.
+// go through a binding that gives the instance a driver record of its own:
+// the driver's copy over that model, or its copy over the embedder's
+// callbacks (lib/callbacks.cpp), whose host keeps its block in the model's
+// memory and hands each call's part of it to the embedder.
 //
 // The driver keeps its state in one static record (egadrv::state), as a
 // driver does on a PC. Each instance keeps a copy; the binding makes the
@@ -9,24 +12,47 @@
 // live on different threads. An instance that draws alone pays nothing.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "egadrv/egadrv.h"
 #include "host/host.h"
+#include "lib/callbacks_copy.h"
 
-// The binding of this version is the model. One over the embedder's
-// callbacks would be a host::Binding of its own beside the model's; what
-// needs the model (the screen's forms) asks `binding` first.
+namespace script {
+class Session;
+}
+
+// What needs the model (the screen's forms) asks `binding` first.
 struct egadrv_instance {
     egadrv_instance();
+    // On the embedder's machine: `machine` is the table the instance's
+    // binding calls.
+    explicit egadrv_instance(const egadrv_machine_callbacks& callbacks);
 
     egadrv_binding binding = EGADRV_BINDING_MODEL;
+    std::unique_ptr<lib::copy::Machine> machine;  // callbacks alone; outlives `host`
     host::Host host;
     bool loaded = false;  // the last load left the interface number
     std::string detail;   // egadrv_error_detail
 };
 
 namespace lib {
+
+// The turns of the calls that enter either copy of the driver.
+std::unique_lock<std::mutex> TakeTurn();
+
+// The binding of an instance on callbacks (lib/callbacks.cpp).
+std::unique_ptr<host::Binding> MakeCallbacksBinding(copy::Machine& machine);
+
+// A script's session on an instance on callbacks.
+std::unique_ptr<script::Session> MakeCallbacksSession(egadrv_instance* instance);
+
+// `size` bytes of an instance on callbacks from `at` on: the host's block
+// from the library's model, which holds what the calls wrote back, the rest
+// from the embedder's memory.
+void ReadHost(const egadrv_instance* instance, host::Far at, uint8_t* bytes, size_t size);
 
 // The status and the detail of a fault found before the call.
 egadrv_status Fail(egadrv_instance* instance, egadrv_status status, std::string detail);

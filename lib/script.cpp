@@ -57,7 +57,9 @@ egadrv_status egadrv_script_run(egadrv_instance* instance, const egadrv_script* 
     if (instance == nullptr || script == nullptr) return EGADRV_ERROR_ARGUMENT;
     std::ostringstream lines, messages;
     const egadrv_status status = lib::Guarded(instance, [&] {
-        const int code = script::RunScript(script->parsed, instance->host, lines, messages);
+        const int code = instance->binding == EGADRV_BINDING_CALLBACKS
+                             ? script::RunScript(script->parsed, *lib::MakeCallbacksSession(instance), lines, messages)
+                             : script::RunScript(script->parsed, instance->host, lines, messages);
         instance->loaded = instance->host.loadRecord().interfaceNumber == EGADRV_INTERFACE_NUMBER;
         switch (code) {
         case script::exitOk: return EGADRV_OK;

@@ -6,9 +6,12 @@
 // line, in door.cpp.
 #pragma once
 
+#include "driver/single_calls.h"
+
 namespace door {
 
-struct Binding {
+// A row, a stretch, a walk and a far block are the single calls.
+struct Binding : SingleCalls<Binding> {
     [[gnu::always_inline]] static void Out(uint16_t port, uint8_t value) {
         asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
     }
@@ -44,24 +47,6 @@ struct Binding {
             : [mask] "d"(mask)
             : "ax");
     }
-    // A row of one byte is one mask write; a longer one its first byte, a
-    // run of whole bytes and its last byte.
-    static void MaskRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
-        const uint16_t after = static_cast<uint16_t>((x2 >> 3) - (x1 >> 3));  // bytes after the first
-        const uint8_t first = static_cast<uint8_t>(0xFF >> (x1 & 7));
-        const uint8_t last = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-        do {
-            if (after == 0) {
-                MaskWrite(offset, static_cast<uint8_t>((first & last) ^ flip));
-            } else {
-                MaskWrite(offset, static_cast<uint8_t>(first ^ flip));
-                MaskRun(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(0xFF ^ flip),
-                        static_cast<uint16_t>(after - 1));
-                MaskWrite(static_cast<uint16_t>(offset + after), static_cast<uint8_t>(last ^ flip));
-            }
-            offset = static_cast<uint16_t>(offset + 80);
-        } while (--rows != 0);
-    }
     // Each far byte comes into AL beside the one before it in AH, and AX
     // shifted right by the shift (CL) is the mask; the shifted row's last
     // write takes a byte of 0 after the row.
@@ -93,43 +78,11 @@ struct Binding {
             : "c"(uint16_t{shift})
             : "cc", "memory");
     }
-    // Nothing but the single calls.
-    struct MaskWrites {
-        [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrite(offset, mask); }
-    };
-    template <typename Walk>
-    [[gnu::always_inline]] static void PixelWalk(uint16_t, uint16_t, const Walk& walk) {
-        MaskWrites writes;
-        walk(writes);
-    }
-    static void VideoFarCopy(bool toFar, uint16_t offset, uint16_t width, uint16_t rows, uint16_t segment,
-                             uint16_t& at) {
-        for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + 80)) {
-            for (uint16_t j = 0; j < width; ++j, ++at) {
-                uint16_t video = static_cast<uint16_t>(offset + j);
-                if (toFar)
-                    FarWriteByte(segment, at, VideoRead(video));
-                else
-                    VideoWrite(video, FarReadByte(segment, at));
-            }
-        }
-    }
-
     static uint8_t FarReadByte(uint16_t segment, uint16_t offset);
     static uint16_t FarReadWord(uint16_t segment, uint16_t offset);
     static void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);
     static void FarWriteWord(uint16_t segment, uint16_t offset, uint16_t value);
     static void FarFillPairs(uint16_t segment, uint16_t offset, uint16_t first, uint16_t second, uint16_t count);
-    class FarWords {
-      public:
-        FarWords(uint16_t segment, uint16_t offset, uint16_t) : segment_(segment), offset_(offset) {}
-        uint16_t Read(uint16_t at) const { return FarReadWord(segment_, static_cast<uint16_t>(offset_ + at)); }
-        void Write(uint16_t at, uint16_t value) { FarWriteWord(segment_, static_cast<uint16_t>(offset_ + at), value); }
-
-      private:
-        uint16_t segment_, offset_;
-    };
-
     static void VideoInterrupt(Regs& regs);
     static void DosInterrupt(Regs& regs);
     static void DosPrint(const char* text);

@@ -1,7 +1,8 @@
 /* egadrv: the EGA display driver of a drawing program, as a library.
  *
- * An instance is the driver with a record of its own, bound to a machine. The
- * one binding so far is the built-in PC model (egadrv_open): an EGA in mode
+ * An instance is the driver with a record of its own, bound to a machine:
+ * the embedder's through a table of callbacks (egadrv_open_callbacks), or
+ * the built-in PC model (egadrv_open): an EGA in mode
  * 0x0E, BIOS video, DOS memory and the host's own memory, whose screen the
  * embedder reads as four planes, as 640 x 200 colour indexes or as RGBA in the
  * adapter's default palette, in the 640 x 200 form or as a 4:3 monitor shows
@@ -27,8 +28,10 @@
  * library is libegadrv.so.EGADRV_VERSION_MAJOR. Within a major version the ABI
  * only grows: functions, status values and #defines are added, never removed
  * or changed, and no struct here changes its size or layout (a new field comes
- * in a new struct with new functions). Anything else raises the major version
- * and with it the soname. */
+ * in a new struct with new functions), but for the one the embedder fills for
+ * the library, egadrv_machine_callbacks, which grows at its end and is read up
+ * to the size it says it has. Anything else raises the major version and with
+ * it the soname. */
 #ifndef EGADRV_H
 #define EGADRV_H
 
@@ -72,14 +75,77 @@ EGADRV_API const char* egadrv_version(void);
 /* An instance: the driver, its record and its machine. */
 typedef struct egadrv_instance egadrv_instance;
 
-/* What an instance is bound to. EGADRV_BINDING_CALLBACKS (the embedder's
- * memory, ports and interrupts as a table of callbacks) will come with a
- * function of its own to open one; every other function takes either. */
+/* What an instance is bound to: the built-in PC model (egadrv_open), or the
+ * embedder's machine through a table of callbacks (egadrv_open_callbacks);
+ * every other function takes either. */
 typedef enum egadrv_binding { EGADRV_BINDING_MODEL = 1, EGADRV_BINDING_CALLBACKS = 2 } egadrv_binding;
 
 /* A fresh instance on the built-in PC model: the driver placed in its DOS
  * block with its record at its initial values, not loaded yet. */
 EGADRV_API egadrv_status egadrv_open(egadrv_instance** instance);
+
+/* The registers of an int 10h or int 21h call: what goes in, and what the
+ * handler leaves. DS is the driver's load segment; `carry` is DOS's failure
+ * flag, for the handler to set. */
+typedef struct egadrv_regs {
+    uint16_t ax, bx, cx, dx, es, ds;
+    uint8_t carry;
+} egadrv_regs;
+
+/* The embedder's machine: video memory at segment 0xA000 with the adapter's
+ * ports, far memory of the 1 MiB address space, BIOS video and DOS. Every
+ * callback gets `user`. Those marked optional may be NULL: the library then
+ * makes the same bus traffic from the others. `size` is the size of the
+ * table the embedder was built with, sizeof(egadrv_machine_callbacks), so
+ * that the table can grow at its end; entries past `size` count as NULL.
+ *
+ * The host's block is the library's: it places each call's strings, point
+ * lists, bitmaps, output windows and the LoadRecord in the 64 KiB from
+ * `host_segment`:0 on, through far_write (or far_write_block), before the
+ * call, and reads the outputs back through far_read after it. The embedder
+ * keeps those 64 KiB for it. The driver's own block, of
+ * EGADRV_DRIVER_PARAGRAPHS from `load_segment` on, holds nothing the driver
+ * reads (its code and data are the library's), but the load routine resizes
+ * it through int 21h function 4Ah. */
+#define EGADRV_DRIVER_PARAGRAPHS 0x07BF
+typedef struct egadrv_machine_callbacks {
+    size_t size;
+    void* user;
+    uint16_t load_segment;
+    uint16_t host_segment;
+    /* A port output. out_indexed (optional): the index to index_port, then
+     * the value to index_port + 1. */
+    void (*out)(void* user, uint16_t port, uint8_t value);
+    void (*out_indexed)(void* user, uint16_t index_port, uint8_t index, uint8_t value);
+    /* A byte of video memory at 0xA000:offset; a read loads the latches. */
+    uint8_t (*video_read)(void* user, uint16_t offset);
+    void (*video_write)(void* user, uint16_t offset, uint8_t value);
+    /* Optional: `count` mask writes of `mask` at offset, offset + 1, ...:
+     * each a video_read of the byte, then a video_write of the mask to it. */
+    void (*mask_run)(void* user, uint16_t offset, uint8_t mask, uint16_t count);
+    /* A byte of memory at segment:offset. The block forms (optional): `count`
+     * bytes from segment:offset on, inside the segment. */
+    uint8_t (*far_read)(void* user, uint16_t segment, uint16_t offset);
+    void (*far_write)(void* user, uint16_t segment, uint16_t offset, uint8_t value);
+    void (*far_read_block)(void* user, uint16_t segment, uint16_t offset, uint8_t* bytes, uint16_t count);
+    void (*far_write_block)(void* user, uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count);
+    /* int 10h; int 21h, every function but 09h (48h, 49h and 4Ah). */
+    void (*int10)(void* user, egadrv_regs* regs);
+    void (*int21)(void* user, egadrv_regs* regs);
+    /* Optional: int 21h function 09h. The text lies in the library, not in
+     * the embedder's memory: it comes as bytes, without its '$'. */
+    void (*print)(void* user, const char* text, size_t length);
+    /* Optional: device pixel (x, y)'s value 0..15, for a script's `expect
+     * pixel`; without it such a statement fails the run. */
+    int (*pixel)(void* user, int x, int y);
+} egadrv_machine_callbacks;
+
+/* A fresh instance on the embedder's machine, not loaded yet. The table is
+ * copied; `user` and what it points to must outlive the instance.
+ * EGADRV_ERROR_ARGUMENT when a callback that is not optional is NULL or
+ * `size` is smaller than the first version's table. */
+EGADRV_API egadrv_status egadrv_open_callbacks(const egadrv_machine_callbacks* machine,
+                                               egadrv_instance** instance);
 /* Frees the instance; NULL is nothing to do. */
 EGADRV_API void egadrv_close(egadrv_instance* instance);
 EGADRV_API egadrv_binding egadrv_binding_of(const egadrv_instance* instance);
@@ -160,7 +226,8 @@ EGADRV_API int egadrv_slot_by_name(const char* name);
 EGADRV_API const char* egadrv_operation_name(unsigned slot);
 EGADRV_API unsigned egadrv_operation_words(unsigned slot);
 
-/* The screen of the model. Planes: plane 0 first, each 80 bytes a row for 200
+/* The screen of the model (EGADRV_ERROR_BINDING for an instance on
+ * callbacks, whose screen is the embedder's). Planes: plane 0 first, each 80 bytes a row for 200
  * rows, bit 7 the leftmost pixel. Indexes: a byte a pixel, 0 to 15, row 0
  * first. RGBA: four bytes a pixel in the EGA's default palette, alpha 255, 200
  * rows or, with `aspect` not 0, the 480 of a 4:3 monitor, each taking the

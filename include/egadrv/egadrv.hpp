@@ -25,6 +25,8 @@ struct Error : std::runtime_error {
 class Instance {
   public:
     Instance() { Check(egadrv_open(&handle_)); }
+    // On the embedder's machine (egadrv_open_callbacks).
+    explicit Instance(const egadrv_machine_callbacks& machine) { Check(egadrv_open_callbacks(&machine, &handle_)); }
     Instance(Instance&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
     Instance& operator=(Instance&& other) noexcept {
         std::swap(handle_, other.handle_);
