@@ -9,7 +9,10 @@
  * the last pointer, `result`, which may be NULL too.
  *
  * Strings are NUL-terminated; the counted string of DrawText and its kin holds
- * at most the first 255 bytes. `points` holds `count` points, and at least
+ * at most the first 255 bytes. A counted string that holds a NUL, or a
+ * special symbol (an empty string with the symbol's byte after it, which the
+ * driver reads past the count), is placed by the caller with
+ * egadrv_host_place and drawn through egadrv_call (egadrv.h). `points` holds `count` points, and at least
  * one: the driver always reads the first. `bitmap` is `bitmap_bytes` long.
  *
  * Each returns EGADRV_OK, or the status of what went wrong (egadrv.h). */
