@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw bench clean
+.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw bench playground web clean
 
 all: build
 
@@ -73,6 +73,22 @@ bench: setup
 build-release: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
+
+# The playground: the library compiled to WebAssembly by Debian's emcc into
+# build/web-build/, the page in build/web/ (`make web` builds it alone), then
+# served on 127.0.0.1. Debian's emcc finds its acorn only through NODE_PATH
+# when Node is not Debian's own.
+WEB := $(BUILD)/web
+PORT := 8640
+export NODE_PATH := $(NODE_PATH):/usr/share/nodejs
+web: setup
+	@emcmake cmake -S . -B $(BUILD)/web-build -DEGADRV_LIBRARY_ONLY=ON -DCMAKE_BUILD_TYPE=Release \
+		"-DCMAKE_CXX_FLAGS=-fexceptions -include $(abspath web/libcxx14.h)" -DEGADRV_WEB_DIR=$(abspath $(WEB)) >/dev/null
+	@cmake --build $(BUILD)/web-build -j $(JOBS)
+
+playground: web
+	@echo "playground: http://127.0.0.1:$(PORT)/ (Ctrl+C ends it)"
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz
