@@ -76,19 +76,14 @@ build-release: setup
 
 # The playground: the library compiled to WebAssembly by Debian's emcc into
 # build/web-build/, the page in build/web/ (`make web` builds it alone), then
-# served on 127.0.0.1. Debian's emcc finds its acorn only through NODE_PATH
-# when Node is not Debian's own.
-WEB := $(BUILD)/web
+# served on 127.0.0.1.
 PORT := 8640
-export NODE_PATH := $(NODE_PATH):/usr/share/nodejs
 web: setup
-	@emcmake cmake -S . -B $(BUILD)/web-build -DEGADRV_LIBRARY_ONLY=ON -DCMAKE_BUILD_TYPE=Release \
-		"-DCMAKE_CXX_FLAGS=-fexceptions -include $(abspath web/libcxx14.h)" -DEGADRV_WEB_DIR=$(abspath $(WEB)) >/dev/null
-	@cmake --build $(BUILD)/web-build -j $(JOBS)
+	@scripts/web-build $(BUILD) $(JOBS)
 
 playground: web
 	@echo "playground: http://127.0.0.1:$(PORT)/ (Ctrl+C ends it)"
-	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB)
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(BUILD)/web
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz

@@ -84,7 +84,15 @@ function setScript(text) {
     request(-1);
 }
 
-script.addEventListener("input", () => { frame = null; placeMark(); check(); });
+// An edit that parses shows its effect on the frame at once: the same call,
+// or every call when the frame had them all.
+let editTimer = 0;
+script.addEventListener("input", () => {
+    $("link").textContent = "";
+    check();
+    clearTimeout(editTimer);
+    if (!parseError) editTimer = setTimeout(() => request(frame && frame.k < frame.calls ? frame.k : -1), 150);
+});
 script.addEventListener("scroll", () => { gutter.scrollTop = script.scrollTop; placeMark(); });
 script.addEventListener("keydown", (e) => {
     if (e.key === "Enter" && e.ctrlKey) { e.preventDefault(); request(-1); }
@@ -94,6 +102,7 @@ script.addEventListener("keydown", (e) => {
 
 // Asks the worker for the frame after call k (-1: every call).
 function request(k, text = script.value, pointer = false) {
+    if (!pointer) clearTimeout(editTimer);
     const message = { id: ++asked, text, k };
     if (pointer) pointerIds.add(message.id);
     else wanted = message.id;
@@ -131,16 +140,28 @@ function showFrame() {
     $("position").textContent = `call ${frame.k} of ${frame.calls}` + (frame.line ? `, line ${frame.line}` : "") +
         ` (${frame.milliseconds.toFixed(0)} ms)`;
     $("position").dataset.k = frame.k;
-    $("call").textContent = `${frame.statusText}` + (frame.k ? "" : " (before the first call)");
+    $("position").dataset.calls = frame.calls;
+    const callText = frame.line ? script.value.split("\n")[frame.line - 1].trim() : "";
+    $("call").textContent = frame.k ? `call ${frame.k}, line ${frame.line}: ${callText}: ${frame.statusText}`
+                                    : `before the first call: ${frame.statusText}`;
     $("result").textContent = frame.callLines || "(prints nothing)";
     $("messages").textContent = frame.messages;
     const rows = [];
     for (let i = 0; i < 16; ++i)
         if (frame.counters[i]) rows.push(`<tr><th>${counterNames[i]}</th><td>${frame.counters[i]}</td></tr>`);
     $("counters").innerHTML = rows.length ? rows.join("") : "<tr><td>no bus traffic</td></tr>";
+    scrollToLine(frame.line);
     placeMark();
     drawGutter(frame.line, parseError ? parseError.line : 0);
     document.body.dataset.frame = frame.id;
+}
+
+// Keeps the frame's call in sight, a third of the way down when it was not.
+function scrollToLine(line) {
+    if (!line) return;
+    const top = (line - 1) * lineHeight;
+    if (top < script.scrollTop || top > script.scrollTop + script.clientHeight - 2 * lineHeight)
+        script.scrollTop = Math.max(0, top - script.clientHeight / 3);
 }
 
 function draw(shown) {
