@@ -143,8 +143,10 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* text, int length, int k) {
     if (!Parse(whole, parsed)) return -1;
     const int calls = static_cast<int>(parsed.callLines.size());
     if (k > calls || k < 0) k = calls;
-    RunText(k == calls ? whole : FirstLines(whole, parsed.callLines[k - 1]), frame.now);
-    RunText(k == 0 ? std::string_view() : FirstLines(whole, parsed.callLines[k - 1] - 1), frame.before);
+    // Cut after call k, and before it (frame 0: before the first call).
+    const auto before = [&](int call) { return FirstLines(whole, parsed.callLines[call - 1] - 1); };
+    RunText(k == calls ? whole : k == 0 ? before(1) : FirstLines(whole, parsed.callLines[k - 1]), frame.now);
+    RunText(k == 0 ? std::string_view() : before(k), frame.before);
     frame.callLines = frame.now.lines.substr(std::min(frame.before.lines.size(), frame.now.lines.size()));
     Difference(frame.now.counters, frame.before.counters, frame.callCounters);
     frame.status = egadrv_strerror(frame.now.status);

@@ -100,10 +100,11 @@ script.addEventListener("keydown", (e) => {
 
 // ---- Frames -------------------------------------------------------------------
 
-// Asks the worker for the frame after call k (-1: every call).
+// Asks the worker for the frame after call k (-1: every call); `pointer`, the
+// logical place of the driver's pointer, asks for a picture over the frame.
 function request(k, text = script.value, pointer = false) {
     if (!pointer) clearTimeout(editTimer);
-    const message = { id: ++asked, text, k };
+    const message = { id: ++asked, text, k, place: pointer };
     if (pointer) pointerIds.add(message.id);
     else wanted = message.id;
     if (busy) pending[pointer ? "pointer" : "frame"] = message;
@@ -175,6 +176,7 @@ $("run").onclick = () => request(-1);
 $("step").onclick = () => request(frame ? frame.k + 1 : 1);
 $("back").onclick = () => request(frame ? Math.max(frame.k - 1, 0) : 0);
 $("view").onchange = () => frame && draw(frame);
+$("pointer").onchange = () => { pointerAt = null; if (frame) draw(frame); };
 
 // ---- The screen under the mouse -----------------------------------------------
 
@@ -198,7 +200,7 @@ canvas.addEventListener("mousemove", (event) => {
     $("under").textContent = `device (${x}, ${y})  logical (${lx}, ${ly})  pixel ${value}`;
     if ($("pointer").checked && (!pointerAt || pointerAt.x !== lx || pointerAt.y !== ly)) {
         pointerAt = { x: lx, y: ly };
-        request(-1, textUpTo(frame.line) + `\nPlaceCursor 1 ${lx} ${ly}\n`, true);
+        request(-1, textUpTo(frame.line) + `\nPlaceCursor 1 ${lx} ${ly}\n`, `${lx} ${ly}`);
     }
 });
 
@@ -217,7 +219,10 @@ function textUpTo(line) {
 // A frame with the driver's pointer is drawn but leaves the frame shown as it is.
 function pointerFrame(answer) {
     if (!pointerIds.delete(answer.id)) return false;
-    if (frame && $("pointer").checked) draw(answer);
+    if (frame && $("pointer").checked) {
+        draw(answer);
+        document.body.dataset.pointer = answer.place;
+    }
     return true;
 }
 

@@ -32,10 +32,11 @@ function run(m, text, k) {
 
 onmessage = async (event) => {
     const m = await ready;
-    const { id, text, k } = event.data;
+    const { id, text, k, place } = event.data;
     const started = performance.now();
     const frame = run(m, text, k);
     frame.id = id;
+    frame.place = place;
     frame.milliseconds = performance.now() - started;
     postMessage(frame, frame.parsed ? [frame.indexes.buffer, frame.rgba.buffer, frame.aspect.buffer] : []);
 };

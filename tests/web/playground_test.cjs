@@ -174,13 +174,36 @@ async function stepping(page) {
     const queries = "OpenGraphics 1\nGetScale\nSetColour 7\nGetColour\n";
     await setText(page, queries);
     frame = await click(page, "#run");
+    const lines = queries.split("\n");
+    const printed = (calls) => native(lines.slice(0, calls).join("\n") + "\n").stdout;
     for (let k = 4; k >= 1; --k) {
-        const lines = queries.split("\n");
-        const own = native(lines.slice(0, k).join("\n") + "\n").stdout.slice(native(lines.slice(0, k - 1).join("\n")).stdout.length);
+        const own = printed(k).slice(printed(k - 1).length);
         check(frame.k === k && frame.result === (own || "(prints nothing)"),
               `call ${k}'s result is egadrv run's: ${JSON.stringify(frame.result)}`);
-        if (k > 1) frame = await click(page, "#back");
+        frame = await click(page, "#back");
     }
+    check(frame.k === 0 && firstDifference(await canvasPixels(page), native("").pixels) === null,
+          "Back from the first call shows the screen before it");
+}
+
+// The driver's own pointer over the frame: the script with PlaceCursor at the
+// logical place under the mouse.
+async function driverPointer(page) {
+    await choosePreset(page, "shapes");
+    const text = fs.readFileSync(path.join(examplesDir, "shapes.calls"), "utf8");
+    const without = native(text).pixels;
+    await page.click("#pointer");
+    const box = await (await page.$("#canvas")).boundingBox();
+    await page.mouse.move(box.x + 1 + 200.5, box.y + 1 + 60.5);
+    const under = await page.evaluate(() => document.getElementById("under").textContent);
+    const [, x, y, lx, ly] = /device \((\d+), (\d+)\)\s+logical \((-?\d+), (-?\d+)\)/.exec(under);
+    await page.waitForFunction((place) => document.body.dataset.pointer === place, {}, `${lx} ${ly}`);
+    const difference = firstDifference(await canvasPixels(page), native(`${text}\nPlaceCursor 1 ${lx} ${ly}\n`).pixels);
+    check(x === "200" && y === "60" && difference === null && firstDifference(without, native(
+              `${text}\nPlaceCursor 1 ${lx} ${ly}\n`).pixels) !== null,
+          `the driver's pointer at device (${x}, ${y}), logical (${lx}, ${ly}) is PlaceCursor's` +
+          (difference ? `; differs at ${difference}` : ""));
+    await page.click("#pointer");
 }
 
 async function sharedLink(browser, page) {
@@ -241,13 +264,17 @@ async function main() {
         await examples(page);
         await errorPlaces(page);
         await stepping(page);
+        await driverPointer(page);
         await sharedLink(browser, page);
         await longScript(page);
         check(errors.length === 0, `no error on the page${errors.length ? ": " + errors.join("; ") : ""}`);
         if (screenshot) {
             await choosePreset(page, "shapes");
             for (let i = 0; i < 12; ++i) await click(page, "#back");
-            await page.hover("#canvas", { offset: { x: 400, y: 120 } });
+            await page.click("#pointer");
+            const box = await (await page.$("#canvas")).boundingBox();
+            await page.mouse.move(box.x + 1 + 430.5, box.y + 1 + 150.5);
+            await page.waitForFunction(() => document.body.dataset.pointer);
             fs.mkdirSync(path.dirname(path.resolve(screenshot)), { recursive: true });
             await page.screenshot({ path: screenshot });
             console.log(`screenshot: ${screenshot}`);
