@@ -80,7 +80,8 @@ std::string_view FirstLines(std::string_view text, int lines) {
     return text.substr(0, end);
 }
 
-void RunText(std::string_view text, Run& run) {
+// The run before the frame's last call is read for its lines and counters alone.
+void RunText(std::string_view text, Run& run, bool screen) {
     run.lines.clear();
     run.messages.clear();
     run.counters = {};
@@ -99,9 +100,11 @@ void RunText(std::string_view text, Run& run) {
         run.view[0] = view.scale;
         run.view[1] = view.originX;
         run.view[2] = view.originY;
-        egadrv_screen_indexes(instance, run.indexes.data(), run.indexes.size());
-        egadrv_screen_rgba(instance, 0, run.rgba.data(), run.rgba.size());
-        egadrv_screen_rgba(instance, 1, run.aspect.data(), run.aspect.size());
+        if (screen) {
+            egadrv_screen_indexes(instance, run.indexes.data(), run.indexes.size());
+            egadrv_screen_rgba(instance, 0, run.rgba.data(), run.rgba.size());
+            egadrv_screen_rgba(instance, 1, run.aspect.data(), run.aspect.size());
+        }
     } else if (script == nullptr && error.line != 0) {
         run.messages = error.message;
     }
@@ -145,8 +148,9 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* text, int length, int k) {
     if (k > calls || k < 0) k = calls;
     // Cut after call k, and before it (frame 0: before the first call).
     const auto before = [&](int call) { return FirstLines(whole, parsed.callLines[call - 1] - 1); };
-    RunText(k == calls ? whole : k == 0 ? before(1) : FirstLines(whole, parsed.callLines[k - 1]), frame.now);
-    RunText(k == 0 ? std::string_view() : before(k), frame.before);
+    RunText(k == calls ? whole : k == 0 ? before(1) : FirstLines(whole, parsed.callLines[k - 1]), frame.now,
+            true);
+    RunText(k == 0 ? std::string_view() : before(k), frame.before, false);
     frame.callLines = frame.now.lines.substr(std::min(frame.before.lines.size(), frame.now.lines.size()));
     Difference(frame.now.counters, frame.before.counters, frame.callCounters);
     frame.status = egadrv_strerror(frame.now.status);

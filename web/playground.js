@@ -79,6 +79,7 @@ function check() {
 function setScript(text) {
     script.value = text;
     frame = null;
+    $("link").textContent = "";
     check();
     placeMark();
     request(-1);
@@ -250,7 +251,7 @@ $("share").onclick = async () => {
     const fragment = await scriptFragment(script.value);
     const link = $("link");
     if (!fragment) {
-        link.textContent = `The script is too long for a link (over ${linkLimit} characters compressed): save it instead.`;
+        link.textContent = `The script is too long for a link (over ${linkLimit.toLocaleString("en")} characters compressed): save it instead.`;
         return;
     }
     history.replaceState(null, "", fragment);
@@ -284,7 +285,7 @@ function showReference(listing) {
 function insertOperation(name) {
     const at = script.selectionStart;
     const lineStart = script.value.lastIndexOf("\n", at - 1) + 1;
-    script.setRangeText(`${name} `, lineStart === at ? at : at, at, "end");
+    script.setRangeText(lineStart === at ? `${name} ` : ` ${name} `, at, at, "end");
     script.focus();
     check();
 }

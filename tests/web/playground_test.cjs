@@ -223,10 +223,12 @@ async function sharedLink(browser, page) {
 }
 
 // 100,000 calls: the page answers while the worker runs them, and the drawing
-// is egadrv run's.
+// is egadrv run's. Their random ends compress to more than a link holds.
 async function longScript(page) {
     const lines = ["OpenGraphics 1", "SetClipWindow 0 0 639 199"];
-    for (let i = 0; i < 100000; ++i) lines.push(`DrawLine ${(i * 7) % 640} ${(i * 3) % 200} ${(i * 13) % 640} ${(i * 11) % 200}`);
+    let seed = 1;
+    const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    for (let i = 0; i < 100000; ++i) lines.push(`DrawLine ${random(640)} ${random(200)} ${random(640)} ${random(200)}`);
     const text = lines.join("\n") + "\n";
     await setText(page, text);
     const before = await frameId(page);
@@ -243,6 +245,10 @@ async function longScript(page) {
     check(busy.progress && busy.late < 200 && frame.k === 100002 && difference === null,
           `100,000 lines: the page answered in ${busy.late.toFixed(0)} ms with the progress bar up, ` +
           `the frame came after ${seconds.toFixed(1)} s and is egadrv run's`);
+    await page.click("#share");
+    await page.waitForFunction(() => document.getElementById("link").textContent !== "");
+    const said = await page.evaluate(() => document.getElementById("link").textContent);
+    check(said.startsWith("The script is too long for a link"), `its link is refused: ${JSON.stringify(said)}`);
 }
 
 async function main() {
@@ -270,10 +276,11 @@ async function main() {
         check(errors.length === 0, `no error on the page${errors.length ? ": " + errors.join("; ") : ""}`);
         if (screenshot) {
             await choosePreset(page, "shapes");
+            await page.select("#view", "aspect");
             for (let i = 0; i < 12; ++i) await click(page, "#back");
             await page.click("#pointer");
             const box = await (await page.$("#canvas")).boundingBox();
-            await page.mouse.move(box.x + 1 + 430.5, box.y + 1 + 150.5);
+            await page.mouse.move(box.x + 1 + 430.5, box.y + 1 + 360.5);
             await page.waitForFunction(() => document.body.dataset.pointer);
             fs.mkdirSync(path.dirname(path.resolve(screenshot)), { recursive: true });
             await page.screenshot({ path: screenshot });
