@@ -24,7 +24,7 @@ async function scriptFragment(text) {
     return packed.length > linkLimit ? null : "#s=" + packed;
 }
 
-// The script a fragment holds; null when it holds none, an Error when it is damaged.
+// The script a fragment holds; null when it holds none; throws when it is damaged.
 async function fragmentScript(fragment) {
     if (!fragment.startsWith("#s=")) return null;
     const bytes = await deflated(fromBase64url(fragment.slice(3)), new DecompressionStream("deflate-raw"));

@@ -137,6 +137,14 @@ worker.onmessage = (event) => {
     showFrame();
 };
 
+// A run that failed inside the module leaves its message; the page goes on.
+worker.onerror = (event) => {
+    event.preventDefault();
+    busy = false;
+    $("progress").hidden = true;
+    $("messages").textContent = `the run failed: ${event.message}`;
+};
+
 function showFrame() {
     draw(frame);
     $("position").textContent = `call ${frame.k} of ${frame.calls}` + (frame.line ? `, line ${frame.line}` : "") +
@@ -292,16 +300,26 @@ function insertOperation(name) {
 
 // ---- Start ----------------------------------------------------------------------
 
+// The script of the address's fragment; false when it holds none.
+async function openFragment() {
+    try {
+        const text = await fragmentScript(location.hash);
+        if (text === null) return false;
+        setScript(text);
+    } catch {
+        // The browser's own messages name its decoder's steps ("Failed to fetch").
+        $("link").textContent = "The link's script is damaged: its fragment is not a script compressed by this page.";
+    }
+    return true;
+}
+
 EgadrvModule().then(async (m) => {
     module = m;
     showReference(m.UTF8ToString(m._web_reference()));
-    let text = null;
-    try {
-        text = await fragmentScript(location.hash);
-    } catch (e) {
-        $("link").textContent = `The link's script is damaged: ${e.message}`;
+    if (!(await openFragment())) {
+        $("preset").value = "lines";
+        setScript(self.PRESETS.lines || "");
     }
-    if (text !== null) setScript(text);
-    else { $("preset").value = "lines"; setScript(self.PRESETS.lines || ""); }
+    window.addEventListener("hashchange", openFragment);
     document.body.dataset.ready = "1";
 });

@@ -219,6 +219,12 @@ async function sharedLink(browser, page) {
     const shown = await other.evaluate(() => document.getElementById("script").value);
     const difference = firstDifference(await canvasPixels(other), native(text).pixels);
     check(shown === text && difference === null, `a shared link (${link.length} characters) opens the same script and drawing`);
+    for (const damaged of ["#s=bm90IGRlZmxhdGVk", "#s=!!"]) {
+        await other.goto(link.replace(/#.*/, damaged));
+        await other.waitForFunction(() => document.body.dataset.ready);
+        const said = await other.evaluate(() => document.getElementById("link").textContent);
+        check(said.startsWith("The link's script is damaged"), `a damaged link ${damaged} says so: ${JSON.stringify(said)}`);
+    }
     await other.close();
 }
 
