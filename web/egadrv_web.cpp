@@ -4,6 +4,7 @@
 // page reads the results through the functions below, one frame at a time.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,16 +45,15 @@ struct Frame {
 Parsed parsed;
 Frame frame;
 
-void Append(void* user, const char* text, size_t length) { static_cast<std::string*>(user)->append(text, length); }
-
+// A run hands the same `user` to both of its writers.
 struct Output {
     std::string* lines;
     std::string* messages;
 };
 
-void AppendLines(void* user, const char* text, size_t length) { Append(static_cast<Output*>(user)->lines, text, length); }
+void AppendLines(void* user, const char* text, size_t length) { static_cast<Output*>(user)->lines->append(text, length); }
 void AppendMessages(void* user, const char* text, size_t length) {
-    Append(static_cast<Output*>(user)->messages, text, length);
+    static_cast<Output*>(user)->messages->append(text, length);
 }
 
 bool Parse(std::string_view text, Parsed& into) {
