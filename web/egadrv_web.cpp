@@ -157,6 +157,14 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* text, int length, int k) {
     return frame.now.status;
 }
 
+// The screen alone after call k of the last script run (a slice of a long run,
+// shown while the rest is being drawn); web_rgba then gives it.
+EMSCRIPTEN_KEEPALIVE void web_draw(const char* text, int length, int k) {
+    const std::string_view whole(text, length);
+    if (k < 1 || k > static_cast<int>(parsed.callLines.size())) return;
+    RunText(FirstLines(whole, parsed.callLines[k - 1]), frame.now, true);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* web_status() { return frame.status.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* web_lines() { return frame.now.lines.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* web_messages() { return frame.now.messages.c_str(); }

@@ -107,7 +107,10 @@ function request(k, text = script.value, pointer = false) {
     if (!pointer) clearTimeout(editTimer);
     const message = { id: ++asked, text, k, place: pointer };
     if (pointer) pointerIds.add(message.id);
-    else wanted = message.id;
+    else {
+        wanted = message.id;
+        document.body.dataset.slices = 0;  // the quarters of this frame drawn so far
+    }
     if (busy) pending[pointer ? "pointer" : "frame"] = message;
     else send(message);
 }
@@ -115,10 +118,20 @@ function request(k, text = script.value, pointer = false) {
 function send(message) {
     busy = true;
     $("progress").hidden = false;
+    $("progress").removeAttribute("value");  // busy, how far unknown until a slice comes
     worker.postMessage(message);
 }
 
+// A quarter of a long run, drawn while the rest is.
+function showSlice(slice) {
+    if (slice.id !== wanted) return;
+    $("progress").value = slice.slice;
+    document.body.dataset.slices = Number(document.body.dataset.slices) + 1;
+    draw(slice);
+}
+
 worker.onmessage = (event) => {
+    if (event.data.slice) return showSlice(event.data);
     busy = false;
     $("progress").hidden = !pending.frame && !pending.pointer;
     const answer = event.data;

@@ -247,10 +247,11 @@ async function longScript(page) {
     }));
     const frame = await nextFrame(page, before, 120000);
     const seconds = (Date.now() - started) / 1000;
+    const slices = await page.evaluate(() => Number(document.body.dataset.slices));
     const difference = firstDifference(await canvasPixels(page), native(text).pixels);
-    check(busy.progress && busy.late < 200 && frame.k === 100002 && difference === null,
+    check(busy.progress && busy.late < 200 && slices === 3 && frame.k === 100002 && difference === null,
           `100,000 lines: the page answered in ${busy.late.toFixed(0)} ms with the progress bar up, ` +
-          `the frame came after ${seconds.toFixed(1)} s and is egadrv run's`);
+          `${slices} quarters were drawn before the frame, which came after ${seconds.toFixed(1)} s and is egadrv run's`);
     await page.click("#share");
     await page.waitForFunction(() => document.getElementById("link").textContent !== "");
     const said = await page.evaluate(() => document.getElementById("link").textContent);
