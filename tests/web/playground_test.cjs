@@ -135,6 +135,18 @@ async function examples(page) {
     }
 }
 
+// A .calls file opened through the page's file input is the script shown and run.
+async function openFile(page) {
+    const file = path.join(examplesDir, "cursor.calls");
+    const before = await frameId(page);
+    await (await page.$("#file")).uploadFile(file);
+    const frame = await nextFrame(page, before);
+    const text = await page.evaluate(() => document.getElementById("script").value);
+    const difference = firstDifference(await canvasPixels(page), native(fs.readFileSync(file, "utf8")).pixels);
+    check(text === fs.readFileSync(file, "utf8") && frame.k === frame.calls && difference === null,
+          "a file opened is the script shown, run whole");
+}
+
 async function errorPlaces(page) {
     const cases = [
         "OpenGraphics 1\nDrawLin 1 2 3 4\n",
@@ -275,6 +287,8 @@ async function main() {
         await page.goto(url);
         await page.waitForFunction(() => document.body.dataset.ready && document.body.dataset.frame, { timeout: 30000 });
         await examples(page);
+        await choosePreset(page, "lines");
+        await openFile(page);
         await errorPlaces(page);
         await stepping(page);
         await driverPointer(page);
