@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw draw-sdl bench clean
+.PHONY: all setup configure build test test-sanitize build-release fuzz demo golden host-doc dosbox-demo dosbox-draw draw-sdl bench playground web clean
 
 all: build
 
@@ -79,6 +79,17 @@ bench: setup
 build-release: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
+
+# The playground: the library compiled to WebAssembly by Debian's emcc into
+# build/web-build/, the page in build/web/ (`make web` builds it alone), then
+# served on 127.0.0.1.
+PORT := 8640
+web: setup
+	@scripts/web-build $(BUILD) $(JOBS)
+
+playground: web
+	@echo "playground: http://127.0.0.1:$(PORT)/ (Ctrl+C ends it)"
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(BUILD)/web
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-sanitize build-fuzz

@@ -51,6 +51,19 @@ egadrv_status egadrv_script_parse(const char* text, size_t length, const char* n
 
 void egadrv_script_free(egadrv_script* script) { delete script; }
 
+size_t egadrv_script_statement_count(const egadrv_script* script) {
+    return script == nullptr ? 0 : script->parsed.statements.size();
+}
+
+egadrv_status egadrv_script_statement(const egadrv_script* script, size_t index, int* line, int* slot) {
+    if (script == nullptr || line == nullptr || slot == nullptr || index >= script->parsed.statements.size())
+        return EGADRV_ERROR_ARGUMENT;
+    const script::Statement& statement = script->parsed.statements[index];
+    *line = statement.line;
+    *slot = statement.kind == script::Statement::Kind::call ? statement.slot : -1;
+    return EGADRV_OK;
+}
+
 // The runner prints as it goes; the text is handed on when it ends.
 egadrv_status egadrv_script_run(egadrv_instance* instance, const egadrv_script* script, egadrv_write_fn out,
                                 egadrv_write_fn err, void* user) {

@@ -392,6 +392,7 @@ void TransformAligned16(std::array<std::array<uint8_t, Ega::planeSize>, 4>& plan
         TransformAligned<Bytes16, false>(planes, mapMask, offset, span, rows, stride, t, alike);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // Thirty-two bytes as one value, on a processor with AVX2 (Ega::wideWords):
 // a row of the screen's width is three or four words a plane, where 16-byte
 // words take five or six. Compiled for AVX2, with everything it calls inline.
@@ -410,6 +411,12 @@ bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
+#else
+// Off x86 (the WebAssembly build) there is no AVX2: 16-byte words throughout.
+constexpr auto TransformAligned32 = TransformAligned16;
+
+bool HasAvx2() { return false; }
+#endif
 
 }  // namespace
 

@@ -244,6 +244,18 @@ EGADRV_API egadrv_status egadrv_screen_planes(const egadrv_instance* instance, u
 EGADRV_API egadrv_status egadrv_screen_indexes(const egadrv_instance* instance, uint8_t* pixels, size_t size);
 EGADRV_API egadrv_status egadrv_screen_rgba(const egadrv_instance* instance, int aspect, uint8_t* rgba, size_t size);
 
+/* The model's bus traffic since the instance opened: the writes to each
+ * Sequencer (0x3C5) and Graphics Controller (0x3CF) register by index, and
+ * the reads and writes of video memory. Two readings around a call give its
+ * cost. */
+typedef struct egadrv_bus_counters {
+    uint32_t sequencer_writes[5];
+    uint32_t graphics_writes[9];
+    uint64_t video_reads;
+    uint64_t video_writes;
+} egadrv_bus_counters;
+EGADRV_API egadrv_status egadrv_bus_counters_read(const egadrv_instance* instance, egadrv_bus_counters* counters);
+
 /* Call scripts (the language of `egadrv run`): parsed whole, then run on an
  * instance from its load, as `egadrv run` runs one on a fresh machine. */
 typedef struct egadrv_script egadrv_script;
@@ -260,6 +272,11 @@ typedef struct egadrv_script_error {
 EGADRV_API egadrv_status egadrv_script_parse(const char* text, size_t length, const char* name,
                                              egadrv_script** script, egadrv_script_error* error);
 EGADRV_API void egadrv_script_free(egadrv_script* script);
+/* A parsed script's statements, in order: how many, and the line of one and
+ * the slot it calls (-1 for load, expect and dos statements), so that a tool
+ * can cut the script after any call. */
+EGADRV_API size_t egadrv_script_statement_count(const egadrv_script* script);
+EGADRV_API egadrv_status egadrv_script_statement(const egadrv_script* script, size_t index, int* line, int* slot);
 
 /* Receives text as the run makes it: the call lines, or the messages. */
 typedef void (*egadrv_write_fn)(void* user, const char* text, size_t length);

@@ -232,6 +232,44 @@ TEST(CApi, a_script_runs_with_its_lines_and_a_failed_expectation_is_its_status) 
     }
 }
 
+TEST(CApi, a_script_tells_the_line_and_slot_of_each_statement) {
+    const char text[] = "# a comment\nload 0xA55B\n\nOpenGraphics 1\nexpect pixel 0 0 0\n  GetColour\n";
+    egadrv_script* script = nullptr;
+    ASSERT_EQ(egadrv_script_parse(text, sizeof text - 1, nullptr, &script, nullptr), EGADRV_OK);
+    struct Place {
+        int line;
+        int slot;
+    };
+    const Place expected[] = {{2, -1}, {4, egadrv_slot_by_name("OpenGraphics")}, {5, -1},
+                              {6, egadrv_slot_by_name("GetColour")}};
+    ASSERT_EQ(egadrv_script_statement_count(script), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        int line = 0, slot = 0;
+        ASSERT_EQ(egadrv_script_statement(script, i, &line, &slot), EGADRV_OK);
+        EXPECT_EQ(line, expected[i].line) << i;
+        EXPECT_EQ(slot, expected[i].slot) << i;
+    }
+    int line = 0, slot = 0;
+    EXPECT_EQ(egadrv_script_statement(script, std::size(expected), &line, &slot), EGADRV_ERROR_ARGUMENT);
+    egadrv_script_free(script);
+}
+
+TEST(CApi, the_bus_counters_grow_with_a_fill_and_not_with_a_query) {
+    egadrv::Instance instance;
+    instance.RunScript("OpenGraphics 1\nSetClipWindow 0 0 639 199\n");
+    egadrv_bus_counters before{}, queried{}, filled{};
+    ASSERT_EQ(egadrv_bus_counters_read(instance.get(), &before), EGADRV_OK);
+    uint8_t colour = 0;
+    ASSERT_EQ(egadrv_GetColour(instance.get(), &colour), EGADRV_OK);
+    ASSERT_EQ(egadrv_bus_counters_read(instance.get(), &queried), EGADRV_OK);
+    EXPECT_EQ(std::memcmp(&before, &queried, sizeof before), 0);
+    ASSERT_EQ(egadrv_FillRect(instance.get(), 0, 0, 639, 199), EGADRV_OK);
+    ASSERT_EQ(egadrv_bus_counters_read(instance.get(), &filled), EGADRV_OK);
+    // A full-screen fill writes each of the screen's 16,000 bytes at least once.
+    EXPECT_GE(filled.video_writes - queried.video_writes, 16000u);
+    EXPECT_EQ(egadrv_bus_counters_read(instance.get(), nullptr), EGADRV_ERROR_ARGUMENT);
+}
+
 TEST(CApi, every_status_has_its_own_sentence) {
     std::vector<std::string> seen;
     for (int k = EGADRV_OK; k <= EGADRV_ERROR_BINDING; ++k) {
