@@ -467,6 +467,7 @@ void Ega::RegistersChanged() {
 }
 
 void Ega::CountRegisterChange() {
+    plainRows_ = plan_.row.zeroMaskKeeps && sequencer.mapMask == 0x0F;
     if (++registerChanges_ != 0) return;
     for (MaskEntry& e : maskEntries_) e.made = 0;
     pixelEntriesMade_ = 0;

@@ -340,6 +340,11 @@ private:
     std::array<MaskEntry, 256> maskEntries_{};
     uint32_t registerChanges_ = 1;
     uint32_t pixelEntriesMade_ = 0;  // the registerChanges the nine were made at
+    // A row's usual plan, one test for a narrow row: word rows, every plane
+    // enabled, and a mask byte of 0 keeping its byte (OR and XOR), so that
+    // the bytes past the row need no cut. Set at every change of the plan or
+    // the Map Mask.
+    bool plainRows_ = false;
 };
 
 [[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {
@@ -449,8 +454,12 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 // of a word; the latches are the last byte's four planes before any store.
 [[gnu::always_inline]] inline void Ega::NarrowWords(uint8_t* row, uint32_t width, uint64_t masks) {
     const RowPlan& plan = plan_.row;
-    const uint8_t planes = sequencer.mapMask;
     const RowWord w = RowWordOf(plan, masks);
+    if (plainRows_) [[likely]] {
+        PlaneWords(row, 0x0F, w, rowWords_);
+        return LatchRowLane(width - 1);
+    }
+    const uint8_t planes = sequencer.mapMask;
     uint64_t keep = w.keep, invert = w.invert;
     // Bytes past the row keep their value: by a mask of 0 where the plan
     // leaves a byte so, else by the word's mask.
@@ -505,7 +514,8 @@ inline constexpr PixelMasks pixelMasks{};
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
     if (width > 8) return WidePixelRow(offset, from, to, flip);
-    if (!plan_.wordRows || offset > planeSize - 8) [[unlikely]]
+    // The usual plan first: it implies word rows.
+    if ((!plainRows_ && !plan_.wordRows) || offset > planeSize - 8) [[unlikely]]
         return false;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
     const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);

@@ -280,8 +280,8 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
 }
 
 inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
-    const uint32_t after = (x2 >> 3) - (x1 >> 3);  // bytes after the first
-    if (rows == 1 && Untraced(offset, offset + after) && ega.PixelRow(offset, x1 & 7u, x2 - (x1 & ~7u), flip))
+    const uint32_t to = x2 - (x1 & ~7u), after = to >> 3;  // x2 from the first byte's pixel 0; bytes after it
+    if (rows == 1 && Untraced(offset, offset + after) && ega.PixelRow(offset, x1 & 7u, to, flip))
         [[likely]]
         return;
     VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);

@@ -295,6 +295,17 @@ void SetRegisters(Machine& m, uint8_t mapMask, uint8_t dataRotate, uint8_t mode,
     m.ega.RegistersChanged();
 }
 
+// The mask writes of pixels x1..x2 of a row one by one, from the byte of x1
+// at offset on.
+void PixelMaskWrites(Machine& m, uint16_t offset, uint32_t x1, uint32_t x2) {
+    for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
+        uint8_t mask = 0;
+        for (uint32_t p = x; p < x + 8; ++p)
+            if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
+        m.VideoMaskWrite(static_cast<uint16_t>(offset + (x - (x1 & ~7u)) / 8), mask);
+    }
+}
+
 // Rows of mask writes in one call, as a span (VideoMaskRows) and as pixels
 // (VideoPixelRows), equal their mask writes one by one: planes, latches,
 // counters, trace and guard records. Every width and edge of a row, one row
@@ -388,6 +399,36 @@ TEST(Machine, mask_rows_equal_their_mask_writes) {
     }
 }
 
+// A row's plan follows the Map Mask and the function a colour's preset writes
+// through the ports between rows: every plane and two, OR, XOR and replace,
+// each narrow row equal to its mask writes one by one.
+TEST(Machine, pixel_rows_follow_the_registers_written_between_them) {
+    struct Preset {
+        uint8_t mapMask, function;
+    };
+    const Preset presets[] = {{0x0F, 0x10}, {0x05, 0x10}, {0x0F, 0x18}, {0x0F, 0x00}, {0x0F, 0x10}, {0x08, 0x18}};
+    std::mt19937 random(53);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < Ega::planeSize; ++i)
+            fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = static_cast<uint8_t>(random());
+    const std::vector<BusEvent> noTrace;
+    for (uint16_t row = 0; row < 60; ++row) {
+        const Preset& p = presets[row % std::size(presets)];
+        const uint16_t x1 = static_cast<uint16_t>(random() % 600), x2 = static_cast<uint16_t>(x1 + random() % 40);
+        SCOPED_TRACE(testing::Message() << "row " << row << ", pixels " << x1 << ".." << x2);
+        const uint16_t offset = static_cast<uint16_t>(80 * row + x1 / 8);
+        for (Machine* m : {fast.get(), slow.get()}) {
+            m->OutIndexed(sequencerIndexPort, static_cast<uint8_t>(SequencerReg::mapMask), p.mapMask);
+            m->OutIndexed(graphicsIndexPort, static_cast<uint8_t>(GraphicsReg::dataRotate), p.function);
+        }
+        fast->VideoPixelRows(offset, x1, x2, 1, 0);
+        PixelMaskWrites(*slow, offset, x1, x2);
+        ExpectMachinesAlike(*fast, *slow, noTrace, noTrace);
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
 // A row of pixels leaves the latches of its last byte as it was before the
 // row, and they are picked out only when asked for: whatever reads them next
 // must find what the mask writes one by one leave. Under XOR a plain write
@@ -423,12 +464,7 @@ TEST(Machine, latches_a_pixel_row_leaves_reach_what_reads_them_next) {
                     const uint16_t offset = static_cast<uint16_t>(800 + 80 * x2 + x1 / 8);
                     for (Machine* m : {fast.get(), slow.get()}) SetRegisters(*m, mapMask, 0x18, 0, 0, 0, 0xFF);
                     fast->VideoPixelRows(offset, x1, x2, 1, 0);
-                    for (uint32_t x = x1 & ~7u; x <= x2; x += 8) {
-                        uint8_t mask = 0;
-                        for (uint32_t p = x; p < x + 8; ++p)
-                            if (p >= x1 && p <= x2) mask |= static_cast<uint8_t>(0x80 >> (p - x));
-                        slow->VideoMaskWrite(static_cast<uint16_t>(offset + (x - (x1 & ~7u)) / 8), mask);
-                    }
+                    PixelMaskWrites(*slow, offset, x1, x2);
                     for (Machine* m : {fast.get(), slow.get()}) next.read(*m, offset);
                     ExpectMachinesAlike(*fast, *slow, noTrace, noTrace);
                     if (testing::Test::HasFailure()) return;
