@@ -20,7 +20,6 @@
 
 namespace host::hle {
 
-
 // One load of the driver, run natively.
 struct Instance {
     egadrv::DriverState state;

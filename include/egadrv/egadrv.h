@@ -19,8 +19,9 @@
  * time. Different instances may be used from different threads at once: the
  * driver code keeps one record in a process, as on a PC, so the calls that
  * enter it (egadrv_open, egadrv_load, the operations, egadrv_call,
- * egadrv_script_run) take turns on a lock of the library's, and an instance's
- * record is put in place when its turn comes after another's. The functions
+ * egadrv_script_run, egadrv_hle_call) take turns on a lock of the library's,
+ * and an instance's record is put in place when its turn comes after
+ * another's. The functions
  * that need no driver (the screen, host memory, script parsing, the names and
  * strings) take no lock.
  *

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/frame/build_identity.h"
@@ -37,8 +38,7 @@ egadrv_guest_regs FarCall(pc::Machine& guest, uint16_t cs, uint16_t ip, uint16_t
     const uint16_t at = static_cast<uint16_t>(sp - 4);
     guest.memory.WriteWord(pc::Linear(ss, at), returnIp);
     guest.memory.WriteWord(pc::Linear(ss, static_cast<uint16_t>(at + 2)), returnCs);
-    return {0xA1A2, 0xB1B2, 0xC1C2, 0xD1D2, 0x5151, 0xD5D5, calls::hostBp, at,
-            cs,     ip,     ss,     0xE5E5, ss,     0x0603};
+    return {0xA1A2, 0xB1B2, 0xC1C2, 0xD1D2, 0x5151, 0xD5D5, calls::hostBp, at, cs, ip, ss, 0xE5E5, ss, 0x0603};
 }
 
 // A guest with the image placed and the library's handle over it.
@@ -134,8 +134,8 @@ TEST(Hle, every_example_script_runs_through_the_library_as_on_the_native_target)
         EXPECT_EQ(run.messages, expected.messages);
         EXPECT_EQ(run.console, expected.console);
         EXPECT_TRUE(run.pixels == expected.pixels) << "the screens differ";
-        EXPECT_TRUE(hle.events() == trace) << "traces of " << hle.events().size() << " and " << trace.size()
-                                           << " events differ";
+        EXPECT_TRUE(hle.events() == trace)
+            << "traces of " << hle.events().size() << " and " << trace.size() << " events differ";
     }
     EXPECT_GT(scripts, 0u) << "no example scripts in " << EGADRV_EXAMPLES_DIR;
 }
@@ -250,6 +250,26 @@ TEST(Hle, returns_by_the_calling_convention_for_each_result_kind) {
             << "AX " << regs.ax << " DX " << regs.dx << " SP " << regs.sp << " flags " << regs.flags;
     }
     EXPECT_NE(e.machine.ReadWord(pc::Linear(e.stack, outs)), 0) << "OpenGraphics gave no ScratchBuffer";
+}
+
+// Two loads in two guests, their calls interleaved: each keeps the record
+// of its own load.
+TEST(Hle, each_handle_keeps_the_record_of_its_own_load) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << "egadrv.drv is not built here";
+    Emulator a, b;
+    for (Emulator* e : {&a, &b}) {
+        egadrv_guest_regs load = e->Load();
+        ASSERT_EQ(e->Call(load), EGADRV_OK);
+    }
+    for (const auto& [e, colour] : {std::pair{&a, 9}, {&b, 3}}) {
+        egadrv_guest_regs set = e->At(e->image, e->Entry("SetColour"), {static_cast<uint16_t>(colour)});
+        ASSERT_EQ(e->Call(set), EGADRV_OK);
+    }
+    for (const auto& [e, colour] : {std::pair{&a, 9}, {&b, 3}}) {
+        egadrv_guest_regs get = e->At(e->image, e->Entry("GetColour"), {});
+        ASSERT_EQ(e->Call(get), EGADRV_OK);
+        EXPECT_EQ(get.ax & 0xFF, colour);
+    }
 }
 
 }  // namespace
