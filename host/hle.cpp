@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "driver/frame/build_identity.h"
 #include "driver/frame/load.h"
 #include "driver/frame/load_record.h"
 #include "driver/frame/operation_table.h"
@@ -13,28 +12,9 @@ namespace host::hle {
 
 namespace {
 
-// What a far call reaches: the load routine (no slot) or a slot's entry.
-struct Callee {
-    std::optional<uint8_t> slot;
-    uint8_t words;
-    egadrv::ResultKind result;
-};
-
-// The LoadRecord's far pointer in, the memory need out.
-constexpr Callee loadRoutine = {std::nullopt, 2, egadrv::ResultKind::word};
-
-std::optional<Callee> CalleeAt(const Instance& instance, const pc::Machine& machine, const Registers& at) {
-    if (at.ip == 0) return IsOwnBuild(machine, at.cs) ? std::optional(loadRoutine) : std::nullopt;
-    if (instance.segment == 0 || at.cs != instance.segment) return std::nullopt;
-    for (const egadrv::Operation& op : egadrv::operationTable) {
-        const uint16_t entry = static_cast<uint16_t>(egadrv::operationTableOffset + 2 * op.slot);
-        if (machine.ReadWord(pc::Linear(at.cs, entry)) == at.ip) return Callee{op.slot, op.words(), op.result};
-    }
-    return std::nullopt;
-}
-
-uint16_t StackWord(const pc::Machine& machine, const Registers& at, uint16_t offset) {
-    return machine.ReadWord(pc::Linear(at.ss, static_cast<uint16_t>(at.sp + offset)));
+// The guest's memory as the frame reads it.
+auto Words(const pc::Machine& machine) {
+    return [&machine](uint16_t segment, uint16_t offset) { return machine.ReadWord(pc::Linear(segment, offset)); };
 }
 
 // For one call: the door bound to this machine and load segment and the
@@ -68,45 +48,18 @@ uint32_t Run(Instance& instance, pc::Machine& machine, const Callee& callee, con
 
 }  // namespace
 
-bool IsOwnBuild(const pc::Machine& machine, uint16_t segment) {
-    uint32_t identity = 0;
-    for (uint16_t i = 0; i < 4; ++i)
-        identity |= uint32_t{machine.ReadByte(pc::Linear(segment, egadrv::buildIdentityOffset + i))} << (8 * i);
-    return identity == egadrv::buildIdentity;
-}
+bool IsOwnBuild(const pc::Machine& machine, uint16_t segment) { return CarriesIdentity(Words(machine), segment); }
 
 std::optional<Registers> Call(Instance& instance, pc::Machine& machine, const Registers& at) {
-    const std::optional<Callee> callee = CalleeAt(instance, machine, at);
+    const auto word = Words(machine);
+    const std::optional<Callee> callee = CalleeAt(word, instance.segment, at);
     if (!callee) return std::nullopt;
     // A load is a fresh image: the record back to its initial values.
     if (!callee->slot) instance = Instance{{}, at.cs};
 
-    // Above the far return address, the last argument first.
     uint16_t args[16] = {};
-    for (uint8_t i = 0; i < callee->words; ++i)
-        args[i] = StackWord(machine, at, static_cast<uint16_t>(4 + 2 * (callee->words - 1 - i)));
-    const uint32_t r = Run(instance, machine, *callee, args);
-
-    Registers out = at;
-    out.ip = StackWord(machine, at, 0);
-    out.cs = StackWord(machine, at, 2);
-    out.sp = static_cast<uint16_t>(at.sp + 4 + 2 * callee->words);
-    out.flags = static_cast<uint16_t>(at.flags & ~pc::flagDirection);
-    switch (callee->result) {
-        case egadrv::ResultKind::none:
-            break;
-        case egadrv::ResultKind::byte:
-            out.ax = static_cast<uint16_t>((at.ax & 0xFF00) | (r & 0xFF));
-            break;
-        case egadrv::ResultKind::word:
-            out.ax = static_cast<uint16_t>(r);
-            break;
-        case egadrv::ResultKind::farPointer:
-            out.ax = static_cast<uint16_t>(r);
-            out.dx = static_cast<uint16_t>(r >> 16);
-            break;
-    }
-    return out;
+    Arguments(word, at, *callee, args);
+    return Returned(word, at, *callee, Run(instance, machine, *callee, args));
 }
 
 }  // namespace host::hle

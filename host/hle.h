@@ -15,12 +15,10 @@
 #include <optional>
 
 #include "driver/frame/driver_state.h"
-#include "pc/cpu.h"
+#include "host/hle_frame.h"
 #include "pc/machine.h"
 
 namespace host::hle {
-
-using Registers = pc::CpuRegisters;
 
 // One load of the driver, run natively.
 struct Instance {

@@ -72,11 +72,7 @@ struct Blocks {
 
 class CallbacksBinding : public host::Binding {
   public:
-    explicit CallbacksBinding(Machine& machine) : machine_(machine), record_(copy::FreshRecord()) {}
-    ~CallbacksBinding() override {
-        const auto turn = TakeTurn();
-        if (holder == this) holder = nullptr;
-    }
+    explicit CallbacksBinding(Machine& machine) : machine_(machine) {}
 
     uint16_t BlockParagraphs() const override { return EGADRV_DRIVER_PARAGRAPHS; }
     void Place(pc::Machine&, uint16_t) override {}
@@ -89,7 +85,7 @@ class CallbacksBinding : public host::Binding {
         const Far moved = blocks.Moved(record);
         uint16_t ax;
         {
-            const auto turn = Enter();
+            const auto turn = record_.Enter(machine_);
             ax = copy::Load(moved.segment, moved.offset);
         }
         FromEmbedder(model, blocks, record, sizeof(egadrv::LoadRecord));
@@ -130,7 +126,7 @@ class CallbacksBinding : public host::Binding {
         }
         uint32_t r;
         {
-            const auto turn = Enter();
+            const auto turn = record_.Enter(machine_);
             r = copy::Dispatch(slot, moved);
         }
         for (size_t w = 0; w < windowCount; ++w) FromEmbedder(model, blocks, windows[w], windowBytes[w]);
@@ -162,21 +158,8 @@ class CallbacksBinding : public host::Binding {
         });
     }
 
-    // The copy's record and door this instance's while the lock is held.
-    std::unique_lock<std::mutex> Enter() {
-        auto turn = TakeTurn();
-        if (holder != this) {
-            if (holder != nullptr) copy::SaveRecord(holder->record_);
-            copy::RestoreRecord(record_);
-            holder = this;
-        }
-        copy::Bind(machine_);
-        return turn;
-    }
-
-    static inline CallbacksBinding* holder = nullptr;  // of the copy's record
     Machine& machine_;
-    std::vector<uint8_t> record_;
+    CopyRecord record_;
 };
 
 // int 21h function 48h: the block's segment, or 0 and the largest free block.
@@ -228,6 +211,28 @@ class CallbacksSession : public script::Session {
 };
 
 }  // namespace
+
+CopyRecord::~CopyRecord() {
+    const auto turn = TakeTurn();
+    if (holder == this) holder = nullptr;
+}
+
+void CopyRecord::Reset() {
+    const auto turn = TakeTurn();
+    if (holder == this) holder = nullptr;
+    bytes_ = copy::FreshRecord();
+}
+
+std::unique_lock<std::mutex> CopyRecord::Enter(copy::Machine& machine) {
+    auto turn = TakeTurn();
+    if (holder != this) {
+        if (holder != nullptr) copy::SaveRecord(holder->bytes_);
+        copy::RestoreRecord(bytes_);
+        holder = this;
+    }
+    copy::Bind(machine);
+    return turn;
+}
 
 std::unique_ptr<host::Binding> MakeCallbacksBinding(copy::Machine& machine) {
     return std::make_unique<CallbacksBinding>(machine);

@@ -35,8 +35,9 @@ constexpr const char* statusText[] = {
     "the call script does not parse",
     "an expect statement of the script failed",
     "the instance's binding cannot do this",
+    "not a call for high-level emulation: the emulator runs it",
 };
-static_assert(std::size(statusText) == EGADRV_ERROR_BINDING + 1, "a sentence for every status");
+static_assert(std::size(statusText) == EGADRV_HLE_DECLINED + 1, "a sentence for every status");
 
 egadrv_status CheckBuffer(const void* buffer, size_t size, size_t need) {
     return buffer == nullptr || size < need ? EGADRV_ERROR_ARGUMENT : EGADRV_OK;
@@ -66,6 +67,19 @@ egadrv_status Open(egadrv_instance** instance, const Arguments&... arguments) {
 
 }  // namespace
 
+namespace lib {
+
+// An older embedder's table is read up to its size, the entries after it
+// null; the first version's ends with `pixel`.
+bool ReadCallbacks(const egadrv_machine_callbacks* machine, egadrv_machine_callbacks& c) {
+    constexpr size_t firstSize = offsetof(egadrv_machine_callbacks, pixel) + sizeof machine->pixel;
+    if (machine == nullptr || machine->size < firstSize) return false;
+    std::memcpy(&c, machine, std::min(machine->size, sizeof c));
+    return c.out && c.video_read && c.video_write && c.far_read && c.far_write && c.int10 && c.int21;
+}
+
+}  // namespace lib
+
 extern "C" {
 
 const char* egadrv_strerror(egadrv_status status) {
@@ -77,16 +91,10 @@ const char* egadrv_version(void) { return EGADRV_VERSION; }
 
 egadrv_status egadrv_open(egadrv_instance** instance) { return Open(instance); }
 
-// An older embedder's table is read up to its size, the entries after it
-// null; the first version's ends with `pixel`.
 egadrv_status egadrv_open_callbacks(const egadrv_machine_callbacks* machine, egadrv_instance** instance) {
-    constexpr size_t firstSize = offsetof(egadrv_machine_callbacks, pixel) + sizeof machine->pixel;
     if (instance != nullptr) *instance = nullptr;
-    if (machine == nullptr || machine->size < firstSize) return EGADRV_ERROR_ARGUMENT;
     egadrv_machine_callbacks c{};
-    std::memcpy(&c, machine, std::min(machine->size, sizeof c));
-    if (!c.out || !c.video_read || !c.video_write || !c.far_read || !c.far_write || !c.int10 || !c.int21)
-        return EGADRV_ERROR_ARGUMENT;
+    if (!lib::ReadCallbacks(machine, c)) return EGADRV_ERROR_ARGUMENT;
     return Open(instance, c);
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "egadrv/egadrv.h"
 #include "host/host.h"
@@ -42,6 +43,30 @@ namespace lib {
 
 // The turns of the calls that enter either copy of the driver.
 std::unique_lock<std::mutex> TakeTurn();
+
+// A record of the driver's copy over callbacks, as an instance on callbacks
+// or a high-level emulation keeps it; one of them is in the copy at a time.
+class CopyRecord {
+  public:
+    CopyRecord() : bytes_(copy::FreshRecord()) {}
+    ~CopyRecord();
+    CopyRecord(const CopyRecord&) = delete;
+    CopyRecord& operator=(const CopyRecord&) = delete;
+
+    // At its initial values again, as a fresh image has it.
+    void Reset();
+    // This record the copy's, and its door bound to `machine`, while the lock
+    // returned is held: the last holder's record is kept for its next turn.
+    std::unique_lock<std::mutex> Enter(copy::Machine& machine);
+
+  private:
+    static inline CopyRecord* holder = nullptr;
+    std::vector<uint8_t> bytes_;
+};
+
+// The embedder's table into `c`, read up to its size; false when it is too
+// short or a callback that is not optional is null.
+bool ReadCallbacks(const egadrv_machine_callbacks* machine, egadrv_machine_callbacks& c);
 
 // The binding of an instance on callbacks (lib/callbacks.cpp).
 std::unique_ptr<host::Binding> MakeCallbacksBinding(copy::Machine& machine);

@@ -19,8 +19,9 @@
  * time. Different instances may be used from different threads at once: the
  * driver code keeps one record in a process, as on a PC, so the calls that
  * enter it (egadrv_open, egadrv_load, the operations, egadrv_call,
- * egadrv_script_run) take turns on a lock of the library's, and an instance's
- * record is put in place when its turn comes after another's. The functions
+ * egadrv_script_run, egadrv_hle_call) take turns on a lock of the library's,
+ * and an instance's record is put in place when its turn comes after
+ * another's. The functions
  * that need no driver (the screen, host memory, script parsing, the names and
  * strings) take no lock.
  *
@@ -64,6 +65,7 @@ typedef enum egadrv_status {
     EGADRV_ERROR_SCRIPT,       /* a call script does not parse */
     EGADRV_ERROR_EXPECT,       /* a script's expect statement failed */
     EGADRV_ERROR_BINDING,      /* the instance's binding cannot do this */
+    EGADRV_HLE_DECLINED,       /* not a call for high-level emulation: the emulator runs it */
     EGADRV_STATUS_MAX = 0x7FFFFFFF /* no status: makes every int one the type can hold */
 } egadrv_status;
 
@@ -287,6 +289,42 @@ typedef void (*egadrv_write_fn)(void* user, const char* text, size_t length);
  * on), EGADRV_ERROR_CALL when a call failed or the guard stopped it. */
 EGADRV_API egadrv_status egadrv_script_run(egadrv_instance* instance, const egadrv_script* script,
                                            egadrv_write_fn out, egadrv_write_fn err, void* user);
+
+/* High-level emulation: an emulator whose guest loads egadrv.drv and
+ * far-calls it hands the library the guest's registers at each far call into
+ * the driver's image, and the library runs the call with its own driver
+ * against the guest's memory and adapter, through the callbacks table, in
+ * place of the image's code.
+ *
+ * The table is egadrv_open_callbacks's, but load_segment and host_segment go
+ * unread (the image's segment is where the guest loaded it, the host's memory
+ * the guest's) and so does pixel. Each handle is one load of the image with
+ * a driver record of its own; the calls take turns with the instances' on
+ * the library's lock. */
+typedef struct egadrv_hle egadrv_hle;
+
+/* The guest's registers at the far call's first instruction, and after its
+ * far return. */
+typedef struct egadrv_guest_regs {
+    uint16_t ax, bx, cx, dx, si, di, bp, sp;
+    uint16_t cs, ip, ds, es, ss, flags;
+} egadrv_guest_regs;
+
+/* EGADRV_ERROR_ARGUMENT as egadrv_open_callbacks has it. */
+EGADRV_API egadrv_status egadrv_hle_open(const egadrv_machine_callbacks* machine, egadrv_hle** hle);
+EGADRV_API void egadrv_hle_close(egadrv_hle* hle);
+
+/* `regs` at a far call: CS:IP its target, SS:SP at the far return address
+ * with the argument words above it. A call to CS:0000 of an image that
+ * carries this build's identity is its load routine: it loads (the record
+ * at its initial values) and the image's operation table entries are the
+ * calls that follow. EGADRV_OK: the call ran and `regs` are the ones after
+ * the far return (CS:IP the return address, SP past it and the arguments,
+ * the result in AX, AL or DX:AX as the operation returns one, the direction
+ * flag clear, every other register kept). EGADRV_HLE_DECLINED, `regs`
+ * unchanged: the emulator runs the call itself; the image is not of this
+ * build, its load did not run here, or CS:IP is none of its entries. */
+EGADRV_API egadrv_status egadrv_hle_call(egadrv_hle* hle, egadrv_guest_regs* regs);
 
 #include "egadrv/operations.h"
 
