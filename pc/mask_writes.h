@@ -21,9 +21,9 @@
 // A call anywhere in a loop, however cold, leaves GCC the six callee-saved
 // registers for all that lives across it, and the rest of the loop's state
 // goes to the stack. A line's walk (Machine::PixelWalk) makes none: its
-// offsets lie in a box the guard is asked about once, and its masks are one
-// pixel or none, nine entries made before it starts, so that a write checks
-// nothing.
+// offsets lie in a box the guard is asked about once, so that a write checks
+// only that its mask's entry is made (the nine of one pixel or none are made
+// before it starts).
 #pragma once
 
 #include <cstdint>
@@ -42,9 +42,9 @@ class Machine::MaskWrites {
     MaskWrites(const MaskWrites&) = delete;
     MaskWrites& operator=(const MaskWrites&) = delete;
 
-    // Machine::VideoMaskWrite; unchecked for a stretch that has made sure
-    // that no write needs the single call and that every mask's entry is made.
-    template <bool checked = true>
+    // Machine::VideoMaskWrite; unguarded for a stretch that has made sure
+    // that no write needs the single call.
+    template <bool guarded = true>
     inline void Write(uint16_t offset, uint8_t mask);
 
   private:
@@ -105,10 +105,10 @@ class Machine::MaskWrites {
 // A write to the held byte is a look-up, an AND and an XOR. A refused offset is
 // never held, so it comes here every time; the single call may leave the held
 // byte in the register, as a refused write changes no plane.
-template <bool checked>
+template <bool guarded>
 [[gnu::always_inline]] inline void Machine::MaskWrites::Write(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
-        if (checked && (traced_ || !Guard::AllowsVideo(offset, offset))) [[unlikely]] {
+        if (guarded && (traced_ || !Guard::AllowsVideo(offset, offset))) [[unlikely]] {
             latches_ = Single(machine_, offset, mask);
             return;
         }
@@ -118,14 +118,14 @@ template <bool checked>
     }
     latches_ = bytes_;
     const Ega::MaskEntry* e = &entries_[mask];
-    if (checked && e->made != made_) [[unlikely]]
+    if (e->made != made_) [[unlikely]]
         e = &Make(machine_, mask);
     bytes_ = (bytes_ & e->keep) ^ e->invert;
     ++writes_;
 }
 
 // The stretch of a walk whose offsets the guard lets through on an untraced
-// machine and whose masks are each one pixel or none.
+// machine; most of its masks are one pixel.
 class Machine::PixelWrites : public MaskWrites {
   public:
     [[gnu::always_inline]] explicit PixelWrites(Machine& machine) : MaskWrites(machine) {

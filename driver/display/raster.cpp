@@ -21,7 +21,6 @@ void RectRows(uint16_t x1, uint16_t x2, uint16_t y1, uint16_t y2, uint8_t flip) 
     door::MaskRows(PixelAddress(x1, y1), x1, x2, rows, flip);
 }
 
-
 void Plot(uint16_t x, uint16_t y) { MaskWrite(PixelAddress(x, y), pixelMask[x & 7]); }
 
 void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
@@ -55,11 +54,11 @@ void StepAlongRow(uint16_t& o, uint8_t& mask) {
 // which writes nothing, so that the loop's one test is at its foot. Inline in
 // the function that holds the stretch of mask writes: handed a reference to
 // it, a walk of its own would keep the stretch in memory.
-template <typename Major, typename Minor, typename Put>
+template <typename Major, typename Minor, typename Pen, typename Put>
 [[gnu::always_inline]] inline void AddressWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight,
-                                               int16_t back, Major major, Minor minor, Put put) {
+                                               int16_t back, Major major, Minor minor, Pen pen, Put put) {
     do {
-        put(o, mask);
+        put(o, pen(mask));
         major(o, mask);
         // The minor axis steps less often than the major one; marked so, the
         // compiler keeps the test a branch instead of computing both outcomes.
@@ -69,6 +68,40 @@ template <typename Major, typename Minor, typename Put>
         }
         e = Add16(e, straight);
     } while (--steps >= 0);
+}
+
+// The pixels gathered for one byte go out as one mask write, and none when
+// the pen drew none of them.
+template <typename Put>
+[[gnu::always_inline]] inline void PutBits(Put& put, uint16_t o, uint8_t& bits) {
+    if (bits != 0) put(o, bits);
+    bits = 0;
+}
+
+// The walk of a line that runs along the rows, rightwards: its pixels in one
+// byte of one row are gathered into one mask and written once, when the walk
+// leaves the byte (the mask comes round, or it steps a row) and at its end.
+// One read and write per byte instead of per pixel; the latches make the mask
+// write the same for one pixel or several in every drawing mode.
+template <typename Pen, typename Put>
+[[gnu::always_inline]] inline void RowBytesWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight,
+                                                int16_t back, int16_t row, Pen pen, Put put) {
+    uint8_t bits = 0;
+    do {
+        bits = static_cast<uint8_t>(bits | pen(mask));
+        mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
+        if (mask == 0x80) [[unlikely]] {
+            PutBits(put, o, bits);
+            ++o;
+        }
+        if (e > 0) [[unlikely]] {
+            PutBits(put, o, bits);
+            o = static_cast<uint16_t>(o + row);
+            e = Sub16(e, back);
+        }
+        e = Add16(e, straight);
+    } while (--steps >= 0);
+    PutBits(put, o, bits);
 }
 
 void StepDown(uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + bytesPerRow); }
@@ -81,14 +114,19 @@ struct WriteThrough {
     [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) const { writes.Write(o, mask); }
 };
 
-// A dashed walk's pixels: the pattern index restarts at the walk's start.
-template <typename Writes>
-struct DashThrough {
-    Writes& writes;
+// Every position of a solid line is drawn.
+struct SolidPen {
+    [[gnu::always_inline]] uint8_t operator()(uint8_t mask) const { return mask; }
+};
+
+// A dashed line's positions are drawn as the pattern says; its index restarts
+// at the walk's start.
+struct DashPen {
     uint8_t i;
-    [[gnu::always_inline]] void operator()(uint16_t o, uint8_t mask) {
-        writes.Write(o, static_cast<uint8_t>(mask & dashPattern[i]));
+    [[gnu::always_inline]] uint8_t operator()(uint8_t mask) {
+        const uint8_t drawn = static_cast<uint8_t>(mask & dashPattern[i]);
         i = static_cast<uint8_t>((i + 1) & 3);
+        return drawn;
     }
 };
 
@@ -106,17 +144,18 @@ template <typename Walk>
 template <bool right>
 void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
     const int16_t endX = right ? Add16(x, steps) : Sub16(x, steps);
-    LineWalk(x, y, endX, Add16(y, steps), [&]<typename Writes>(Writes& writes) __attribute__((always_inline)) {
-        AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0,
-                    0, StepDown, StepAlongRow<right>, WriteThrough<Writes>{writes});
-    });
+    LineWalk(
+        x, y, endX, Add16(y, steps), [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
+            AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0,
+                        0, StepDown, StepAlongRow<right>, SolidPen{}, WriteThrough<Writes>{writes});
+        });
 }
 
 // The Bresenham walk both line rasterizers share, in major and minor axis
 // terms: it starts at the end with the smaller major coordinate, steps the major
 // axis by 1 and the minor one when the error is above 0.
-template <typename Put>
-void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put put) {
+template <typename Pen, typename Put>
+void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Pen pen, Put put) {
     int16_t a = xMajor ? x1 : y1, b = xMajor ? y1 : x1;    // major, minor at the start
     int16_t ae = xMajor ? x2 : y2, be = xMajor ? y2 : x2;  // and at the end
     if (a > ae) {
@@ -139,13 +178,11 @@ void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Put p
     if (xMajor) {
         // A row up or down is the same stride with either sign.
         int16_t row = up ? Neg16(bytesPerRow) : static_cast<int16_t>(bytesPerRow);
-        AddressWalk(
-            o, mask, da, e, straight, back, StepAlongRow<true>,
-            [row](uint16_t& at, uint8_t&) { at = static_cast<uint16_t>(at + row); }, put);
+        RowBytesWalk(o, mask, da, e, straight, back, row, pen, put);
     } else if (up) {
-        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<false>, put);
+        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<false>, pen, put);
     } else {
-        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<true>, put);
+        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<true>, pen, put);
     }
 }
 
@@ -183,17 +220,19 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
             DiagonalWalk<false>(x, y, ay);
         return;
     }
-    LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes& writes) __attribute__((always_inline)) {
-        WalkLine(x1, y1, x2, y2, ax > ay, WriteThrough<Writes>{writes});
-    });
+    LineWalk(
+        x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
+            WalkLine(x1, y1, x2, y2, ax > ay, SolidPen{}, WriteThrough<Writes>{writes});
+        });
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
     bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
-    LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes& writes) __attribute__((always_inline)) {
-        WalkLine(x1, y1, x2, y2, xMajor, DashThrough<Writes>{writes, 0});
-    });
+    LineWalk(
+        x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
+            WalkLine(x1, y1, x2, y2, xMajor, DashPen{0}, WriteThrough<Writes>{writes});
+        });
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

@@ -89,6 +89,30 @@ TEST_P(RasterTest, every_video_write_follows_a_read_of_the_same_byte) {
     EXPECT_EQ(ega().counters.videoReads, ega().counters.videoWrites);
 }
 
+// A line along the rows writes each video byte it draws in once, with the
+// pixels it has there together; one written per pixel, or a byte written
+// again, is more bus cycles for the same picture.
+TEST_P(RasterTest, a_shallow_line_writes_each_of_its_bytes_once) {
+    const LineCase cases[] = {
+        {"DrawLine", 0, 0, 639, 79, {}},        // slope 1/8, eight pixels a row
+        {"DrawLine", 3, 150, 301, 50, {}},      // slope 1/3 upwards, off a byte
+        {"DrawLine", 5, 5, 600, 190, {}},       // runs of 3 and 4 across byte edges
+        {"DrawLine", 0, 0, 100, 99, {}},        // nearly diagonal: a byte a pixel
+        {"DrawDashedLine", 0, 0, 639, 79, {}},  // the pattern's gaps write nothing
+        {"DrawDashedLine", 7, 100, 400, 20, {}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.x1) + "," + std::to_string(c.y1) + " " +
+                     std::to_string(c.x2) + "," + std::to_string(c.y2));
+        Call("EraseRect", {0, 0, 639, 199});
+        const uint64_t writes = ega().counters.videoWrites;
+        Line(c.op, c.x1, c.y1, c.x2, c.y2);
+        uint64_t bytes = 0;
+        for (size_t at = 0; at < 80 * 200; ++at) bytes += ega().planes[0][at] != 0;
+        EXPECT_EQ(ega().counters.videoWrites - writes, bytes);
+    }
+}
+
 TEST_P(RasterTest, single_column_fill_is_a_vertical_line) {
     Call("FillRect", {5, 0, 5, 3});
     EXPECT_EQ(Lit(0, 0, 10, 10), (Pixels{"5,0", "5,1", "5,2", "5,3"}));

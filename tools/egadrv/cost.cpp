@@ -5,6 +5,8 @@
 // cost drops out. Where a shape's rows or pixels are not plain from its
 // arguments (discs, wide lines) they are counted on the screen after the call.
 // A rep-prefixed string instruction counts once, however many bytes it moves.
+// Beside them, the video reads and writes per unit: on a real PC each is a bus
+// cycle to the adapter, slower than any instruction.
 #include <bit>
 #include <cstdio>
 #include <iostream>
@@ -59,6 +61,8 @@ constexpr Probe probes[] = {
     {"diagonal line, per pixel",             "DrawLine",       none,   given,  4, {0, 0, 19, 19},                   {0, 0, 189, 189},                 20, 190},
     {"shallow line (x-major), per pixel",    "DrawLine",       none,   given,  4, {0, 0, 59, 19},                   {0, 0, 599, 189},                 60, 600},
     {"steep line (y-major), per pixel",      "DrawLine",       none,   given,  4, {0, 0, 19, 59},                   {0, 0, 63, 190},                  60, 191},
+    {"line of slope 1/8, per pixel",         "DrawLine",       none,   given,  4, {0, 0, 79, 9},                    {0, 0, 639, 79},                  80, 640},
+    {"steep line of slope 2, per pixel",     "DrawLine",       none,   given,  4, {0, 0, 29, 59},                   {0, 0, 95, 191},                  60, 192},
     {"dashed shallow line, per position",    "DrawDashedLine", none,   given,  4, {0, 0, 59, 19},                   {0, 0, 599, 189},                 60, 600},
     {"full-width FillRect, per byte",        "FillRect",       none,   given,  4, {0, 0, 639, 19},                  {0, 0, 639, 199},                 1600, 16000},
     {"FillRect 3..636, per byte",            "FillRect",       none,   given,  4, {3, 0, 636, 19},                  {3, 0, 636, 199},                 1600, 16000},
@@ -94,6 +98,15 @@ uint64_t Instructions(host::Host& h, uint8_t slot, std::span<const uint16_t> arg
     return m.instructions;
 }
 
+uint64_t VideoAccesses(const pc::Ega& ega) { return ega.counters.videoReads + ega.counters.videoWrites; }
+
+// What one probe call took.
+struct Cost {
+    uint64_t instructions;
+    uint64_t accesses;  // video reads and writes
+    int units;
+};
+
 // Device rows holding a lit pixel, or lit pixels.
 int Lit(const pc::Ega& ega, Unit unit) {
     int count = 0;
@@ -110,8 +123,8 @@ int Lit(const pc::Ega& ega, Unit unit) {
 }
 
 // One probe call on a cleared screen with the pen at (0, 0), its data placed
-// first; the instructions it took and the units it drew.
-std::pair<uint64_t, int> Measure(host::Host& h, const Probe& p, std::array<uint16_t, 9> args, int units) {
+// first; what it took and the units it drew.
+Cost Measure(host::Host& h, const Probe& p, std::array<uint16_t, 9> args, int units) {
     h.Call("EraseRect", {0, 0, 639, 199});
     h.Call("MoveTo", {0, 0});
     host::Far at;
@@ -126,20 +139,23 @@ std::pair<uint64_t, int> Measure(host::Host& h, const Probe& p, std::array<uint1
     }
     if (p.data != Data::none) args[0] = at.segment, args[1] = at.offset;
     const uint8_t slot = static_cast<uint8_t>(host::SlotByName(p.operation));
+    const uint64_t before = VideoAccesses(h.machine().ega);
     const uint64_t n = Instructions(h, slot, std::span<const uint16_t>(args.data(), p.words));
-    return {n, p.unit == Unit::given ? units : Lit(h.machine().ega, p.unit)};
+    return {n, VideoAccesses(h.machine().ega) - before, p.unit == Unit::given ? units : Lit(h.machine().ega, p.unit)};
 }
 
 void PrintProbes(const std::string& path) {
     auto h = OpenRealMode(path);
     std::printf("instructions executed by %s on the emulated CPU\n", path.c_str());
-    std::printf("  %-38s %10s %10s %10s\n", "", "short", "long", "per unit");
+    std::printf("  %-38s %10s %10s %10s %10s\n", "", "short", "long", "per unit", "video/unit");
     for (const Probe& p : probes) {
-        const auto [a, shortUnits] = Measure(*h, p, p.shortArgs, p.shortUnits);
-        const auto [b, longUnits] = Measure(*h, p, p.longArgs, p.longUnits);
-        const double perUnit = (static_cast<double>(b) - static_cast<double>(a)) / (longUnits - shortUnits);
-        std::printf("  %-38s %10llu %10llu %10.2f\n", p.what, static_cast<unsigned long long>(a),
-                    static_cast<unsigned long long>(b), perUnit);
+        const Cost a = Measure(*h, p, p.shortArgs, p.shortUnits);
+        const Cost b = Measure(*h, p, p.longArgs, p.longUnits);
+        const double units = b.units - a.units;
+        const double perUnit = (static_cast<double>(b.instructions) - static_cast<double>(a.instructions)) / units;
+        const double accesses = (static_cast<double>(b.accesses) - static_cast<double>(a.accesses)) / units;
+        std::printf("  %-38s %10llu %10llu %10.2f %10.2f\n", p.what, static_cast<unsigned long long>(a.instructions),
+                    static_cast<unsigned long long>(b.instructions), perUnit, accesses);
     }
     const uint8_t line = static_cast<uint8_t>(host::SlotByName("DrawLine"));
     const uint16_t dot[] = {5, 5, 5, 5};
