@@ -200,6 +200,21 @@ const Statement implicitLoad = [] {
     return load;
 }();
 
+// The statements that reach the driver or DOS, or probe the screen; the other
+// expectations are checked on the replies.
+bool MakesRecord(const Statement& statement) {
+    switch (statement.kind) {
+        case Statement::Kind::load:
+        case Statement::Kind::call:
+        case Statement::Kind::expectPixel:
+        case Statement::Kind::dosTake:
+        case Statement::Kind::dosLeave:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Hands `each` the statements that make records as `statement` comes: the
 // load first, then each statement that reaches the driver or DOS. `loaded`
 // says whether the load was handed on.
@@ -207,9 +222,7 @@ template <typename Each>
 void RecordsOf(const Statement& statement, bool& loaded, Each each) {
     if (!loaded && statement.kind != Statement::Kind::load) each(implicitLoad);
     loaded = true;
-    if (statement.kind != Statement::Kind::expectResult && statement.kind != Statement::Kind::expectConsole &&
-        statement.kind != Statement::Kind::expectOutput)
-        each(statement);
+    if (MakesRecord(statement)) each(statement);
 }
 
 // After the last statement: the load of a script of none.
