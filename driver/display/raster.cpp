@@ -70,41 +70,100 @@ template <typename Major, typename Minor, typename Pen, typename Put>
     } while (--steps >= 0);
 }
 
-// The pixels gathered for one byte go out as one mask write, and none when
-// the pen drew none of them.
+// A line along the rows walks by runs: the pixels of one row, q or q + 1 of
+// them between its first and last row (q = major / minor, floor), the error
+// deciding which as it would pixel by pixel: after a run whose last error was
+// e, the next run's q-th pixel has error e + q straight - back; above 0 it
+// steps there, else one pixel later. The first run ends at pixel
+// major / straight, the last at the line's end.
+//
+// A run is a stretch of a 16-bit window, byte o high and o + 1 low, pixel 0
+// the top bit, held as thermometers: `at` has the bit of the walk's pixel and
+// every one after it, `from` those of the run's first pixel. The run's bits
+// are from ^ at; each byte goes out as one mask write.
 template <typename Put>
-[[gnu::always_inline]] inline void PutBits(Put& put, uint16_t o, uint8_t& bits) {
-    if (bits != 0) put(o, bits);
-    bits = 0;
-}
-
-// The walk of a line that runs along the rows, rightwards: its pixels in one
-// byte of one row are gathered into one mask and written once, when the walk
-// leaves the byte (the mask comes round, or it steps a row) and at its end.
-// One read and write per byte instead of per pixel; the latches make the mask
-// write the same for one pixel or several in every drawing mode.
-template <typename Pen, typename Put>
-[[gnu::always_inline]] inline void RowBytesWalk(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight,
-                                                int16_t back, int16_t row, Pen pen, Put put) {
-    uint8_t bits = 0;
-    do {
-        bits = static_cast<uint8_t>(bits | pen(mask));
-        mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
-        if (mask == 0x80) [[unlikely]] {
-            PutBits(put, o, bits);
+[[gnu::always_inline]] inline void RunsWalk(uint16_t o, uint8_t x7, int16_t da, int16_t db, int16_t row,
+                                            uint8_t drawn, Put put) {
+    // A byte goes out with the pixels the pen draws in it, if any.
+    const auto bytePut = [&](uint16_t at, uint8_t bits) __attribute__((always_inline)) {
+        bits = static_cast<uint8_t>(bits & drawn);
+        if (bits != 0) put(at, bits);
+    };
+    // In 32 bits, as the compiler adds anyway, an add sets the flags its test needs.
+    const int32_t straight = 2 * db, back = 2 * da;
+    const int32_t q = db != 0 ? da / db : back;
+    const int32_t onward = q * straight - back;
+    int32_t n = (q >> 1) + 1;
+    int32_t e = straight - da + (q >> 1) * straight;
+    // Pixels still to draw. A line with runs longer than the window's nine
+    // pixels counts them in `rest` and holds `left` at 0 instead, so that each
+    // of its runs takes the branch that cuts a run into bytes.
+    int32_t left = da + 1, rest = left;
+    const bool long_runs = q > 8;
+    if (long_runs) left = 0;
+    uint32_t at = 0xFFFFu >> x7;
+    for (;;) {
+        left -= n;
+        uint32_t from = at;
+        if (left <= 0) [[unlikely]] {
+            if (long_runs) {
+                rest -= n;
+                left = rest < 0 ? rest : 0;
+            }
+            // The last run stops at the line's end; past it, none is left.
+            n += left;
+            if (n <= 0) return;
+            // A long run's whole bytes; at stays at the walk's bit of the next.
+            while (n > 9) {
+                bytePut(o, static_cast<uint8_t>(from >> 8));
+                ++o;
+                from = 0xFFFF;
+                n -= 8;
+            }
+        }
+        at >>= n;
+        uint32_t bits = from ^ at;
+        bytePut(o, static_cast<uint8_t>(bits >> 8));
+        // Past byte o: on to o + 1, and to o + 2 after nine pixels from its last.
+        while (at < 0x100) [[unlikely]] {
             ++o;
+            bits <<= 8;
+            bytePut(o, static_cast<uint8_t>(bits >> 8));
+            at = at << 8 | 0xFF;
         }
-        if (e > 0) [[unlikely]] {
-            PutBits(put, o, bits);
-            o = static_cast<uint16_t>(o + row);
-            e = Sub16(e, back);
+        o = static_cast<uint16_t>(o + row);
+        e += onward;
+        n = q;
+        if (e <= 0) [[unlikely]] {
+            e += straight;
+            ++n;
         }
-        e = Add16(e, straight);
-    } while (--steps >= 0);
-    PutBits(put, o, bits);
+    }
 }
 
-void StepDown(uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + bytesPerRow); }
+// A line along the columns, rightwards: a row (down or up) every pixel and a
+// pixel along the row when the error, added to first, is above 0; then the
+// add and the test are one.
+template <typename Pen, typename Put>
+[[gnu::always_inline]] inline void ColumnSteps(uint16_t o, uint8_t mask, int16_t steps, int16_t e, int16_t straight,
+                                               int16_t back, int16_t row, Pen pen, Put put) {
+    // Held in 32 bits, as the compiler adds anyway, the error's add sets the
+    // flags its test needs, and the offset takes the row with no widening.
+    int32_t error = Sub16(e, straight);
+    uint32_t at = o;
+    const int32_t down = row;
+    do {
+        put(static_cast<uint16_t>(at), pen(mask));
+        error += straight;
+        if (error > 0) [[unlikely]] {
+            mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
+            if (mask == 0x80) [[unlikely]]
+                ++at;
+            error -= back;
+        }
+        at += static_cast<uint32_t>(down);
+    } while (--steps >= 0);
+}
 
 // A walk's pixels through a stretch of mask writes, inline: a call per pixel
 // costs more than the write.
@@ -123,12 +182,26 @@ struct SolidPen {
 // at the walk's start.
 struct DashPen {
     uint8_t i;
+    uint8_t step;  // 1, or 3 for a walk that meets the positions backwards
     [[gnu::always_inline]] uint8_t operator()(uint8_t mask) {
         const uint8_t drawn = static_cast<uint8_t>(mask & dashPattern[i]);
-        i = static_cast<uint8_t>((i + 1) & 3);
+        i = static_cast<uint8_t>((i + step) & 3);
         return drawn;
     }
 };
+
+// The dash pattern over a byte's pixels when the line's position 0 is pixel
+// k (0..3) of it: the pattern's period, 4, divides a byte, so one mask serves
+// every byte of the line.
+struct DashBytes {
+    uint8_t of[4];
+    constexpr DashBytes() : of() {
+        for (uint8_t k = 0; k < 4; ++k)
+            for (uint8_t j = 0; j < 8; ++j)
+                if (dashPattern[(j - k) & 3] != 0) of[k] = static_cast<uint8_t>(of[k] | (0x80 >> j));
+    }
+};
+inline constexpr DashBytes dashBytes{};
 
 // `walk(writes)` through the door's stretch for a line's pixels, which lie in
 // the box of its ends (on the screen).
@@ -140,50 +213,79 @@ template <typename Walk>
     door::PixelWalk(first, last, walk);
 }
 
-// Moves one row and one pixel per step: an error that is always above 0.
-template <bool right>
-void DiagonalWalk(int16_t x, int16_t y, int16_t steps) {
-    const int16_t endX = right ? Add16(x, steps) : Sub16(x, steps);
+// Moves one row (down or up) and one pixel rightwards per step: an error that
+// is always above 0.
+void DiagonalWalk(int16_t x, int16_t y, int16_t steps, int16_t row) {
+    const int16_t endY = row > 0 ? Add16(y, steps) : Sub16(y, steps);
     LineWalk(
-        x, y, endX, Add16(y, steps), [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
-            AddressWalk(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0,
-                        0, StepDown, StepAlongRow<right>, SolidPen{}, WriteThrough<Writes>{writes});
+        x, y, Add16(x, steps), endY, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
+            AddressWalk(
+                PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0, 0,
+                [row](uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + row); }, StepAlongRow<true>, SolidPen{},
+                WriteThrough<Writes>{writes});
         });
 }
 
-// The Bresenham walk both line rasterizers share, in major and minor axis
-// terms: it starts at the end with the smaller major coordinate, steps the major
-// axis by 1 and the minor one when the error is above 0.
-template <typename Pen, typename Put>
-void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool xMajor, Pen pen, Put put) {
-    int16_t a = xMajor ? x1 : y1, b = xMajor ? y1 : x1;    // major, minor at the start
-    int16_t ae = xMajor ? x2 : y2, be = xMajor ? y2 : x2;  // and at the end
-    if (a > ae) {
-        int16_t t = a;
-        a = ae;
-        ae = t;
-        t = b;
-        b = be;
-        be = t;
+// A line along the rows (|dx| >= |dy|), by runs from its left end.
+[[gnu::always_inline]] inline void RowRunsLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool dashed) {
+    if (x1 > x2) {
+        Swap(x1, x2);
+        Swap(y1, y2);
     }
-    int16_t da = Abs16(Sub16(ae, a));
-    int16_t db = Abs16(Sub16(be, b));
-    bool up = be < b;
-    int16_t straight = static_cast<int16_t>(2 * db);
-    int16_t back = static_cast<int16_t>(2 * da);
+    const uint8_t x7 = static_cast<uint8_t>(x1 & 7);
+    const uint8_t drawn = dashed ? dashBytes.of[x7 & 3] : 0xFF;
+    // A row up or down is the same stride with either sign.
+    const int16_t row = y2 < y1 ? Neg16(bytesPerRow) : static_cast<int16_t>(bytesPerRow);
+    LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
+        RunsWalk(PixelAddress(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1)), x7, Sub16(x2, x1),
+                 Abs16(Sub16(y2, y1)), row, drawn, WriteThrough<Writes>{writes});
+    });
+}
+
+// A line along the columns (|dy| > |dx|): from its top end, y steps by 1 and
+// x when the error is above 0. A line that runs left from there is walked
+// from its bottom end, up and rightwards, stepping x at an error of 0 too:
+// the same pixels, and one walk for both.
+[[gnu::always_inline]] inline void ColumnWalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool dashed) {
+    if (y1 > y2) {
+        Swap(x1, x2);
+        Swap(y1, y2);
+    }
+    const int16_t da = Sub16(y2, y1);
+    const int16_t db = Abs16(Sub16(x2, x1));
+    const int16_t straight = static_cast<int16_t>(2 * db);
+    const int16_t back = static_cast<int16_t>(2 * da);
     int16_t e = Sub16(straight, da);
-    uint16_t x = static_cast<uint16_t>(xMajor ? a : b), y = static_cast<uint16_t>(xMajor ? b : a);
-    uint16_t o = PixelAddress(x, y);
-    uint8_t mask = pixelMask[x & 7];
-    if (xMajor) {
-        // A row up or down is the same stride with either sign.
-        int16_t row = up ? Neg16(bytesPerRow) : static_cast<int16_t>(bytesPerRow);
-        RowBytesWalk(o, mask, da, e, straight, back, row, pen, put);
-    } else if (up) {
-        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<false>, pen, put);
-    } else {
-        AddressWalk(o, mask, da, e, straight, back, StepDown, StepAlongRow<true>, pen, put);
+    int16_t row = bytesPerRow;
+    uint16_t x = static_cast<uint16_t>(x1), y = static_cast<uint16_t>(y1);
+    DashPen dash{0, 1};
+    if (x2 < x1) {
+        x = static_cast<uint16_t>(x2);
+        y = static_cast<uint16_t>(y2);
+        row = Neg16(bytesPerRow);
+        e = Add16(e, 1);
+        // The pattern's positions count from the top end.
+        dash = {static_cast<uint8_t>(da & 3), 3};
     }
+    const uint16_t o = PixelAddress(x, y);
+    // Each walk finds its first mask itself, so that the compiler gives the
+    // solid walk's mask a register of its own.
+    LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
+        if (dashed)
+            ColumnSteps(o, static_cast<uint8_t>(0x80 >> (x & 7)), da, e, straight, back, row, dash,
+                        WriteThrough<Writes>{writes});
+        else
+            ColumnSteps(o, pixelMask[x & 7], da, e, straight, back, row, SolidPen{}, WriteThrough<Writes>{writes});
+    });
+}
+
+// The Bresenham walk both line rasterizers share, out of line: along the rows
+// or the columns, whichever is longer (the rows when they are as long).
+[[gnu::noinline]] void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool dashed) {
+    if (Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1)))
+        RowRunsLine(x1, y1, x2, y2, dashed);
+    else
+        ColumnWalkLine(x1, y1, x2, y2, dashed);
 }
 
 }  // namespace
@@ -212,27 +314,18 @@ void RasterLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     int16_t ax = Abs16(dx);
     int16_t ay = Abs16(dy);
     if (ax == ay) {
-        bool fromFirst = y1 < y2;
-        int16_t x = fromFirst ? x1 : x2, y = fromFirst ? y1 : y2;
-        if ((dx < 0) == (dy < 0))
-            DiagonalWalk<true>(x, y, ay);
-        else
-            DiagonalWalk<false>(x, y, ay);
+        // From the left end.
+        const bool fromFirst = dx > 0;
+        DiagonalWalk(fromFirst ? x1 : x2, fromFirst ? y1 : y2, ay,
+                     (dx < 0) == (dy < 0) ? static_cast<int16_t>(bytesPerRow) : Neg16(bytesPerRow));
         return;
     }
-    LineWalk(
-        x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
-            WalkLine(x1, y1, x2, y2, ax > ay, SolidPen{}, WriteThrough<Writes>{writes});
-        });
+    WalkLine(x1, y1, x2, y2, false);
 }
 
 void RasterDashedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     PresetDraw();
-    bool xMajor = Abs16(Sub16(x2, x1)) >= Abs16(Sub16(y2, y1));
-    LineWalk(
-        x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
-            WalkLine(x1, y1, x2, y2, xMajor, DashPen{0}, WriteThrough<Writes>{writes});
-        });
+    WalkLine(x1, y1, x2, y2, true);
 }
 
 void EraseDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
