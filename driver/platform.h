@@ -66,8 +66,8 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
     // port output.
     writes.Write(word, byte);
     // A line's walk: `walk(writes)` with a stretch that takes its mask
-    // writes (Write alone), whose masks are each one pixel or none and whose
-    // offsets lie from `first` to `last`.
+    // writes (Write alone), whose masks are each one pixel, none, or the
+    // line's pixels in one byte, and whose offsets lie from `first` to `last`.
     B::PixelWalk(word, word, [](auto& pixels) { pixels.Write(uint16_t{0}, uint8_t{0}); });
     // `width` bytes on each of `rows` rows, 80 bytes apart from a video
     // offset on, between video memory and the far bytes from segment:at on,

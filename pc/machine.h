@@ -103,9 +103,10 @@ class Machine {
     // them, as a drawing loop makes them (pc/mask_writes.h).
     class MaskWrites;
     // A line's walk: `walk(writes)` with a stretch whose masks are each one
-    // pixel or none and whose offsets lie from first to last; where the guard
-    // lets them through on an untraced machine, a PixelWrites, which checks
-    // nothing a write (pc/mask_writes.h).
+    // pixel, none, or the line's pixels in one byte, and whose offsets lie
+    // from first to last; where the guard lets them through on an untraced
+    // machine, a PixelWrites, which asks the guard nothing a write and makes
+    // no entry (pc/mask_writes.h).
     class PixelWrites;
     template <typename Walk>
     inline void PixelWalk(uint16_t first, uint16_t last, const Walk& walk);

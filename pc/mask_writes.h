@@ -21,9 +21,12 @@
 // A call anywhere in a loop, however cold, leaves GCC the six callee-saved
 // registers for all that lives across it, and the rest of the loop's state
 // goes to the stack. A line's walk (Machine::PixelWalk) makes none: its
-// offsets lie in a box the guard is asked about once, so that a write checks
-// only that its mask's entry is made (the nine of one pixel or none are made
-// before it starts).
+// offsets lie in a box the guard is asked about once, and the nine entries of
+// one pixel or none are made before it starts. A mask of several pixels (a
+// line's pixels in one byte) takes its keep and invert from theirs: each bit
+// of each plane byte the write leaves depends on at most one bit of the CPU
+// byte, so for masks a and b with no bit in common, entry(a | b) = entry(a) ^
+// entry(b) ^ entry(0); no entry is made in the walk.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +50,12 @@ class Machine::MaskWrites {
     template <bool guarded = true>
     inline void Write(uint16_t offset, uint8_t mask);
 
-  private:
+  protected:
     static constexpr uint32_t nothingHeld = 0x10000;
 
+    template <bool guarded>
+    inline bool Hold(uint16_t offset, uint8_t mask);
+    inline void Apply(uint32_t keep, uint32_t invert);
     inline uint32_t Load(uint32_t offset) const;
     inline void Store();
     // The single call; it returns the latches. Out of line and given no
@@ -107,31 +113,80 @@ class Machine::MaskWrites {
 // byte in the register, as a refused write changes no plane.
 template <bool guarded>
 [[gnu::always_inline]] inline void Machine::MaskWrites::Write(uint16_t offset, uint8_t mask) {
+    if (!Hold<guarded>(offset, mask)) return;
+    const Ega::MaskEntry* e = &entries_[mask];
+    if (e->made != made_) [[unlikely]]
+        e = &Make(machine_, mask);
+    Apply(e->keep, e->invert);
+}
+
+// Holds the byte at offset for a write; false when the single call took the
+// write instead.
+template <bool guarded>
+[[gnu::always_inline]] inline bool Machine::MaskWrites::Hold(uint16_t offset, uint8_t mask) {
     if (offset != at_) [[unlikely]] {
         if (guarded && (traced_ || !Guard::AllowsVideo(offset, offset))) [[unlikely]] {
             latches_ = Single(machine_, offset, mask);
-            return;
+            return false;
         }
         Store();
         at_ = offset;
         bytes_ = Load(offset);
     }
+    return true;
+}
+
+[[gnu::always_inline]] inline void Machine::MaskWrites::Apply(uint32_t keep, uint32_t invert) {
     latches_ = bytes_;
-    const Ega::MaskEntry* e = &entries_[mask];
-    if (e->made != made_) [[unlikely]]
-        e = &Make(machine_, mask);
-    bytes_ = (bytes_ & e->keep) ^ e->invert;
+    bytes_ = (bytes_ & keep) ^ invert;
     ++writes_;
 }
 
 // The stretch of a walk whose offsets the guard lets through on an untraced
-// machine; most of its masks are one pixel.
+// machine. Its masks are one pixel, none, or a byte's pixels of a line; the
+// entries of the last come from those of their pixels, by halves of the
+// byte made the first time the walk meets one.
 class Machine::PixelWrites : public MaskWrites {
   public:
     [[gnu::always_inline]] explicit PixelWrites(Machine& machine) : MaskWrites(machine) {
         machine.ega.MakePixelEntries();
     }
-    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { MaskWrites::Write<false>(offset, mask); }
+    [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) {
+        Hold<false>(offset, mask);
+        if ((mask & (mask - 1)) == 0) [[likely]] {
+            Apply(entries_[mask].keep, entries_[mask].invert);
+            return;
+        }
+        if (!halvesMade_) [[unlikely]]
+            MakeHalves();
+        const Half& high = high_[mask >> 4];
+        const Half& low = low_[mask & 15];
+        Apply(high.keep ^ low.keep, high.invert ^ low.invert);
+    }
+
+  private:
+    // What the pixels of a half change from entry(0); the high half's hold
+    // entry(0) itself too.
+    struct Half {
+        uint32_t keep, invert;
+    };
+    [[gnu::always_inline]] void MakeHalves() {
+        const Ega::MaskEntry& none = entries_[0];
+        high_[0] = {none.keep, none.invert};
+        low_[0] = {0, 0};
+        for (uint32_t n = 1; n < 16; ++n) {
+            const uint32_t bit = n & (0u - n);
+            const Ega::MaskEntry& high = entries_[bit << 4];
+            const Ega::MaskEntry& low = entries_[bit];
+            const Half& highRest = high_[n & (n - 1)];
+            const Half& lowRest = low_[n & (n - 1)];
+            high_[n] = {highRest.keep ^ high.keep ^ none.keep, highRest.invert ^ high.invert ^ none.invert};
+            low_[n] = {lowRest.keep ^ low.keep ^ none.keep, lowRest.invert ^ low.invert ^ none.invert};
+        }
+        halvesMade_ = true;
+    }
+    Half high_[16], low_[16];
+    bool halvesMade_ = false;
 };
 
 template <typename Walk>

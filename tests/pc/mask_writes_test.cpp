@@ -233,8 +233,9 @@ TEST(PixelWalk, leaves_what_its_single_calls_leave) {
     }
 }
 
-// Random registers, and walks of one-pixel masks from anywhere on the screen,
-// some of them ending past it.
+// Random registers, and walks from anywhere on the screen, some of them ending
+// past it, of masks of one pixel, none, or several: a line's pixels in a byte,
+// whose entries the walk takes from those of their pixels.
 TEST(PixelWalk, leaves_what_its_single_calls_leave_under_random_registers) {
     std::mt19937 random(99);
     auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -244,8 +245,8 @@ TEST(PixelWalk, leaves_what_its_single_calls_leave_under_random_registers) {
         std::vector<Step> steps;
         uint32_t at = pick(16000), first = at, last = at;
         for (int i = 0, n = static_cast<int>(pick(60)); i < n; ++i) {
-            const uint32_t bit = pick(9);
-            steps.push_back(W(at, static_cast<uint8_t>(bit == 8 ? 0 : 1u << bit)));
+            const uint32_t bit = pick(12);
+            steps.push_back(W(at, static_cast<uint8_t>(bit == 8 ? 0 : bit < 8 ? 1u << bit : pick(256))));
             first = std::min(first, at), last = std::max(last, at);
             const uint32_t move = pick(4);
             if (move == 1 && at + 1 < 16000) ++at;
