@@ -6,6 +6,8 @@
 #include "driver/text/font8x8.h"
 #include "tests/fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace testing_egadrv {
@@ -60,6 +62,60 @@ TEST_P(RasterTest, lines_draw_the_walk_in_either_order) {
         Line(c.op, c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(Lit(0, 0, 24, 12), c.lit);
     }
+}
+
+// The pixels of the plain walk, one position a step from the end with the
+// smaller major coordinate, the minor one stepping when the error is above 0;
+// a dashed line's drawn as its pattern says from that end. Scan order, as Lit.
+Pixels PlainWalk(bool dashed, int x1, int y1, int x2, int y2) {
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    int a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1, a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
+    if (a1 > a2) std::swap(a1, a2), std::swap(b1, b2);
+    const int da = a2 - a1, db = std::abs(b2 - b1), step = b2 < b1 ? -1 : 1;
+    std::vector<bool> on(640 * 200);
+    for (int k = 0, b = b1, e = 2 * db - da; k <= da; ++k) {
+        if (!dashed || (k & 3) < 2) on[xMajor ? b * 640 + a1 + k : (a1 + k) * 640 + b] = true;
+        if (e > 0) b += step, e -= 2 * da;
+        e += 2 * db;
+    }
+    Pixels lit;
+    for (int i = 0; i < 640 * 200; ++i)
+        if (on[i]) lit.push_back(std::to_string(i % 640) + "," + std::to_string(i / 640));
+    return lit;
+}
+
+// A line along the rows goes by runs of pixels a row, cut into bytes; one along
+// the columns that runs left is walked from its other end. Both draw the plain
+// walk's pixels, at every slope, either way, solid and dashed.
+TEST_P(RasterTest, lines_draw_the_plain_walks_pixels) {
+    const int ends[][4] = {
+        {0, 0, 639, 1},      // runs of 320, many bytes each
+        {5, 100, 634, 90},   // runs of 57 upwards
+        {3, 3, 630, 60},     // runs of 11: longer than two bytes' window
+        {0, 0, 639, 79},     // slope 1/8: runs of 8 and 9
+        {7, 20, 88, 29},     // nine pixels from a byte's last bit
+        {1, 150, 600, 199},  // runs of 12 down to the last row
+        {10, 10, 300, 110},  // slope about 1/3
+        {600, 5, 20, 199},   // right to left
+        {4, 4, 9, 9},        // diagonal
+        {50, 100, 52, 101},  // three pixels
+        {100, 0, 90, 199},   // steep, left
+        {90, 0, 100, 199},   // steep, right
+        {21, 0, 17, 8},      // steep, left, the error at 0 on every other row
+        {300, 10, 200, 160}, // slope 3/2 left
+        {17, 3, 17, 3},      // a point
+        {20, 30, 400, 30},   // a row
+    };
+    for (const char* op : {"DrawLine", "DrawDashedLine"})
+        for (const auto& end : ends)
+            for (bool reversed : {false, true}) {
+                int x1 = end[0], y1 = end[1], x2 = end[2], y2 = end[3];
+                if (reversed) std::swap(x1, x2), std::swap(y1, y2);
+                SCOPED_TRACE(testing::Message() << op << " " << x1 << "," << y1 << " " << x2 << "," << y2);
+                Call("EraseRect", {0, 0, 639, 199});
+                Line(op, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+                EXPECT_EQ(Lit(0, 0, 639, 199), PlainWalk(std::string(op) == "DrawDashedLine", x1, y1, x2, y2));
+            }
 }
 
 TEST_P(RasterTest, horizontal_span_writes_edge_and_full_bytes) {
