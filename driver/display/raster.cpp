@@ -95,18 +95,19 @@ template <typename Put>
     const int32_t onward = q * straight - back;
     int32_t n = (q >> 1) + 1;
     int32_t e = straight - da + (q >> 1) * straight;
-    // Pixels still to draw. A line with runs longer than the window's nine
-    // pixels counts them in `rest` and holds `left` at 0 instead, so that each
-    // of its runs takes the branch that cuts a run into bytes.
+    // Pixels still to draw. A line with runs longer than eight pixels, which
+    // could pass the window's end, counts them in `rest` and holds `left` at 0
+    // instead, so that each of its runs takes the branch that cuts a run into
+    // bytes; a run of eight at most from byte o ends inside the window.
     int32_t left = da + 1, rest = left;
-    const bool long_runs = q > 8;
-    if (long_runs) left = 0;
+    const bool longRuns = q > 7;
+    if (longRuns) left = 0;
     uint32_t at = 0xFFFFu >> x7;
     for (;;) {
         left -= n;
         uint32_t from = at;
         if (left <= 0) [[unlikely]] {
-            if (long_runs) {
+            if (longRuns) {
                 rest -= n;
                 left = rest < 0 ? rest : 0;
             }
@@ -114,7 +115,7 @@ template <typename Put>
             n += left;
             if (n <= 0) return;
             // A long run's whole bytes; at stays at the walk's bit of the next.
-            while (n > 9) {
+            while (n > 8) {
                 bytePut(o, static_cast<uint8_t>(from >> 8));
                 ++o;
                 from = 0xFFFF;
@@ -122,13 +123,12 @@ template <typename Put>
             }
         }
         at >>= n;
-        uint32_t bits = from ^ at;
+        const uint32_t bits = from ^ at;
         bytePut(o, static_cast<uint8_t>(bits >> 8));
-        // Past byte o: on to o + 1, and to o + 2 after nine pixels from its last.
-        while (at < 0x100) [[unlikely]] {
+        // Past byte o: on to o + 1.
+        if (at < 0x100) [[unlikely]] {
             ++o;
-            bits <<= 8;
-            bytePut(o, static_cast<uint8_t>(bits >> 8));
+            bytePut(o, static_cast<uint8_t>(bits));
             at = at << 8 | 0xFF;
         }
         o = static_cast<uint16_t>(o + row);
