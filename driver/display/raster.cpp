@@ -32,19 +32,13 @@ void ColumnWrite(uint16_t x, uint16_t y1, uint16_t y2, uint8_t mask) {
     }
 }
 
-// One pixel along the row. The mask rotates; when it comes round to the byte's far bit, the address moves
-// to the next byte (one step in eight).
-template <bool right>
-void StepAlongRow(uint16_t& o, uint8_t& mask) {
-    if (right) {
-        mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
-        if (mask == 0x80) [[unlikely]]
-            ++o;
-    } else {
-        mask = static_cast<uint8_t>((mask << 1) | (mask >> 7));
-        if (mask == 0x01) [[unlikely]]
-            --o;
-    }
+// One pixel rightwards along the row. The mask rotates; when it comes round to
+// the byte's first bit, the address moves to the next byte (one step in eight).
+template <typename Offset>
+[[gnu::always_inline]] inline void StepRight(Offset& o, uint8_t& mask) {
+    mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
+    if (mask == 0x80) [[unlikely]]
+        ++o;
 }
 
 // Bresenham on the video address and pixel mask themselves, so that no pixel's
@@ -156,9 +150,7 @@ template <typename Pen, typename Put>
         put(static_cast<uint16_t>(at), pen(mask));
         error += straight;
         if (error > 0) [[unlikely]] {
-            mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
-            if (mask == 0x80) [[unlikely]]
-                ++at;
+            StepRight(at, mask);
             error -= back;
         }
         at += static_cast<uint32_t>(down);
@@ -221,7 +213,7 @@ void DiagonalWalk(int16_t x, int16_t y, int16_t steps, int16_t row) {
         x, y, Add16(x, steps), endY, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
             AddressWalk(
                 PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), pixelMask[x & 7], steps, 1, 0, 0,
-                [row](uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + row); }, StepAlongRow<true>, SolidPen{},
+                [row](uint16_t& o, uint8_t&) { o = static_cast<uint16_t>(o + row); }, StepRight<uint16_t>, SolidPen{},
                 WriteThrough<Writes>{writes});
         });
 }
