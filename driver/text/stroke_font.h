@@ -9,8 +9,10 @@
 // leaves the pen.
 //
 // All glyphs lie end to end in one block of words; the glyph index (codes
-// 0..127) and the special-symbol index (codes 0..31) hold the word offset of
+// 0..127) and the special-symbol index (codes 0..26) hold the word offset of
 // each code's first step, found at compile time from the order of the block.
+// Codes 27..31 have no special symbol: they keep their glyph index entry, the
+// blank glyph.
 // The driver keeps the block packed, a byte a step (see PackedGlyphs).
 #pragma once
 
@@ -189,7 +191,7 @@ constexpr uint8_t glyphCount = controlGlyphs + 1 + printableGlyphs + specialGlyp
 
 struct GlyphIndex {
     uint16_t glyph[128];
-    uint16_t special[32];
+    uint16_t special[specialGlyphs];
 
     constexpr GlyphIndex() : glyph(), special() {
         uint16_t start[glyphCount] = {};
@@ -204,8 +206,8 @@ struct GlyphIndex {
             else if (code < firstPrintable) glyph[code] = start[blankGlyph];
             else glyph[code] = start[blankGlyph + 1 + code - firstPrintable];
         }
-        for (uint8_t code = 0; code < 32; ++code)
-            special[code] = code < specialGlyphs ? start[blankGlyph + 1 + printableGlyphs + code] : start[blankGlyph];
+        for (uint8_t code = 0; code < specialGlyphs; ++code)
+            special[code] = start[blankGlyph + 1 + printableGlyphs + code];
     }
 };
 

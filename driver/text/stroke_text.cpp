@@ -16,8 +16,12 @@ constexpr uint8_t highestUnbitmapped = 0x20;  // single codes up to here have no
 // range wraps, and the line clipper keeps whatever that draws on the screen.
 int16_t Times(int16_t v, int16_t s) { return static_cast<int16_t>(Mul16x16(v, s)); }
 
+// The next step's byte is read before this step's line is drawn, so that
+// only one read waits after each line, as with a block of words.
 void StrokeGlyph(const uint8_t* step, int16_t s) {
-    for (uint16_t word; (word = stroke::packedGlyphs.step[*step]) != stroke::end; ++step) {
+    uint16_t word;
+    for (uint8_t next = *step; (word = stroke::packedGlyphs.step[next]) != stroke::end;) {
+        next = *++step;
         int16_t dx = static_cast<int8_t>(Low8(word));
         int16_t dy = static_cast<int16_t>((((word >> 8) & 0x7F) ^ 0x40) - 0x40);  // 7-bit two's complement
         dx = Times(dx, s);
@@ -51,7 +55,7 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
             uint16_t first = stroke::glyphIndex.glyph[k];
             if (state.specialSymbolPending) {  // the first character clears it
                 state.specialSymbolPending = 0;
-                if (k < 32) first = stroke::glyphIndex.special[k];
+                if (k < stroke::specialGlyphs) first = stroke::glyphIndex.special[k];
             }
             StrokeGlyph(&stroke::packedGlyphs.block[first], factor);
             MoveRel(stepX, stepY);
