@@ -651,11 +651,103 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     counters.videoWrites += count;
 }
 
+namespace {
+
+// A saved area's rows in words of a fixed size, where one row is a word or
+// two: a row of a pop-up (some 20 bytes) is then one load and one store, not
+// the four of its two ends and the tests that choose them.
+
+// Rows of a plane to far memory, where they lie end to end: a row's last word
+// runs on into the next rows' bytes, which their own words write afterwards.
+// The rows whose words would pass the block's end or the plane's (`room`
+// bytes from `from` on) go as their bytes.
+template <typename Word>
+[[gnu::always_inline]] inline void RowsToFar(uint8_t* __restrict to, const uint8_t* __restrict from, uint32_t room,
+                                             uint32_t width, uint32_t rows, uint32_t stride) {
+    constexpr uint32_t size = sizeof(Word);
+    const uint32_t reach = (width + size - 1) / size * size, bytes = width * rows;
+    uint32_t whole = 0;
+    if (reach <= bytes && reach <= room)
+        whole = std::min({rows, (bytes - reach) / width + 1, (room - reach) / stride + 1});
+    uint32_t r = 0;
+    if (reach == size) {
+        for (; r < whole; ++r, to += width, from += stride) Store(to, Load<Word>(from));
+    } else if (reach == 2 * size) {
+        for (; r < whole; ++r, to += width, from += stride) {
+            const Word head = Load<Word>(from), tail = Load<Word>(from + size);
+            Store(to, head);
+            Store(to + size, tail);
+        }
+    }
+    for (; r < rows; ++r, to += width, from += stride) CopyRow(to, from, width);
+}
+
+// Far bytes to a plane's rows, each byte a ^ (its far byte & b), `as` and
+// `bs` a and b in every lane: a row of a word or more its whole words and one
+// more ending at its end, the overlap made twice from the same far bytes; a
+// narrower one its word with the bytes past the row as they were, which must
+// lie in the plane. The far words may read up to 15 bytes past the block.
+template <typename Word>
+[[gnu::always_inline]] inline void RowsFromFar(uint8_t* __restrict row, const uint8_t* __restrict from,
+                                               uint32_t width, uint32_t rows, uint32_t stride, Word as, Word bs) {
+    constexpr uint32_t size = sizeof(Word);
+    auto made = [&](const uint8_t* at) __attribute__((always_inline)) { return as ^ (Load<Word>(at) & bs); };
+    if (width < size) {
+        const Word inside = Where<Word>(Load<Word>(laneNumbers) < static_cast<uint8_t>(width));
+        for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
+            const Word old = Load<Word>(row);
+            Store(row, old ^ ((old ^ made(from)) & inside));
+        }
+    } else if (width <= 2 * size) {
+        for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
+            const Word head = made(from), tail = made(from + width - size);
+            Store(row, head);
+            Store(row + width - size, tail);
+        }
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
+            for (uint32_t c = 0; c + size < width; c += size) Store(row + c, made(from + c));
+            Store(row + width - size, made(from + width - size));
+        }
+    }
+}
+
+// The words' lanes filled here, in the function compiled for them: filled
+// in a helper compiled without AVX2, a 32-byte word is built a byte at a time.
+void RowsToFar16(uint8_t* to, const uint8_t* from, uint32_t room, uint32_t width, uint32_t rows, uint32_t stride) {
+    RowsToFar<Bytes16>(to, from, room, width, rows, stride);
+}
+
+void RowsFromFar16(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t rows, uint32_t stride, uint8_t a,
+                   uint8_t b) {
+    RowsFromFar<Bytes16>(row, from, width, rows, stride, Bytes16{} | a, Bytes16{} | b);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void RowsToFar32(uint8_t* to, const uint8_t* from, uint32_t room, uint32_t width,
+                                         uint32_t rows, uint32_t stride) {
+    RowsToFar<Bytes32>(to, from, room, width, rows, stride);
+}
+
+// A row of 16 to 31 bytes goes as two 16-byte words: one 32-byte word kept
+// in part was slower than the two.
+[[gnu::target("avx2")]] void RowsFromFar32(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t rows,
+                                           uint32_t stride, uint8_t a, uint8_t b) {
+    if (width < 32) return RowsFromFar<Bytes16>(row, from, width, rows, stride, Bytes16{} | a, Bytes16{} | b);
+    RowsFromFar<Bytes32>(row, from, width, rows, stride, Bytes32{} | a, Bytes32{} | b);
+}
+#else
+constexpr auto RowsToFar32 = RowsToFar16;
+constexpr auto RowsFromFar32 = RowsFromFar16;
+#endif
+
+}  // namespace
+
 void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to) {
     if (width == 0 || rows == 0) return;
     counters.videoReads += uint32_t{width} * rows;
     const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
-    for (uint16_t r = 0; r < rows; ++r, to += width) CopyRow(to, plane + offset + stride * r, width);
+    (wideWords ? RowsToFar32 : RowsToFar16)(to, plane + offset, planeSize - offset, width, rows, stride);
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
     SetLatchWord(LatchesAt(planes[0].data() + last));
 }
@@ -663,7 +755,8 @@ void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stri
 // The latches stay as they are over writes, so each plane's stored byte is
 // a ^ (s & b) with a and b fixed for the block.
 void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from) {
-    if (!plan_.plainSource) {
+    if (width == 0 || rows == 0) return;
+    if (!plan_.plainSource || (width < 16 && offset + uint32_t{stride} * (rows - 1) + 16 > planeSize)) {
         for (uint16_t r = 0; r < rows; ++r)
             for (uint16_t i = 0; i < width; ++i) Write(static_cast<uint16_t>(offset + stride * r + i), *from++);
         return;
@@ -672,17 +765,8 @@ void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t str
     const uint32_t a = plan_.d ^ (l & plan_.lOnly), b = plan_.sOnly ^ (l & plan_.both);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
-        const uint8_t ap = PlaneOf(a, plane), bp = PlaneOf(b, plane);
-        const uint8_t* source = from;
-        uint8_t* row = planes[plane].data() + offset;
-        if (ap == 0 && bp == 0xFF) {  // replace: the bytes as they are
-            for (uint16_t r = 0; r < rows; ++r, source += width, row += stride) CopyRow(row, source, width);
-            continue;
-        }
-        for (uint16_t r = 0; r < rows; ++r, source += width, row += stride) {
-            uint8_t* __restrict bytes = row;
-            for (uint16_t i = 0; i < width; ++i) bytes[i] = static_cast<uint8_t>(ap ^ (source[i] & bp));
-        }
+        (wideWords ? RowsFromFar32 : RowsFromFar16)(planes[plane].data() + offset, from, width, rows, stride,
+                                                    PlaneOf(a, plane), PlaneOf(b, plane));
     }
     counters.videoWrites += uint32_t{width} * rows;
 }
