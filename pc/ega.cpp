@@ -531,23 +531,83 @@ void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail,
 
 namespace {
 
+using Words16 = uint64_t __attribute__((vector_size(16)));
+
+// Lanes picked by a load from these at 16 - n: the first n (n <= 16), and
+// lane n alone (none at 16). A load where a compare of the lane numbers
+// needed a broadcast too.
+constexpr uint8_t lanesBelow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr uint8_t laneAlone[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
+Bytes16 FirstLanes(uint32_t n) { return Load<Bytes16>(lanesBelow + 16 - n); }
+Bytes16 LaneAlone(uint32_t n) { return Load<Bytes16>(laneAlone + 16 - n); }
+
 // The masks of a bitmap row's bytes c..c+15, lane k byte c + k: the row's
 // bits from byte c on (`left` bytes of them), pixel 0 highest, shifted right
 // by `shift` with `before`, the row's byte before c, shifted in from the left.
 // Two words hold them highest byte first, so that a shift crosses every byte;
 // the byte after the row gives lane `left` its low bits and the lanes after
-// it theirs, which are cut.
-Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t before, Bytes16 lanes) {
-    using Words = uint64_t __attribute__((vector_size(16)));
+// it theirs, which are cut: `kept` holds, in every lane, the bits of lane
+// `left` that the row's last byte gave it.
+Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t before, Bytes16 kept) {
     uint64_t high = __builtin_bswap64(Load<uint64_t>(bits)), low = __builtin_bswap64(Load<uint64_t>(bits + 8));
     if (shift != 0) {
         low = low >> shift | high << (64 - shift);
         high = high >> shift | uint64_t{before} << (64 - shift);
     }
-    const Words words = {__builtin_bswap64(high), __builtin_bswap64(low)};
-    const auto edge = static_cast<uint8_t>(std::min<uint32_t>(left, 16));
-    const Bytes16 cut = Where<Bytes16>(lanes < edge) | (Where<Bytes16>(lanes == edge) & Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift)));
-    return reinterpret_cast<Bytes16>(words) & cut;
+    const Words16 words = {__builtin_bswap64(high), __builtin_bswap64(low)};
+    const uint32_t edge = std::min<uint32_t>(left, 16);
+    return reinterpret_cast<Bytes16>(words) & (FirstLanes(edge) | (LaneAlone(edge) & kept));
+}
+
+// (old & keep) ^ invert on the 16 bytes at `at` (in planes[0]) of each plane
+// the Map Mask `planes` enables. With all four, every plane's word is loaded
+// before any is stored, as in Ega::PlaneWords: a load that follows a store to
+// the same address modulo 4 KiB, as the next plane's does, waits for it, and
+// a row took the four one after another.
+[[gnu::always_inline]] inline void BitmapWords(uint8_t* at, uint8_t planes, Bytes16 keep, Bytes16 invert) {
+    constexpr uint32_t planeSize = Ega::planeSize;
+    if (planes != 0x0F) [[unlikely]] {
+        for (uint32_t p = 0; p < 4; ++p)
+            if ((planes >> p) & 1) Store(at + p * planeSize, (Load<Bytes16>(at + p * planeSize) & keep) ^ invert);
+        return;
+    }
+    Bytes16 w0 = Load<Bytes16>(at), w1 = Load<Bytes16>(at + planeSize);
+    Bytes16 w2 = Load<Bytes16>(at + 2 * planeSize), w3 = Load<Bytes16>(at + 3 * planeSize);
+#if defined(__x86_64__) || defined(__i386__)
+    asm("" : "+x"(w0), "+x"(w1), "+x"(w2), "+x"(w3));  // holds the loads here, as in PlaneWords
+#endif
+    Store(at, (w0 & keep) ^ invert);
+    Store(at + planeSize, (w1 & keep) ^ invert);
+    Store(at + 2 * planeSize, (w2 & keep) ^ invert);
+    Store(at + 3 * planeSize, (w3 & keep) ^ invert);
+}
+
+// A row plan's term, plane 0's byte in every lane.
+Bytes16 PlanLanes(uint64_t term) { return reinterpret_cast<Bytes16>(Words16{term, term}); }
+
+// A bitmap row's plan: the row plan's terms, and `kept` for BitmapMasks.
+struct BitmapPlan {
+    Bytes16 d, sOnly, lOnly, both, kept;
+};
+
+// Bytes c..c+15 of a bitmap row of `count` mask writes from `width` bytes of
+// bits, `before` the bits' byte before c.
+[[gnu::always_inline]] inline void BitmapChunk(uint8_t* row, const uint8_t* bits, uint32_t c, uint32_t width,
+                                               uint32_t count, uint32_t shift, uint8_t before, uint8_t planes,
+                                               const BitmapPlan& p) {
+    const Bytes16 masks = BitmapMasks(bits + c, width - c, shift, before, p.kept);
+    const Bytes16 inside = FirstLanes(std::min<uint32_t>(count - c, 16));
+    const Bytes16 keep = (p.lOnly ^ (masks & p.both)) | ~inside, invert = (p.d ^ (masks & p.sOnly)) & inside;
+    BitmapWords(row + c, planes, keep, invert);
+}
+
+// A row of more than 16 bytes, out of line: the usual row, one chunk, then
+// keeps no loop's registers.
+[[gnu::noinline]] void LongBitmapRow(uint8_t* row, const uint8_t* bits, uint32_t width, uint32_t count,
+                                     uint32_t shift, uint8_t planes, const BitmapPlan& p) {
+    for (uint32_t c = 0; c < count; c += 16)
+        BitmapChunk(row, bits, c, width, count, shift, c == 0 ? 0 : bits[c - 1], planes, p);
 }
 
 }  // namespace
@@ -561,20 +621,13 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
     counters.videoReads += count;
     uint8_t* const row = RowAt(offset);
     const uint32_t lastLatches = LatchesAt(row + count - 1);
-    const Bytes16 d = Spread<Bytes16>(Low(plan_.d)), sOnly = Spread<Bytes16>(Low(plan_.sOnly));
-    const Bytes16 lOnly = Spread<Bytes16>(Low(plan_.lOnly)), both = Spread<Bytes16>(Low(plan_.both));
-    const Bytes16 lanes = Load<Bytes16>(laneNumbers);
-    uint8_t before = 0;
-    for (uint32_t c = 0; c < count; c += 16) {
-        const Bytes16 masks = BitmapMasks(bits + c, width - c, shift, before, lanes);
-        const Bytes16 inside = Where<Bytes16>(lanes < static_cast<uint8_t>(std::min<uint32_t>(count - c, 16)));
-        const Bytes16 keep = (lOnly ^ (masks & both)) | ~inside, invert = (d ^ (masks & sOnly)) & inside;
-        EachEnabledPlane(sequencer.mapMask, [&](uint32_t plane) {
-            uint8_t* const at = row + plane * planeSize + c;
-            Store(at, (Load<Bytes16>(at) & keep) ^ invert);
-        });
-        before = bits[c + 15];
-    }
+    const RowPlan& plan = plan_.row;
+    const BitmapPlan p = {PlanLanes(plan.d), PlanLanes(plan.sOnly), PlanLanes(plan.lOnly), PlanLanes(plan.both),
+                          Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift))};
+    if (count <= 16) [[likely]]
+        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, p);
+    else
+        LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, p);
     SetLatchWord(lastLatches);
     counters.videoWrites += count;
     return true;
