@@ -591,6 +591,16 @@ struct BitmapPlan {
     Bytes16 d, sOnly, lOnly, both, kept;
 };
 
+// The row plan's terms, as Ega::RowPlan holds them.
+struct RowTerms {
+    uint64_t d, sOnly, lOnly, both;
+};
+
+[[gnu::always_inline]] inline BitmapPlan BitmapPlanOf(const RowTerms& t, uint32_t shift) {
+    return {PlanLanes(t.d), PlanLanes(t.sOnly), PlanLanes(t.lOnly), PlanLanes(t.both),
+            Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift))};
+}
+
 // Bytes c..c+15 of a bitmap row of `count` mask writes from `width` bytes of
 // bits, `before` the bits' byte before c.
 [[gnu::always_inline]] inline void BitmapChunk(uint8_t* row, const uint8_t* bits, uint32_t c, uint32_t width,
@@ -602,10 +612,11 @@ struct BitmapPlan {
     BitmapWords(row + c, planes, keep, invert);
 }
 
-// A row of more than 16 bytes, out of line: the usual row, one chunk, then
-// keeps no loop's registers.
+// A row of more than 16 bytes, out of line and making its own plan: the
+// usual row, one chunk, then keeps no loop's registers and no plan in memory.
 [[gnu::noinline]] void LongBitmapRow(uint8_t* row, const uint8_t* bits, uint32_t width, uint32_t count,
-                                     uint32_t shift, uint8_t planes, const BitmapPlan& p) {
+                                     uint32_t shift, uint8_t planes, RowTerms terms) {
+    const BitmapPlan p = BitmapPlanOf(terms, shift);
     for (uint32_t c = 0; c < count; c += 16)
         BitmapChunk(row, bits, c, width, count, shift, c == 0 ? 0 : bits[c - 1], planes, p);
 }
@@ -621,13 +632,11 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
     counters.videoReads += count;
     uint8_t* const row = RowAt(offset);
     const uint32_t lastLatches = LatchesAt(row + count - 1);
-    const RowPlan& plan = plan_.row;
-    const BitmapPlan p = {PlanLanes(plan.d), PlanLanes(plan.sOnly), PlanLanes(plan.lOnly), PlanLanes(plan.both),
-                          Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift))};
+    const RowTerms terms = {plan_.row.d, plan_.row.sOnly, plan_.row.lOnly, plan_.row.both};
     if (count <= 16) [[likely]]
-        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, p);
+        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms, shift));
     else
-        LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, p);
+        LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, terms);
     SetLatchWord(lastLatches);
     counters.videoWrites += count;
     return true;
