@@ -533,31 +533,41 @@ namespace {
 
 using Words16 = uint64_t __attribute__((vector_size(16)));
 
-// Lanes picked by a load from these at 16 - n: the first n (n <= 16), and
-// lane n alone (none at 16). A load where a compare of the lane numbers
-// needed a broadcast too.
-constexpr uint8_t lanesBelow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-constexpr uint8_t laneAlone[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
-Bytes16 FirstLanes(uint32_t n) { return Load<Bytes16>(lanesBelow + 16 - n); }
-Bytes16 LaneAlone(uint32_t n) { return Load<Bytes16>(laneAlone + 16 - n); }
+// The lanes a bitmap row's masks keep, by shift, for a load at 16 - n: the
+// first n (n <= 16) whole, and of lane n the high `shift` bits, which the row's
+// last byte gave it (none at 16). One load where compares of the lane numbers
+// needed broadcasts too.
+struct BitmapCuts {
+    uint8_t lanes[8][32] = {};
+    constexpr BitmapCuts() {
+        for (int shift = 0; shift < 8; ++shift) {
+            for (int k = 0; k < 16; ++k) lanes[shift][k] = 0xFF;
+            lanes[shift][16] = static_cast<uint8_t>(0xFF00 >> shift);
+        }
+    }
+};
+inline constexpr BitmapCuts bitmapCuts{};
+Bytes16 Cut(uint32_t n, uint32_t shift) { return Load<Bytes16>(bitmapCuts.lanes[shift] + 16 - n); }
+Bytes16 FirstLanes(uint32_t n) { return Cut(n, 0); }
 
 // The masks of a bitmap row's bytes c..c+15, lane k byte c + k: the row's
 // bits from byte c on (`left` bytes of them), pixel 0 highest, shifted right
 // by `shift` with `before`, the row's byte before c, shifted in from the left.
 // Two words hold them highest byte first, so that a shift crosses every byte;
 // the byte after the row gives lane `left` its low bits and the lanes after
-// it theirs, which are cut: `kept` holds, in every lane, the bits of lane
-// `left` that the row's last byte gave it.
-Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t before, Bytes16 kept) {
-    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits)), low = __builtin_bswap64(Load<uint64_t>(bits + 8));
+// it theirs, which are cut. A row of up to eight bytes (`short`) is one word,
+// the next one what the shift carries out of it.
+template <bool isShort>
+[[gnu::always_inline]] inline Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift,
+                                                  uint8_t before) {
+    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits));
+    uint64_t low = isShort ? 0 : __builtin_bswap64(Load<uint64_t>(bits + 8));
     if (shift != 0) {
         low = low >> shift | high << (64 - shift);
         high = high >> shift | uint64_t{before} << (64 - shift);
     }
     const Words16 words = {__builtin_bswap64(high), __builtin_bswap64(low)};
-    const uint32_t edge = std::min<uint32_t>(left, 16);
-    return reinterpret_cast<Bytes16>(words) & (FirstLanes(edge) | (LaneAlone(edge) & kept));
+    return reinterpret_cast<Bytes16>(words) & Cut(std::min<uint32_t>(left, 16), shift);
 }
 
 // (old & keep) ^ invert on the 16 bytes at `at` (in planes[0]) of each plane
@@ -586,9 +596,9 @@ Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t 
 // A row plan's term, plane 0's byte in every lane.
 Bytes16 PlanLanes(uint64_t term) { return reinterpret_cast<Bytes16>(Words16{term, term}); }
 
-// A bitmap row's plan: the row plan's terms, and `kept` for BitmapMasks.
+// A bitmap row's plan: the row plan's terms in 16 lanes.
 struct BitmapPlan {
-    Bytes16 d, sOnly, lOnly, both, kept;
+    Bytes16 d, sOnly, lOnly, both;
 };
 
 // The row plan's terms, as Ega::RowPlan holds them.
@@ -596,17 +606,17 @@ struct RowTerms {
     uint64_t d, sOnly, lOnly, both;
 };
 
-[[gnu::always_inline]] inline BitmapPlan BitmapPlanOf(const RowTerms& t, uint32_t shift) {
-    return {PlanLanes(t.d), PlanLanes(t.sOnly), PlanLanes(t.lOnly), PlanLanes(t.both),
-            Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift))};
+[[gnu::always_inline]] inline BitmapPlan BitmapPlanOf(const RowTerms& t) {
+    return {PlanLanes(t.d), PlanLanes(t.sOnly), PlanLanes(t.lOnly), PlanLanes(t.both)};
 }
 
 // Bytes c..c+15 of a bitmap row of `count` mask writes from `width` bytes of
 // bits, `before` the bits' byte before c.
+template <bool isShort = false>
 [[gnu::always_inline]] inline void BitmapChunk(uint8_t* row, const uint8_t* bits, uint32_t c, uint32_t width,
                                                uint32_t count, uint32_t shift, uint8_t before, uint8_t planes,
                                                const BitmapPlan& p) {
-    const Bytes16 masks = BitmapMasks(bits + c, width - c, shift, before, p.kept);
+    const Bytes16 masks = BitmapMasks<isShort>(bits + c, width - c, shift, before);
     const Bytes16 inside = FirstLanes(std::min<uint32_t>(count - c, 16));
     const Bytes16 keep = (p.lOnly ^ (masks & p.both)) | ~inside, invert = (p.d ^ (masks & p.sOnly)) & inside;
     BitmapWords(row + c, planes, keep, invert);
@@ -616,7 +626,7 @@ struct RowTerms {
 // usual row, one chunk, then keeps no loop's registers and no plan in memory.
 [[gnu::noinline]] void LongBitmapRow(uint8_t* row, const uint8_t* bits, uint32_t width, uint32_t count,
                                      uint32_t shift, uint8_t planes, RowTerms terms) {
-    const BitmapPlan p = BitmapPlanOf(terms, shift);
+    const BitmapPlan p = BitmapPlanOf(terms);
     for (uint32_t c = 0; c < count; c += 16)
         BitmapChunk(row, bits, c, width, count, shift, c == 0 ? 0 : bits[c - 1], planes, p);
 }
@@ -633,8 +643,10 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
     uint8_t* const row = RowAt(offset);
     const uint32_t lastLatches = LatchesAt(row + count - 1);
     const RowTerms terms = {plan_.row.d, plan_.row.sOnly, plan_.row.lOnly, plan_.row.both};
-    if (count <= 16) [[likely]]
-        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms, shift));
+    if (width <= 8) [[likely]]
+        BitmapChunk<true>(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
+    else if (count <= 16)
+        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
     else
         LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, terms);
     SetLatchWord(lastLatches);
