@@ -745,6 +745,7 @@ template <typename Word>
         whole = std::min({rows, (bytes - reach) / width + 1, (room - reach) / stride + 1});
     uint32_t r = 0;
     if (reach == size) {
+#pragma GCC unroll 4
         for (; r < whole; ++r, to += width, from += stride) Store(to, Load<Word>(from));
     } else if (reach == 2 * size) {
         for (; r < whole; ++r, to += width, from += stride) {
@@ -761,11 +762,17 @@ template <typename Word>
 // more ending at its end, the overlap made twice from the same far bytes; a
 // narrower one its word with the bytes past the row as they were, which must
 // lie in the plane. The far words may read up to 15 bytes past the block.
-template <typename Word>
+// `copy`: a is 0 and b all ones (the restore's replace), the bytes as they are.
+template <typename Word, bool copy>
 [[gnu::always_inline]] inline void RowsFromFar(uint8_t* __restrict row, const uint8_t* __restrict from,
                                                uint32_t width, uint32_t rows, uint32_t stride, Word as, Word bs) {
     constexpr uint32_t size = sizeof(Word);
-    auto made = [&](const uint8_t* at) __attribute__((always_inline)) { return as ^ (Load<Word>(at) & bs); };
+    auto made = [&](const uint8_t* at) __attribute__((always_inline)) {
+        if constexpr (copy)
+            return Load<Word>(at);
+        else
+            return as ^ (Load<Word>(at) & bs);
+    };
     if (width < size) {
         const Word inside = Where<Word>(Load<Word>(laneNumbers) < static_cast<uint8_t>(width));
         for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
@@ -773,6 +780,7 @@ template <typename Word>
             Store(row, old ^ ((old ^ made(from)) & inside));
         }
     } else if (width <= 2 * size) {
+#pragma GCC unroll 2
         for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
             const Word head = made(from), tail = made(from + width - size);
             Store(row, head);
@@ -794,7 +802,8 @@ void RowsToFar16(uint8_t* to, const uint8_t* from, uint32_t room, uint32_t width
 
 void RowsFromFar16(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t rows, uint32_t stride, uint8_t a,
                    uint8_t b) {
-    RowsFromFar<Bytes16>(row, from, width, rows, stride, Bytes16{} | a, Bytes16{} | b);
+    if (a == 0 && b == 0xFF) return RowsFromFar<Bytes16, true>(row, from, width, rows, stride, Bytes16{}, Bytes16{});
+    RowsFromFar<Bytes16, false>(row, from, width, rows, stride, Bytes16{} | a, Bytes16{} | b);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -807,8 +816,9 @@ void RowsFromFar16(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t r
 // in part was slower than the two.
 [[gnu::target("avx2")]] void RowsFromFar32(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t rows,
                                            uint32_t stride, uint8_t a, uint8_t b) {
-    if (width < 32) return RowsFromFar<Bytes16>(row, from, width, rows, stride, Bytes16{} | a, Bytes16{} | b);
-    RowsFromFar<Bytes32>(row, from, width, rows, stride, Bytes32{} | a, Bytes32{} | b);
+    if (width < 32) return RowsFromFar16(row, from, width, rows, stride, a, b);
+    if (a == 0 && b == 0xFF) return RowsFromFar<Bytes32, true>(row, from, width, rows, stride, Bytes32{}, Bytes32{});
+    RowsFromFar<Bytes32, false>(row, from, width, rows, stride, Bytes32{} | a, Bytes32{} | b);
 }
 #else
 constexpr auto RowsToFar32 = RowsToFar16;
