@@ -555,7 +555,7 @@ Bytes16 FirstLanes(uint32_t n) { return Cut(n, 0); }
 // by `shift` with `before`, the row's byte before c, shifted in from the left.
 // Two words hold them highest byte first, so that a shift crosses every byte;
 // the byte after the row gives lane `left` its low bits and the lanes after
-// it theirs, which are cut. A row of up to eight bytes (`short`) is one word,
+// it theirs, which are cut. A row of up to eight bytes (`isShort`) is one word,
 // the next one what the shift carries out of it.
 template <bool isShort>
 [[gnu::always_inline]] inline Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift,
@@ -763,9 +763,12 @@ template <typename Word>
 // narrower one its word with the bytes past the row as they were, which must
 // lie in the plane. The far words may read up to 15 bytes past the block.
 // `copy`: a is 0 and b all ones (the restore's replace), the bytes as they are.
+// The words come by reference: a 32-byte word passed by value to a function
+// not compiled for AVX is an ABI clang refuses.
 template <typename Word, bool copy>
 [[gnu::always_inline]] inline void RowsFromFar(uint8_t* __restrict row, const uint8_t* __restrict from,
-                                               uint32_t width, uint32_t rows, uint32_t stride, Word as, Word bs) {
+                                               uint32_t width, uint32_t rows, uint32_t stride, const Word& as,
+                                               const Word& bs) {
     constexpr uint32_t size = sizeof(Word);
     auto made = [&](const uint8_t* at) __attribute__((always_inline)) {
         if constexpr (copy)
