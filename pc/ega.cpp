@@ -742,7 +742,7 @@ template <typename Word>
     const uint32_t reach = (width + size - 1) / size * size, bytes = width * rows;
     uint32_t whole = 0;
     if (reach <= bytes && reach <= room)
-        whole = std::min({rows, (bytes - reach) / width + 1, (room - reach) / stride + 1});
+        whole = std::min({rows, (bytes - reach) / width + 1, (room - reach) / std::max(stride, 1u) + 1});
     uint32_t r = 0;
     if (reach == size) {
 #pragma GCC unroll 4
