@@ -560,11 +560,18 @@ Bytes16 FirstLanes(uint32_t n) { return Cut(n, 0); }
 template <bool isShort>
 [[gnu::always_inline]] inline Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift,
                                                   uint8_t before) {
-    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits));
-    uint64_t low = isShort ? 0 : __builtin_bswap64(Load<uint64_t>(bits + 8));
-    if (shift != 0) {
-        low = low >> shift | high << (64 - shift);
-        high = high >> shift | uint64_t{before} << (64 - shift);
+    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits)), low;
+    if constexpr (isShort) {
+        // No test of the shift: shifted left by one and then 63 - shift, a
+        // shift of 0 carries nothing out.
+        low = high << 1 << (63 - shift);
+        high >>= shift;
+    } else {
+        low = __builtin_bswap64(Load<uint64_t>(bits + 8));
+        if (shift != 0) {
+            low = low >> shift | high << (64 - shift);
+            high = high >> shift | uint64_t{before} << (64 - shift);
+        }
     }
     const Words16 words = {__builtin_bswap64(high), __builtin_bswap64(low)};
     return reinterpret_cast<Bytes16>(words) & Cut(std::min<uint32_t>(left, 16), shift);
@@ -624,11 +631,13 @@ template <bool isShort = false>
 
 // A row of more than 16 bytes, out of line and making its own plan: the
 // usual row, one chunk, then keeps no loop's registers and no plan in memory.
-[[gnu::noinline]] void LongBitmapRow(uint8_t* row, const uint8_t* bits, uint32_t width, uint32_t count,
+// Returns true, as Ega::BitmapRow does, which then ends with the call.
+[[gnu::noinline]] bool LongBitmapRow(uint8_t* row, const uint8_t* bits, uint32_t width, uint32_t count,
                                      uint32_t shift, uint8_t planes, RowTerms terms) {
     const BitmapPlan p = BitmapPlanOf(terms);
     for (uint32_t c = 0; c < count; c += 16)
         BitmapChunk(row, bits, c, width, count, shift, c == 0 ? 0 : bits[c - 1], planes, p);
+    return true;
 }
 
 }  // namespace
@@ -639,18 +648,19 @@ template <bool isShort = false>
 bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32_t shift) {
     const uint32_t count = width + (shift != 0);
     if (!plan_.wordRows || count == 0 || shift > 7 || offset + count + 15 > planeSize) return false;
+    // The latches and the counters first, so that a long row's call ends the
+    // function and the usual row keeps nothing across it.
     counters.videoReads += count;
     uint8_t* const row = RowAt(offset);
-    const uint32_t lastLatches = LatchesAt(row + count - 1);
+    SetLatchWord(LatchesAt(row + count - 1));
+    counters.videoWrites += count;
     const RowTerms terms = {plan_.row.d, plan_.row.sOnly, plan_.row.lOnly, plan_.row.both};
+    if (count > 16) [[unlikely]]
+        return LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, terms);
     if (width <= 8) [[likely]]
         BitmapChunk<true>(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
-    else if (count <= 16)
-        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
     else
-        LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, terms);
-    SetLatchWord(lastLatches);
-    counters.videoWrites += count;
+        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
     return true;
 }
 
