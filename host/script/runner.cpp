@@ -1,6 +1,7 @@
 #include "host/script/runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -55,9 +56,23 @@ constexpr std::string_view screenOperations[] = {
     "CaptureScanlines",
 };
 
-bool TouchesScreen(uint8_t slot) {
-    return std::ranges::find(screenOperations, egadrv::operationTable[slot].name) != std::end(screenOperations);
-}
+// Of each slot, what it does to graphics mode and whether it touches the screen,
+// decided once from the names.
+struct GraphicsUse {
+    bool opens = false;
+    bool closes = false;
+    bool touchesScreen = false;
+};
+
+constexpr auto graphicsUses = [] {
+    std::array<GraphicsUse, egadrv::operationCount> uses{};
+    for (const Operation& op : egadrv::operationTable) {
+        const std::string_view name = op.name;
+        uses[op.slot] = {name == "OpenGraphics", name == "CloseGraphics",
+                         std::ranges::find(screenOperations, name) != std::end(screenOperations)};
+    }
+    return uses;
+}();
 
 // Graphics mode as the script's lines leave it, in their order, so that every
 // target warns alike: OpenGraphics counts as turning graphics on whatever its
@@ -68,12 +83,12 @@ public:
     // graphics mode; otherwise where it stands ("before OpenGraphics").
     const char* Outside(const Statement& statement) {
         if (statement.kind != Statement::Kind::call) return nullptr;
-        const std::string_view name = egadrv::operationTable[statement.slot].name;
-        if (name == "OpenGraphics") {
+        const GraphicsUse& use = graphicsUses[statement.slot];
+        if (use.opens) {
             on_ = opened_ = true;
-        } else if (name == "CloseGraphics") {
+        } else if (use.closes) {
             on_ = false;
-        } else if (!on_ && TouchesScreen(statement.slot)) {
+        } else if (!on_ && use.touchesScreen) {
             return opened_ ? "after CloseGraphics" : "before OpenGraphics";
         }
         return nullptr;

@@ -245,21 +245,59 @@ constexpr const char* LetterForm(char letter) {
     }
 }
 
-// Names measured once, so that looking one up compares lengths first; `last`,
-// the slot found before, is tried first, as a script repeats one operation for
-// many lines.
-const Operation* OperationByName(std::string_view name, uint8_t& last) {
-    static const auto names = [] {
-        std::array<std::string_view, egadrv::operationCount> views;
-        for (const Operation& op : egadrv::operationTable) views[op.slot] = op.name;
-        return views;
-    }();
-    if (names[last] == name) return &egadrv::operationTable[last];
-    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
-        if (names[slot] != name) continue;
-        last = slot;
-        return &egadrv::operationTable[slot];
+// What a script writes for each slot: how many arguments, and whether all of
+// them are words (w, b), which a line of plain integers gives.
+struct ScriptShape {
+    uint8_t arguments = 0;
+    bool wordsOnly = true;
+    uint8_t pieces = 0;  // the signature's letters
+};
+
+constexpr auto scriptShapes = [] {
+    std::array<ScriptShape, egadrv::operationCount> shapes{};
+    for (const Operation& op : egadrv::operationTable) {
+        for (const char* s = op.signature; *s; ++s) {
+            ++shapes[op.slot].pieces;
+            if (!LetterForm(*s)) continue;
+            ++shapes[op.slot].arguments;
+            shapes[op.slot].wordsOnly = shapes[op.slot].wordsOnly && (*s == 'w' || *s == 'b');
+        }
     }
+    return shapes;
+}();
+
+// The operations' names measured once, and their slots in a table hashed on
+// a name's length and its first and last characters: a look-up is one or two
+// comparisons, whichever operation a script calls next.
+constexpr auto operationNames = [] {
+    std::array<std::string_view, egadrv::operationCount> names;
+    for (const Operation& op : egadrv::operationTable) names[op.slot] = op.name;
+    return names;
+}();
+
+constexpr size_t nameBuckets = 128;
+constexpr uint8_t noSlot = 0xFF;
+
+constexpr size_t NameHash(std::string_view name) {
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
+           nameBuckets;
+}
+
+constexpr auto slotsByName = [] {
+    std::array<uint8_t, nameBuckets> slots;
+    slots.fill(noSlot);
+    for (const Operation& op : egadrv::operationTable) {
+        size_t at = NameHash(op.name);
+        while (slots[at] != noSlot) at = (at + 1) % nameBuckets;
+        slots[at] = op.slot;
+    }
+    return slots;
+}();
+
+const Operation* OperationByName(std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (size_t at = NameHash(name); slotsByName[at] != noSlot; at = (at + 1) % nameBuckets)
+        if (operationNames[slotsByName[at]] == name) return &egadrv::operationTable[slotsByName[at]];
     return nullptr;
 }
 
@@ -363,9 +401,7 @@ public:
     // `statement` comes with its line, column and empty lists.
     void Call(const Operation& op, const Tokens& tokens, Statement& statement) const {
         statement.slot = op.slot;
-        size_t wanted = 0;
-        for (const char* s = op.signature; *s; ++s)
-            if (LetterForm(*s)) ++wanted;
+        const size_t wanted = scriptShapes[op.slot].arguments;
         if (tokens.size() - 1 != wanted) Count(op.name, tokens, wanted, ScriptArguments(op.slot));
         size_t next = 1;
         int dataColumn = 0;  // the first data argument's
@@ -402,12 +438,7 @@ struct LastCall {
 // too many, whose column its message gives, lie within the first keptTokens.
 constexpr size_t MostArguments() {
     size_t most = 4;
-    for (const Operation& op : egadrv::operationTable) {
-        size_t count = 0;
-        for (const char* s = op.signature; *s; ++s)
-            if (LetterForm(*s)) ++count;
-        most = std::max(most, count);
-    }
+    for (const ScriptShape& shape : scriptShapes) most = std::max<size_t>(most, shape.arguments);
     return most;
 }
 constexpr size_t keptTokens = MostArguments() + 2;
@@ -428,6 +459,11 @@ public:
                               "line longer than " + std::to_string(maxLineBytes) + " bytes");
         if (number == std::numeric_limits<int>::max())
             throw ScriptError(number, 1, "more than " + std::to_string(number - 1) + " lines");
+        if (const Statement* statement = PlainCall(line, number)) {
+            ++statements_;
+            each(*statement);
+            return;
+        }
         const size_t count = LineReader(line, number).Tokens(tokens_, keptTokens, spare_);
         if (count == 0) return;
         ParseStatement({std::span<const Token>(tokens_).first(std::min(count, keptTokens)), count}, Parser(number),
@@ -437,6 +473,60 @@ public:
     }
 
 private:
+    // A line of an operation and plain decimal words, most lines of a long
+    // script, read in one pass over its characters into the statement.
+    // Anything else (hex, strings, lists, directives, any fault) is left to
+    // the tokens, which give every message: null then, nothing changed.
+    const Statement* PlainCall(std::string_view line, int number) {
+        size_t at = 0;
+        SkipBlanks(line, at);
+        const size_t start = at;
+        while (at < line.size() && !wordEnds[static_cast<unsigned char>(line[at])]) ++at;
+        if (!EndsPlainWord(line, at)) return nullptr;
+        const Operation* op = OperationByName(line.substr(start, at - start));
+        if (!op || !scriptShapes[op->slot].wordsOnly) return nullptr;
+        std::array<uint16_t, keptTokens> words;
+        for (uint8_t k = 0; k < scriptShapes[op->slot].arguments; ++k) {
+            SkipBlanks(line, at);
+            if (!PlainInteger(line, at, words[k])) return nullptr;
+        }
+        SkipBlanks(line, at);
+        if (at < line.size() && line[at] != '#') return nullptr;
+
+        const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1,
+                                                     std::span(words.data(), scriptShapes[op->slot].arguments));
+        last_ = {op->name, op->result, op->slot};
+        return &statement;
+    }
+
+    static void SkipBlanks(std::string_view line, size_t& at) {
+        while (at < line.size() && IsBlank(line[at])) ++at;
+    }
+
+    // A word may end the line or be followed by a blank or a comment.
+    static bool EndsPlainWord(std::string_view line, size_t at) {
+        return at == line.size() || IsBlank(line[at]) || line[at] == '#';
+    }
+
+    // Decimal with an optional sign, in the range of a word; what ParseInteger
+    // would read as the same value, or false.
+    static bool PlainInteger(std::string_view line, size_t& at, uint16_t& word) {
+        bool negative = false;
+        if (at < line.size() && (line[at] == '-' || line[at] == '+')) negative = line[at++] == '-';
+        const size_t first = at;
+        int32_t value = 0;
+        for (; at < line.size() && at - first < 6; ++at) {
+            const unsigned digit = static_cast<unsigned char>(line[at]) - unsigned{'0'};
+            if (digit > 9) break;
+            value = value * 10 + static_cast<int32_t>(digit);
+        }
+        if (at == first || !EndsPlainWord(line, at)) return false;
+        if (negative) value = -value;
+        if (value < wordRange.low || value > wordRange.high) return false;
+        word = static_cast<uint16_t>(value);
+        return true;
+    }
+
     void ParseStatement(const Tokens& tokens, const Parser& parser, Statement& statement) {
         const Token& name = tokens[0];
         if (name.kind != Token::Kind::word)
@@ -448,7 +538,7 @@ private:
         statement.pieces.clear();
         statement.numbers.clear();
         statement.text.clear();
-        if (const Operation* op = OperationByName(name.text, lastSlot_)) {
+        if (const Operation* op = OperationByName(name.text)) {
             parser.Call(*op, tokens, statement);
             last_ = {op->name, op->result, op->slot};
         } else if (name.text == "load") {
@@ -551,12 +641,31 @@ private:
     }
 
     LastCall last_;
-    uint8_t lastSlot_ = 0;
+    WordCalls wordCalls_;
     std::vector<Token> tokens_;
     Token spare_;
     Statement statement_;
     size_t statements_ = 0;
 };
+
+bool IsWordCall(const Statement& statement) {
+    return statement.kind == Statement::Kind::call && scriptShapes[statement.slot].wordsOnly;
+}
+
+const Statement& WordCalls::Make(uint8_t slot, int line, int column, std::span<const uint16_t> words) {
+    Statement& statement = calls_[slot];
+    if (statement.pieces.size() != scriptShapes[slot].pieces) {
+        for (const char* s = egadrv::operationTable[slot].signature; *s; ++s)
+            statement.pieces.push_back(host::PieceOf(*s));
+    }
+    statement.slot = slot;
+    statement.line = line;
+    statement.column = column;
+    size_t next = 0;
+    for (Piece& piece : statement.pieces)
+        if (piece.kind == Piece::Kind::word) piece.word = words[next++];
+    return statement;
+}
 
 StatementParser::StatementParser() : parser_(std::make_unique<ScriptParser>()) {}
 StatementParser::~StatementParser() = default;

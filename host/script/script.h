@@ -8,9 +8,11 @@
 // in host memory. The language is described in docs/call-scripts.md.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +57,22 @@ constexpr size_t maxLineBytes = size_t{1} << 20;
 
 // Throws ScriptError at the first fault.
 Script ParseScript(std::string_view text, const std::string& file);
+
+// A call whose arguments are all words (w, b), besides host output: what a
+// line of an operation and integers makes.
+bool IsWordCall(const Statement& statement);
+
+// Word calls made from their slot, place and words, one statement a slot
+// kept whose pieces are made once: a script's lines mostly call a few
+// operations over and over.
+class WordCalls {
+public:
+    // Valid until the next call of the same slot.
+    const Statement& Make(uint8_t slot, int line, int column, std::span<const uint16_t> words);
+
+private:
+    std::array<Statement, egadrv::operationCount> calls_;
+};
 
 // Takes statements one by one, in one Statement refilled for the next (copy
 // what is kept).

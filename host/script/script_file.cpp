@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -94,13 +95,52 @@ ScriptFile::~ScriptFile() {
     if (copy_) std::fclose(copy_);
 }
 
+void ScriptFile::Keep(const Statement& statement) {
+    if (!keeping_) return;
+    const auto line = static_cast<uint32_t>(statement.line), column = static_cast<uint32_t>(statement.column);
+    if (!IsWordCall(statement) || kept_.size() + 5 + statement.pieces.size() > keptWordsBound) {
+        keeping_ = false;
+        std::vector<uint16_t>().swap(kept_);
+        return;
+    }
+    std::array<uint16_t, 5 + 16> call;  // a call has at most 16 words
+    size_t words = 0;
+    for (const host::Piece& piece : statement.pieces)
+        if (piece.kind == host::Piece::Kind::word) call.at(5 + words++) = piece.word;
+    call[0] = static_cast<uint16_t>(statement.slot | words << 8);
+    call[1] = static_cast<uint16_t>(line);
+    call[2] = static_cast<uint16_t>(line >> 16);
+    call[3] = static_cast<uint16_t>(column);
+    call[4] = static_cast<uint16_t>(column >> 16);
+    kept_.insert(kept_.end(), call.begin(), call.begin() + 5 + words);
+}
+
+void ScriptFile::Replay(const StatementSink& each) const {
+    WordCalls calls;
+    for (size_t at = 0; at < kept_.size();) {
+        const uint16_t* call = kept_.data() + at;
+        const auto slot = static_cast<uint8_t>(call[0]);
+        const auto line = static_cast<int>(call[1] | uint32_t{call[2]} << 16);
+        const auto column = static_cast<int>(call[3] | uint32_t{call[4]} << 16);
+        const size_t words = call[0] >> 8;
+        each(calls.Make(slot, line, column, std::span(call + 5, words)));
+        at += 5 + words;
+    }
+}
+
 void ScriptFile::Each(const StatementSink& each) {
     if (started_ && !read_) throw std::logic_error(path_ + ": the script was not read to its end");
+    if (read_ && keeping_) return Replay(each);
     std::FILE* from = read_ && copy_ ? copy_ : file_;
     if (read_ && std::fseek(from, 0, SEEK_SET) != 0) CannotRead(path_, errno);
-    const bool keep = !started_ && copy_;
+    const bool first = !started_;
+    const bool keep = first && copy_;
     started_ = true;
-    LineSplitter lines(each);
+    const StatementSink keepEach = [&](const Statement& statement) {
+        Keep(statement);
+        each(statement);
+    };
+    LineSplitter lines(first ? keepEach : each);
     std::vector<char> chunk(chunkBytes);
     for (;;) {
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), from);
