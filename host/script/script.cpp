@@ -495,7 +495,7 @@ private:
 
         const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1,
                                                      std::span(words.data(), scriptShapes[op->slot].arguments));
-        last_ = {op->name, op->result, op->slot};
+        last_ = {operationNames[op->slot], op->result, op->slot};
         return &statement;
     }
 
@@ -540,7 +540,7 @@ private:
         statement.text.clear();
         if (const Operation* op = OperationByName(name.text)) {
             parser.Call(*op, tokens, statement);
-            last_ = {op->name, op->result, op->slot};
+            last_ = {operationNames[op->slot], op->result, op->slot};
         } else if (name.text == "load") {
             if (statements_ != 0) parser.Fail(name.column, "load must be the first statement");
             parser.Count("load", tokens, 1, "magic");

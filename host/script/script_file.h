@@ -34,8 +34,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    // The first pass's word calls: the slot with the count of its words
-    // above it, line and column (two words each), then the words.
+    // The first pass's word calls, a word for the slot (and a few for its
+    // place, unless it lies on the next line) and then its words.
     static constexpr size_t keptWordsBound = size_t{1} << 19;
 
     void Keep(const Statement& statement);
@@ -44,6 +44,7 @@ private:
     std::string path_;
     std::vector<uint16_t> kept_;
     bool keeping_ = true;        // every statement so far was kept
+    int keptLine_ = 0;           // the line of the last call kept
     std::FILE* file_ = nullptr;  // the script, or standard input
     std::FILE* copy_ = nullptr;  // what the first pass read, when the script cannot be read again
     bool started_ = false;       // a pass has begun
