@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -294,10 +295,25 @@ constexpr auto slotsByName = [] {
     return slots;
 }();
 
+// Eight bytes at a time: a call of memcmp costs more than the few words of a name.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 const Operation* OperationByName(std::string_view name) {
     if (name.empty()) return nullptr;
     for (size_t at = NameHash(name); slotsByName[at] != noSlot; at = (at + 1) % nameBuckets)
-        if (operationNames[slotsByName[at]] == name) return &egadrv::operationTable[slotsByName[at]];
+        if (SameName(operationNames[slotsByName[at]], name)) return &egadrv::operationTable[slotsByName[at]];
     return nullptr;
 }
 
@@ -451,6 +467,15 @@ class ScriptParser {
 public:
     // One Statement, refilled line by line, so that its lists keep their storage.
     void Line(std::string_view line, int number, const StatementSink& each) {
+        // A line PlainCall takes has been read through to its comment, so
+        // that the faults below need no look of their own.
+        if (line.size() <= maxLineBytes && number != std::numeric_limits<int>::max()) {
+            if (const Statement* statement = PlainCall(line, number)) {
+                ++statements_;
+                each(*statement);
+                return;
+            }
+        }
         const std::string_view head = line.substr(0, maxLineBytes + 1);
         if (const size_t nul = head.find('\0'); nul != std::string_view::npos)
             throw ScriptError(number, static_cast<int>(nul) + 1, "a NUL byte: a script is text (\\0 in a string)");
@@ -459,11 +484,6 @@ public:
                               "line longer than " + std::to_string(maxLineBytes) + " bytes");
         if (number == std::numeric_limits<int>::max())
             throw ScriptError(number, 1, "more than " + std::to_string(number - 1) + " lines");
-        if (const Statement* statement = PlainCall(line, number)) {
-            ++statements_;
-            each(*statement);
-            return;
-        }
         const size_t count = LineReader(line, number).Tokens(tokens_, keptTokens, spare_);
         if (count == 0) return;
         ParseStatement({std::span<const Token>(tokens_).first(std::min(count, keptTokens)), count}, Parser(number),
@@ -474,7 +494,8 @@ public:
 
 private:
     // A line of an operation and plain decimal words, most lines of a long
-    // script, read in one pass over its characters into the statement.
+    // script, read in one pass over its characters into the statement; a NUL
+    // in its comment is a fault.
     // Anything else (hex, strings, lists, directives, any fault) is left to
     // the tokens, which give every message: null then, nothing changed.
     const Statement* PlainCall(std::string_view line, int number) {
@@ -491,7 +512,7 @@ private:
             if (!PlainInteger(line, at, words[k])) return nullptr;
         }
         SkipBlanks(line, at);
-        if (at < line.size() && line[at] != '#') return nullptr;
+        if (at < line.size() && (line[at] != '#' || line.find('\0', at) != std::string_view::npos)) return nullptr;
 
         const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1,
                                                      std::span(words.data(), scriptShapes[op->slot].arguments));

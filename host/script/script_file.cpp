@@ -129,7 +129,7 @@ void ScriptFile::Keep(const Statement& statement) {
         call[3] = static_cast<uint16_t>(column);
         call[4] = static_cast<uint16_t>(column >> 16);
     }
-    for (size_t k = 0; k < words; ++k) kept_.push_back(call[k]);
+    kept_.insert(kept_.end(), call.begin(), call.begin() + words);
     keptLine_ = statement.line;
 }
 

@@ -327,6 +327,8 @@ TEST(ScriptFile, refuses_a_nul_byte_and_a_line_past_the_bound) {
     const std::string past = "2:1048577: line longer than 1048576 bytes";
     const LineCase cases[] = {
         {"NUL in a comment", std::string("GetColour # a\0b", 15), "1:14: a NUL byte: a script is text (\\0 in a string)"},
+        {"NUL after words", std::string("SetColour 12#\0", 14), "1:14: a NUL byte: a script is text (\\0 in a string)"},
+        {"NUL in a word", std::string("SetColour 1\0", 12), "1:12: a NUL byte: a script is text (\\0 in a string)"},
         {"NUL in a string", std::string("DrawText \"a\0\" 0 0", 17), "1:12: a NUL byte: a script is text (\\0 in a string)"},
         {"longest line", "GetColour\n#" + longest + "\nBad", "3:1: unknown operation or directive 'Bad'"},
         {"longest line, CR LF", "GetColour\r\n#" + longest + "\r\nBad", "3:1: unknown operation or directive 'Bad'"},
