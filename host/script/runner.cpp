@@ -464,11 +464,24 @@ std::string OperationListing() {
     return listing;
 }
 
+// Of each plane byte, its eight bits as eight bytes of 0 or 1, bit 7 first
+// (the leftmost pixel), so that a byte of the four planes makes its eight
+// pixels in four look-ups.
+constexpr auto spreadBits = [] {
+    std::array<uint64_t, 256> spread{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned k = 0; k < 8; ++k) spread[byte] |= uint64_t{byte >> (7 - k) & 1} << (8 * k);
+    return spread;
+}();
+
+// Row y's bytes start at 80 y; byte k of a row holds pixels 8 k to 8 k + 7.
 std::vector<uint8_t> ScreenPixels(const pc::Ega& ega) {
-    std::vector<uint8_t> pixels;
-    pixels.reserve(640 * 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(ega.Pixel(x, y));
+    std::vector<uint8_t> pixels(640 * 200);
+    for (size_t offset = 0; offset < 80 * 200; ++offset) {
+        const uint64_t eight = spreadBits[ega.planes[0][offset]] | spreadBits[ega.planes[1][offset]] << 1 |
+                               spreadBits[ega.planes[2][offset]] << 2 | spreadBits[ega.planes[3][offset]] << 3;
+        for (unsigned k = 0; k < 8; ++k) pixels[8 * offset + k] = static_cast<uint8_t>(eight >> (8 * k));
+    }
     return pixels;
 }
 
