@@ -669,10 +669,6 @@ private:
     size_t statements_ = 0;
 };
 
-bool IsWordCall(const Statement& statement) {
-    return statement.kind == Statement::Kind::call && scriptShapes[statement.slot].wordsOnly;
-}
-
 const Statement& WordCalls::Make(uint8_t slot, int line, int column, std::span<const uint16_t> words) {
     Statement& statement = calls_[slot];
     if (statement.pieces.size() != scriptShapes[slot].pieces) {

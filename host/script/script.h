@@ -58,13 +58,9 @@ constexpr size_t maxLineBytes = size_t{1} << 20;
 // Throws ScriptError at the first fault.
 Script ParseScript(std::string_view text, const std::string& file);
 
-// A call whose arguments are all words (w, b), besides host output: what a
-// line of an operation and integers makes.
-bool IsWordCall(const Statement& statement);
-
-// Word calls made from their slot, place and words, one statement a slot
-// kept whose pieces are made once: a script's lines mostly call a few
-// operations over and over.
+// Calls whose arguments are all words (w, b), besides host output, made from
+// their slot, place and words: one statement a slot is kept, its pieces made
+// once, as a script's lines mostly call a few operations over and over.
 class WordCalls {
 public:
     // Valid until the next call of the same slot.

@@ -110,16 +110,20 @@ constexpr uint16_t placedCall = 0x8000;
 
 void ScriptFile::Keep(const Statement& statement) {
     if (!keeping_) return;
-    if (!IsWordCall(statement) || kept_.size() + 5 + statement.pieces.size() > keptWordsBound) {
+    std::array<uint16_t, 5 + 16> call;  // a call has at most 16 words
+    const bool next = statement.line == keptLine_ + 1 && statement.column == 1;
+    size_t words = next ? 1 : 5;
+    // A call of words and host output alone, made again from its slot, place and words.
+    bool kept = statement.kind == Statement::Kind::call && kept_.size() + 5 + statement.pieces.size() <= keptWordsBound;
+    for (const host::Piece& piece : statement.pieces) {
+        if (piece.kind == host::Piece::Kind::word) call.at(words++) = piece.word;
+        kept = kept && piece.kind != host::Piece::Kind::data;
+    }
+    if (!kept) {
         keeping_ = false;
         std::vector<uint16_t>().swap(kept_);
         return;
     }
-    std::array<uint16_t, 5 + 16> call;  // a call has at most 16 words
-    const bool next = statement.line == keptLine_ + 1 && statement.column == 1;
-    size_t words = next ? 1 : 5;
-    for (const host::Piece& piece : statement.pieces)
-        if (piece.kind == host::Piece::Kind::word) call.at(words++) = piece.word;
     const size_t count = words - (next ? 1 : 5);
     call[0] = static_cast<uint16_t>(statement.slot | count << 8 | (next ? 0 : placedCall));
     if (!next) {
