@@ -310,7 +310,8 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-const Operation* OperationByName(std::string_view name) {
+// Inline: the plain calls' line look up a name each.
+[[gnu::always_inline]] inline const Operation* OperationByName(std::string_view name) {
     if (name.empty()) return nullptr;
     for (size_t at = NameHash(name); slotsByName[at] != noSlot; at = (at + 1) % nameBuckets)
         if (SameName(operationNames[slotsByName[at]], name)) return &egadrv::operationTable[slotsByName[at]];
@@ -502,10 +503,14 @@ private:
         size_t at = 0;
         SkipBlanks(line, at);
         const size_t start = at;
-        while (at < line.size() && !wordEnds[static_cast<unsigned char>(line[at])]) ++at;
-        if (!EndsPlainWord(line, at)) return nullptr;
-        const Operation* op = OperationByName(line.substr(start, at - start));
-        if (!op || !scriptShapes[op->slot].wordsOnly) return nullptr;
+        const Operation* op = RecentOperation(line, at);
+        if (!op) {
+            while (at < line.size() && !wordEnds[static_cast<unsigned char>(line[at])]) ++at;
+            if (!EndsPlainWord(line, at)) return nullptr;
+            op = OperationByName(line.substr(start, at - start));
+            if (!op || !scriptShapes[op->slot].wordsOnly) return nullptr;
+            recent_ = {op->slot, recent_[0]};
+        }
         std::array<uint16_t, keptTokens> words;
         for (uint8_t k = 0; k < scriptShapes[op->slot].arguments; ++k) {
             SkipBlanks(line, at);
@@ -518,6 +523,23 @@ private:
                                                      std::span(words.data(), scriptShapes[op->slot].arguments));
         last_ = {operationNames[op->slot], op->result, op->slot};
         return &statement;
+    }
+
+    // One of the last two plain calls' operations, when the line at `at`
+    // names it, with `at` moved past the name: a script mostly repeats one
+    // operation or alternates two, and a name compared costs less than one
+    // read a character and looked up.
+    const Operation* RecentOperation(std::string_view line, size_t& at) const {
+        for (const uint8_t slot : recent_) {
+            if (slot == noSlot) continue;
+            const std::string_view name = operationNames[slot];
+            if (line.size() - at < name.size() || !SameName(line.substr(at, name.size()), name) ||
+                !EndsPlainWord(line, at + name.size()))
+                continue;
+            at += name.size();
+            return &egadrv::operationTable[slot];
+        }
+        return nullptr;
     }
 
     static void SkipBlanks(std::string_view line, size_t& at) {
@@ -662,6 +684,7 @@ private:
     }
 
     LastCall last_;
+    std::array<uint8_t, 2> recent_ = {noSlot, noSlot};  // the last plain calls' slots, the latest first
     WordCalls wordCalls_;
     std::vector<Token> tokens_;
     Token spare_;
@@ -669,19 +692,8 @@ private:
     size_t statements_ = 0;
 };
 
-const Statement& WordCalls::Make(uint8_t slot, int line, int column, std::span<const uint16_t> words) {
-    Statement& statement = calls_[slot];
-    if (statement.pieces.size() != scriptShapes[slot].pieces) {
-        for (const char* s = egadrv::operationTable[slot].signature; *s; ++s)
-            statement.pieces.push_back(host::PieceOf(*s));
-    }
-    statement.slot = slot;
-    statement.line = line;
-    statement.column = column;
-    size_t next = 0;
-    for (Piece& piece : statement.pieces)
-        if (piece.kind == Piece::Kind::word) piece.word = words[next++];
-    return statement;
+void WordCalls::MakePieces(Statement& statement, uint8_t slot) {
+    for (const char* s = egadrv::operationTable[slot].signature; *s; ++s) statement.pieces.push_back(host::PieceOf(*s));
 }
 
 StatementParser::StatementParser() : parser_(std::make_unique<ScriptParser>()) {}

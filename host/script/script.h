@@ -64,9 +64,21 @@ Script ParseScript(std::string_view text, const std::string& file);
 class WordCalls {
 public:
     // Valid until the next call of the same slot.
-    const Statement& Make(uint8_t slot, int line, int column, std::span<const uint16_t> words);
+    const Statement& Make(uint8_t slot, int line, int column, std::span<const uint16_t> words) {
+        Statement& statement = calls_[slot];
+        if (statement.pieces.empty()) MakePieces(statement, slot);
+        statement.slot = slot;
+        statement.line = line;
+        statement.column = column;
+        size_t next = 0;
+        for (host::Piece& piece : statement.pieces)
+            if (piece.kind == host::Piece::Kind::word) piece.word = words[next++];
+        return statement;
+    }
 
 private:
+    static void MakePieces(Statement& statement, uint8_t slot);
+
     std::array<Statement, egadrv::operationCount> calls_;
 };
 
