@@ -60,6 +60,7 @@ const BadScript badScripts[] = {
     {"DrawLine 1 2 3 1234567", "1:16: integer 1234567 out of range for a 16-bit word (-32768..65535)"},
     {"DrawLine 1 2 3 4\r5", "1:16: expected an integer, got '4\\x0D5'"},
     {"SetOrMode\nload 0xA55A", "2:1: load must be the first statement"},
+    {"SetColour 1\nSetColours 1", "2:1: unknown operation or directive 'SetColours' (did you mean SetColour?)"},
     {"load", "1:1: load takes 1 argument (magic), got 0"},
     {"DrawText \"abc 0 0", "1:10: unterminated string"},
     {"DrawText \"abc\\", "1:10: unterminated string"},
@@ -205,6 +206,9 @@ TEST(ScriptParser, reads_a_line_of_decimal_words_as_any_other) {
          "\t OpenGraphics 0x1\t\nGetScreenExtent # c\nSetOrMode #c\nFillRect 1 2 3 0x4"},
         {"DrawLine 1 2 3 4#c\nDrawLine 1 2 3 4 # c\nCaptureScanlines 0 3",
          "DrawLine 1 2 3 0x4#c\nDrawLine 1 2 3 0x4 # c\nCaptureScanlines 0 0x3"},
+        // A name that begins with the one before is another operation.
+        {"DrawLine 1 2 3 4\nDrawLineRel 5 6\nDrawLine 1 2 3 4\nDrawLineRel 5 6",
+         "DrawLine 0x1 2 3 4\nDrawLineRel 0x5 6\nDrawLine 0x1 2 3 4\nDrawLineRel 0x5 6"},
     };
     for (const auto& [decimal, other] : scripts) {
         SCOPED_TRACE(decimal);
