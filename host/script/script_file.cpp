@@ -110,31 +110,29 @@ constexpr uint16_t placedCall = 0x8000;
 
 void ScriptFile::Keep(const Statement& statement) {
     if (!keeping_) return;
-    std::array<uint16_t, 5 + 16> call;  // a call has at most 16 words
+    const size_t at = kept_.size();
     const bool next = statement.line == keptLine_ + 1 && statement.column == 1;
-    size_t words = next ? 1 : 5;
-    // A call of words and host output alone, made again from its slot, place and words.
-    bool kept = statement.kind == Statement::Kind::call && kept_.size() + 5 + statement.pieces.size() <= keptWordsBound;
-    for (const host::Piece& piece : statement.pieces) {
-        if (piece.kind == host::Piece::Kind::word) call.at(words++) = piece.word;
-        kept = kept && piece.kind != host::Piece::Kind::data;
-    }
-    if (!kept) {
-        keeping_ = false;
-        std::vector<uint16_t>().swap(kept_);
-        return;
-    }
-    const size_t count = words - (next ? 1 : 5);
-    call[0] = static_cast<uint16_t>(statement.slot | count << 8 | (next ? 0 : placedCall));
+    if (statement.kind != Statement::Kind::call || at + 5 + statement.pieces.size() > keptWordsBound) return StopKeeping();
+    kept_.push_back(statement.slot);
     if (!next) {
         const auto line = static_cast<uint32_t>(statement.line), column = static_cast<uint32_t>(statement.column);
-        call[1] = static_cast<uint16_t>(line);
-        call[2] = static_cast<uint16_t>(line >> 16);
-        call[3] = static_cast<uint16_t>(column);
-        call[4] = static_cast<uint16_t>(column >> 16);
+        kept_.insert(kept_.end(), {static_cast<uint16_t>(line), static_cast<uint16_t>(line >> 16),
+                                   static_cast<uint16_t>(column), static_cast<uint16_t>(column >> 16)});
+        kept_[at] |= placedCall;
     }
-    kept_.insert(kept_.end(), call.begin(), call.begin() + words);
+    // A call of words and host output alone, made again from its slot, place and words.
+    const size_t words = kept_.size();
+    for (const host::Piece& piece : statement.pieces) {
+        if (piece.kind == host::Piece::Kind::data) return StopKeeping();
+        if (piece.kind == host::Piece::Kind::word) kept_.push_back(piece.word);
+    }
+    kept_[at] |= static_cast<uint16_t>((kept_.size() - words) << 8);
     keptLine_ = statement.line;
+}
+
+void ScriptFile::StopKeeping() {
+    keeping_ = false;
+    std::vector<uint16_t>().swap(kept_);
 }
 
 void ScriptFile::Replay(const StatementSink& each) const {

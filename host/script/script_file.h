@@ -39,6 +39,7 @@ private:
     static constexpr size_t keptWordsBound = size_t{1} << 19;
 
     void Keep(const Statement& statement);
+    void StopKeeping();
     void Replay(const StatementSink& each) const;
 
     std::string path_;
