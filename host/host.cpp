@@ -93,7 +93,10 @@ uint16_t Host::TryLoad(uint16_t magic, uint16_t colourWord) {
     CallResult r = binding_->CallLoad(machine_, hostSegment_, sp);
     machine_.guard.ClearHostWrites();
     machine_.guard.ClearHostReads();
-    loaded_ = loadRecord().interfaceNumber == egadrv::interfaceNumber;
+    const egadrv::LoadRecord loaded = loadRecord();
+    loaded_ = loaded.interfaceNumber == egadrv::interfaceNumber;
+    // A host takes the OperationTable's far pointer once, as the load routine leaves it.
+    table_ = {loaded.operationsSegment, loaded.operationsOffset};
     return r.ax;
 }
 
@@ -106,11 +109,7 @@ egadrv::LoadRecord Host::loadRecord() const {
 CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
     if (!loaded_) throw std::logic_error("the driver is called before its load routine");
     if (slot >= egadrv::operationCount) throw std::invalid_argument("no such slot");
-    // The OperationTable's far pointer alone of the LoadRecord.
-    const uint32_t at = pc::Linear(hostSegment_, recordOffset);
-    const uint16_t tableOffset = machine_.ReadWord(at + offsetof(egadrv::LoadRecord, operationsOffset));
-    const uint16_t tableSegment = machine_.ReadWord(at + offsetof(egadrv::LoadRecord, operationsSegment));
-    uint16_t entry = machine_.ReadWord(pc::Linear(tableSegment, static_cast<uint16_t>(tableOffset + 2 * slot)));
+    uint16_t entry = machine_.ReadWord(pc::Linear(table_.segment, static_cast<uint16_t>(table_.offset + 2 * slot)));
     uint16_t sp = stackTop;
     for (uint16_t w : words) {
         sp = static_cast<uint16_t>(sp - 2);

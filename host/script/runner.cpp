@@ -258,21 +258,21 @@ private:
         lastKind_ = op.result;
         lastValue_ = ResultValue(op.result, result);
         lastSlot_ = op.slot;
-        lastOutputs_ = outputs;
-        if (outputs.empty() && op.result == ResultKind::none) return;
+        lastOutputs_.swap(outputs);
+        if (lastOutputs_.empty() && op.result == ResultKind::none) return;
 
         std::string line = op.name;
         size_t index = 0;
         for (const Piece& piece : statement.pieces) {
             if (piece.kind != Piece::Kind::output) continue;
             line += ' ';
-            line += FieldText(FieldOf(op.slot, static_cast<int>(index)), piece.letter, outputs.at(index));
+            line += FieldText(FieldOf(op.slot, static_cast<int>(index)), piece.letter, lastOutputs_.at(index));
             ++index;
         }
         if (index == 0 && op.result != ResultKind::none) line += ' ' + ResultText(op.result, lastValue_);
         if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
         if (capture_ && FieldOf(op.slot, 0).format == Format::captureRecord)
-            KeepCapture(statement.pieces[1].word, outputs.at(0));
+            KeepCapture(statement.pieces[1].word, lastOutputs_.at(0));
     }
 
     // The rows asked for, as many as the 16 KiB ScratchBuffer holds; none when
