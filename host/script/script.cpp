@@ -310,7 +310,7 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Inline: the plain calls' line look up a name each.
+// Inline: a plain call's line may look one up.
 [[gnu::always_inline]] inline const Operation* OperationByName(std::string_view name) {
     if (name.empty()) return nullptr;
     for (size_t at = NameHash(name); slotsByName[at] != noSlot; at = (at + 1) % nameBuckets)
@@ -495,10 +495,10 @@ public:
 
 private:
     // A line of an operation and plain decimal words, most lines of a long
-    // script, read in one pass over its characters into the statement; a NUL
-    // in its comment is a fault.
-    // Anything else (hex, strings, lists, directives, any fault) is left to
-    // the tokens, which give every message: null then, nothing changed.
+    // script, read in one pass over its characters into the statement.
+    // Anything else (hex, strings, lists, directives, any fault, a NUL in
+    // the comment) is left to the tokens, which give every message: null
+    // then, and nothing changed.
     const Statement* PlainCall(std::string_view line, int number) {
         size_t at = 0;
         SkipBlanks(line, at);
