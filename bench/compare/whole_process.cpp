@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/script/script_file.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace bench {
@@ -65,13 +66,27 @@ struct CairoWay {
 constexpr CairoWay cairoWays[] = {{"cairo program, a shape at a time", nullptr},
                                   {"cairo program, a path a colour", "--batch"}};
 
+// The best time of the script reader's first pass over the file, which
+// `egadrv run` makes before it draws: reading and parsing, no drawing.
+double ReadTime(const std::string& script, int runs) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        script::ScriptFile file(script);
+        file.Each([](const script::Statement&) {});
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
 }  // namespace
 
-Section WholeProcessSection(int runs, const std::string& tool) {
+std::vector<Section> WholeProcessSections(int runs, const std::string& tool) {
     const tool::TempDirectory dir("egadrv-compare");
     constexpr Script scripts[] = {{"lines", "20000", "50"}, {"rects", "5000", "50"}, {"dashed", "20000", "50"},
                                   {"lines", "20000", "1"},  {"rects", "5000", "1"},  {"dashed", "20000", "1"}};
     Section section = {"whole processes; ratio: the cairo program's time over egadrv run's", {}};
+    Section reader = {"the script reader; ratio: its time over egadrv run's", {}};
     for (const Script& s : scripts) {
         const std::string name = std::string(s.kind) + " (" + s.count + ", colour every " + s.colourEvery + ")";
         const std::string script = dir / (std::string(s.kind) + "-" + s.colourEvery + ".calls");
@@ -103,8 +118,11 @@ Section WholeProcessSection(int runs, const std::string& tool) {
                                 theirs[fastest] / ours,
                                 {Goal::atLeast, 3},
                                 Differ(ourPixels, theirPixels)});
+        const double reading = ReadTime(script, runs);
+        reader.rows.push_back(
+            {"read " + name, reading, "egadrv run, the whole process", ours, reading / ours, {Goal::atMost, 0.1}, -1});
     }
-    return section;
+    return {section, reader};
 }
 
 }  // namespace bench
