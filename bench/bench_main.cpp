@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     std::vector<bench::Section> sections = {bench::CairoSection(), bench::FloorSection(), bench::LimitSection(),
                                             bench::CallbacksSection()};
     try {
-        if (runs > 0) sections.push_back(bench::WholeProcessSection(runs, EGADRV_TOOL));
+        if (runs > 0)
+            for (bench::Section& s : bench::WholeProcessSections(runs, EGADRV_TOOL)) sections.push_back(std::move(s));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "egadrv_bench: %s\n", e.what());
         return 1;

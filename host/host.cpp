@@ -21,6 +21,16 @@ constexpr uint16_t dataStart = 0x0100;
 constexpr uint16_t dataEnd = dataStart + Host::dataRoom;
 constexpr uint16_t stackTop = 0xFFF0;
 
+// Whether a slot's arguments point at host memory the driver reads (S, Z, D, M):
+// only then are its areas worked out for the guard.
+constexpr auto readsHost = [] {
+    std::array<bool, egadrv::operationCount> reads{};
+    for (const egadrv::Operation& op : egadrv::operationTable)
+        for (const char* s = op.signature; *s; ++s)
+            reads[op.slot] = reads[op.slot] || *s == 'S' || *s == 'Z' || *s == 'D' || *s == 'M';
+    return reads;
+}();
+
 // At full width: a size cut to 16 bits would pass and write past the host's block.
 void CheckRoom(size_t bytes, size_t room) {
     if (bytes > room)
@@ -83,7 +93,10 @@ uint16_t Host::TryLoad(uint16_t magic, uint16_t colourWord) {
     CallResult r = binding_->CallLoad(machine_, hostSegment_, sp);
     machine_.guard.ClearHostWrites();
     machine_.guard.ClearHostReads();
-    loaded_ = loadRecord().interfaceNumber == egadrv::interfaceNumber;
+    const egadrv::LoadRecord loaded = loadRecord();
+    loaded_ = loaded.interfaceNumber == egadrv::interfaceNumber;
+    // A host takes the OperationTable's far pointer once, as the load routine leaves it.
+    table_ = {loaded.operationsSegment, loaded.operationsOffset};
     return r.ax;
 }
 
@@ -96,21 +109,20 @@ egadrv::LoadRecord Host::loadRecord() const {
 CallResult Host::Call(uint8_t slot, std::span<const uint16_t> words) {
     if (!loaded_) throw std::logic_error("the driver is called before its load routine");
     if (slot >= egadrv::operationCount) throw std::invalid_argument("no such slot");
-    // The OperationTable's far pointer alone of the LoadRecord.
-    const uint32_t at = pc::Linear(hostSegment_, recordOffset);
-    const uint16_t tableOffset = machine_.ReadWord(at + offsetof(egadrv::LoadRecord, operationsOffset));
-    const uint16_t tableSegment = machine_.ReadWord(at + offsetof(egadrv::LoadRecord, operationsSegment));
-    uint16_t entry = machine_.ReadWord(pc::Linear(tableSegment, static_cast<uint16_t>(tableOffset + 2 * slot)));
+    uint16_t entry = machine_.ReadWord(pc::Linear(table_.segment, static_cast<uint16_t>(table_.offset + 2 * slot)));
     uint16_t sp = stackTop;
     for (uint16_t w : words) {
         sp = static_cast<uint16_t>(sp - 2);
         machine_.memory.WriteWord(pc::Linear(hostSegment_, sp), w);
     }
-    // The words as the driver finds them on the stack, however many were pushed.
-    std::array<uint16_t, 16> pushed;
-    const uint8_t n = egadrv::operationTable[slot].words();
-    for (uint8_t i = 0; i < n; ++i) pushed[i] = machine_.ReadWord(pc::Linear(hostSegment_, static_cast<uint16_t>(sp + 2 * (n - 1 - i))));
-    for (const HostArea& area : ReadAreas(machine_.memory, slot, std::span(pushed.data(), n))) AllowRead(area);
+    if (readsHost[slot]) {
+        // The words as the driver finds them on the stack, however many were pushed.
+        std::array<uint16_t, 16> pushed;
+        const uint8_t n = egadrv::operationTable[slot].words();
+        for (uint8_t i = 0; i < n; ++i)
+            pushed[i] = machine_.ReadWord(pc::Linear(hostSegment_, static_cast<uint16_t>(sp + 2 * (n - 1 - i))));
+        for (const HostArea& area : ReadAreas(machine_.memory, slot, std::span(pushed.data(), n))) AllowRead(area);
+    }
     CallResult r;
     try {
         r = binding_->CallSlot(machine_, slot, entry, hostSegment_, sp);

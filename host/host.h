@@ -146,6 +146,7 @@ class Host {
     uint16_t dataTop_ = 0;
     uint16_t dataLimit_ = 0;  // data placed at the end lies from here up
     bool loaded_ = false;
+    Far table_;  // the OperationTable, as the last load left the LoadRecord
 };
 
 // Looks a slot up by its operation name; -1 when there is none.

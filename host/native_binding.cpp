@@ -1,6 +1,8 @@
 // The native target: the driver compiled into this program answers the far
 // calls. It reads its argument words from the host's stack and removes them as
 // the operation table says.
+#include <array>
+
 #include "driver/frame/driver_state.h"
 #include "driver/frame/load.h"
 #include "driver/frame/memory_need.h"
@@ -11,6 +13,13 @@
 namespace host {
 
 namespace {
+
+// The argument words of each slot, counted once rather than at every call.
+constexpr auto slotWords = [] {
+    std::array<uint8_t, egadrv::operationCount> words{};
+    for (const egadrv::Operation& op : egadrv::operationTable) words[op.slot] = op.words();
+    return words;
+}();
 
 class NativeBinding : public Binding {
 public:
@@ -28,9 +37,8 @@ public:
     }
 
     CallResult CallSlot(pc::Machine& machine, uint8_t slot, uint16_t, uint16_t ss, uint16_t sp) override {
-        const egadrv::Operation& op = egadrv::operationTable[slot];
         uint16_t args[16] = {};
-        uint8_t n = op.words();
+        const uint8_t n = slotWords[slot];
         for (uint8_t i = 0; i < n; ++i) args[i] = machine.ReadWord(pc::Linear(ss, static_cast<uint16_t>(sp + 2 * (n - 1 - i))));
         uint32_t r = egadrv::Dispatch(slot, args);
         return {static_cast<uint16_t>(r), static_cast<uint16_t>(r >> 16), static_cast<uint8_t>(2 * n)};

@@ -531,23 +531,113 @@ void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail,
 
 namespace {
 
+using Words16 = uint64_t __attribute__((vector_size(16)));
+
+// The lanes a bitmap row's masks keep, by shift, for a load at 16 - n: the
+// first n (n <= 16) whole, and of lane n the high `shift` bits, which the row's
+// last byte gave it (none at 16). One load where compares of the lane numbers
+// needed broadcasts too.
+struct BitmapCuts {
+    uint8_t lanes[8][32] = {};
+    constexpr BitmapCuts() {
+        for (int shift = 0; shift < 8; ++shift) {
+            for (int k = 0; k < 16; ++k) lanes[shift][k] = 0xFF;
+            lanes[shift][16] = static_cast<uint8_t>(0xFF00 >> shift);
+        }
+    }
+};
+inline constexpr BitmapCuts bitmapCuts{};
+Bytes16 Cut(uint32_t n, uint32_t shift) { return Load<Bytes16>(bitmapCuts.lanes[shift] + 16 - n); }
+Bytes16 FirstLanes(uint32_t n) { return Cut(n, 0); }
+
 // The masks of a bitmap row's bytes c..c+15, lane k byte c + k: the row's
 // bits from byte c on (`left` bytes of them), pixel 0 highest, shifted right
 // by `shift` with `before`, the row's byte before c, shifted in from the left.
 // Two words hold them highest byte first, so that a shift crosses every byte;
 // the byte after the row gives lane `left` its low bits and the lanes after
-// it theirs, which are cut.
-Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t before, Bytes16 lanes) {
-    using Words = uint64_t __attribute__((vector_size(16)));
-    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits)), low = __builtin_bswap64(Load<uint64_t>(bits + 8));
-    if (shift != 0) {
-        low = low >> shift | high << (64 - shift);
-        high = high >> shift | uint64_t{before} << (64 - shift);
+// it theirs, which are cut. A row of up to eight bytes (`isShort`) is one word,
+// the next one what the shift carries out of it.
+template <bool isShort>
+[[gnu::always_inline]] inline Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift,
+                                                  uint8_t before) {
+    uint64_t high = __builtin_bswap64(Load<uint64_t>(bits)), low;
+    if constexpr (isShort) {
+        // No test of the shift: shifted left by one and then 63 - shift, a
+        // shift of 0 carries nothing out.
+        low = high << 1 << (63 - shift);
+        high >>= shift;
+    } else {
+        low = __builtin_bswap64(Load<uint64_t>(bits + 8));
+        if (shift != 0) {
+            low = low >> shift | high << (64 - shift);
+            high = high >> shift | uint64_t{before} << (64 - shift);
+        }
     }
-    const Words words = {__builtin_bswap64(high), __builtin_bswap64(low)};
-    const auto edge = static_cast<uint8_t>(std::min<uint32_t>(left, 16));
-    const Bytes16 cut = Where<Bytes16>(lanes < edge) | (Where<Bytes16>(lanes == edge) & Spread<Bytes16>(static_cast<uint8_t>(0xFF00 >> shift)));
-    return reinterpret_cast<Bytes16>(words) & cut;
+    const Words16 words = {__builtin_bswap64(high), __builtin_bswap64(low)};
+    return reinterpret_cast<Bytes16>(words) & Cut(std::min<uint32_t>(left, 16), shift);
+}
+
+// (old & keep) ^ invert on the 16 bytes at `at` (in planes[0]) of each plane
+// the Map Mask `planes` enables. With all four, every plane's word is loaded
+// before any is stored, as in Ega::PlaneWords: a load that follows a store to
+// the same address modulo 4 KiB, as the next plane's does, waits for it, and
+// a row took the four one after another.
+[[gnu::always_inline]] inline void BitmapWords(uint8_t* at, uint8_t planes, Bytes16 keep, Bytes16 invert) {
+    constexpr uint32_t planeSize = Ega::planeSize;
+    if (planes != 0x0F) [[unlikely]] {
+        for (uint32_t p = 0; p < 4; ++p)
+            if ((planes >> p) & 1) Store(at + p * planeSize, (Load<Bytes16>(at + p * planeSize) & keep) ^ invert);
+        return;
+    }
+    Bytes16 w0 = Load<Bytes16>(at), w1 = Load<Bytes16>(at + planeSize);
+    Bytes16 w2 = Load<Bytes16>(at + 2 * planeSize), w3 = Load<Bytes16>(at + 3 * planeSize);
+#if defined(__x86_64__) || defined(__i386__)
+    asm("" : "+x"(w0), "+x"(w1), "+x"(w2), "+x"(w3));  // holds the loads here, as in PlaneWords
+#endif
+    Store(at, (w0 & keep) ^ invert);
+    Store(at + planeSize, (w1 & keep) ^ invert);
+    Store(at + 2 * planeSize, (w2 & keep) ^ invert);
+    Store(at + 3 * planeSize, (w3 & keep) ^ invert);
+}
+
+// A row plan's term, plane 0's byte in every lane.
+Bytes16 PlanLanes(uint64_t term) { return reinterpret_cast<Bytes16>(Words16{term, term}); }
+
+// A bitmap row's plan: the row plan's terms in 16 lanes.
+struct BitmapPlan {
+    Bytes16 d, sOnly, lOnly, both;
+};
+
+// The row plan's terms, as Ega::RowPlan holds them.
+struct RowTerms {
+    uint64_t d, sOnly, lOnly, both;
+};
+
+[[gnu::always_inline]] inline BitmapPlan BitmapPlanOf(const RowTerms& t) {
+    return {PlanLanes(t.d), PlanLanes(t.sOnly), PlanLanes(t.lOnly), PlanLanes(t.both)};
+}
+
+// Bytes c..c+15 of a bitmap row of `count` mask writes from `width` bytes of
+// bits, `before` the bits' byte before c.
+template <bool isShort = false>
+[[gnu::always_inline]] inline void BitmapChunk(uint8_t* row, const uint8_t* bits, uint32_t c, uint32_t width,
+                                               uint32_t count, uint32_t shift, uint8_t before, uint8_t planes,
+                                               const BitmapPlan& p) {
+    const Bytes16 masks = BitmapMasks<isShort>(bits + c, width - c, shift, before);
+    const Bytes16 inside = FirstLanes(std::min<uint32_t>(count - c, 16));
+    const Bytes16 keep = (p.lOnly ^ (masks & p.both)) | ~inside, invert = (p.d ^ (masks & p.sOnly)) & inside;
+    BitmapWords(row + c, planes, keep, invert);
+}
+
+// A row of more than 16 bytes, out of line and making its own plan: the
+// usual row, one chunk, then keeps no loop's registers and no plan in memory.
+// Returns true, as Ega::BitmapRow does, which then ends with the call.
+[[gnu::noinline]] bool LongBitmapRow(uint8_t* row, const uint8_t* bits, uint32_t width, uint32_t count,
+                                     uint32_t shift, uint8_t planes, RowTerms terms) {
+    const BitmapPlan p = BitmapPlanOf(terms);
+    for (uint32_t c = 0; c < count; c += 16)
+        BitmapChunk(row, bits, c, width, count, shift, c == 0 ? 0 : bits[c - 1], planes, p);
+    return true;
 }
 
 }  // namespace
@@ -558,25 +648,19 @@ Bytes16 BitmapMasks(const uint8_t* bits, uint32_t left, uint32_t shift, uint8_t 
 bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32_t shift) {
     const uint32_t count = width + (shift != 0);
     if (!plan_.wordRows || count == 0 || shift > 7 || offset + count + 15 > planeSize) return false;
+    // The latches and the counters first, so that a long row's call ends the
+    // function and the usual row keeps nothing across it.
     counters.videoReads += count;
     uint8_t* const row = RowAt(offset);
-    const uint32_t lastLatches = LatchesAt(row + count - 1);
-    const Bytes16 d = Spread<Bytes16>(Low(plan_.d)), sOnly = Spread<Bytes16>(Low(plan_.sOnly));
-    const Bytes16 lOnly = Spread<Bytes16>(Low(plan_.lOnly)), both = Spread<Bytes16>(Low(plan_.both));
-    const Bytes16 lanes = Load<Bytes16>(laneNumbers);
-    uint8_t before = 0;
-    for (uint32_t c = 0; c < count; c += 16) {
-        const Bytes16 masks = BitmapMasks(bits + c, width - c, shift, before, lanes);
-        const Bytes16 inside = Where<Bytes16>(lanes < static_cast<uint8_t>(std::min<uint32_t>(count - c, 16)));
-        const Bytes16 keep = (lOnly ^ (masks & both)) | ~inside, invert = (d ^ (masks & sOnly)) & inside;
-        EachEnabledPlane(sequencer.mapMask, [&](uint32_t plane) {
-            uint8_t* const at = row + plane * planeSize + c;
-            Store(at, (Load<Bytes16>(at) & keep) ^ invert);
-        });
-        before = bits[c + 15];
-    }
-    SetLatchWord(lastLatches);
+    SetLatchWord(LatchesAt(row + count - 1));
     counters.videoWrites += count;
+    const RowTerms terms = {plan_.row.d, plan_.row.sOnly, plan_.row.lOnly, plan_.row.both};
+    if (count > 16) [[unlikely]]
+        return LongBitmapRow(row, bits, width, count, shift, sequencer.mapMask, terms);
+    if (width <= 8) [[likely]]
+        BitmapChunk<true>(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
+    else
+        BitmapChunk(row, bits, 0, width, count, shift, 0, sequencer.mapMask, BitmapPlanOf(terms));
     return true;
 }
 
@@ -651,11 +735,116 @@ void Ega::MaskRun(uint16_t offset, uint8_t mask, uint16_t count) {
     counters.videoWrites += count;
 }
 
+namespace {
+
+// A saved area's rows in words of a fixed size, where one row is a word or
+// two: a row of a pop-up (some 20 bytes) is then one load and one store, not
+// the four of its two ends and the tests that choose them.
+
+// Rows of a plane to far memory, where they lie end to end: a row's last word
+// runs on into the next rows' bytes, which their own words write afterwards.
+// The rows whose words would pass the block's end or the plane's (`room`
+// bytes from `from` on) go as their bytes.
+template <typename Word>
+[[gnu::always_inline]] inline void RowsToFar(uint8_t* __restrict to, const uint8_t* __restrict from, uint32_t room,
+                                             uint32_t width, uint32_t rows, uint32_t stride) {
+    constexpr uint32_t size = sizeof(Word);
+    const uint32_t reach = (width + size - 1) / size * size, bytes = width * rows;
+    uint32_t whole = 0;
+    if (reach <= bytes && reach <= room)
+        whole = std::min({rows, (bytes - reach) / width + 1, (room - reach) / std::max(stride, 1u) + 1});
+    uint32_t r = 0;
+    if (reach == size) {
+#pragma GCC unroll 4
+        for (; r < whole; ++r, to += width, from += stride) Store(to, Load<Word>(from));
+    } else if (reach == 2 * size) {
+        for (; r < whole; ++r, to += width, from += stride) {
+            const Word head = Load<Word>(from), tail = Load<Word>(from + size);
+            Store(to, head);
+            Store(to + size, tail);
+        }
+    }
+    for (; r < rows; ++r, to += width, from += stride) CopyRow(to, from, width);
+}
+
+// Far bytes to a plane's rows, each byte a ^ (its far byte & b), `as` and
+// `bs` a and b in every lane: a row of a word or more its whole words and one
+// more ending at its end, the overlap made twice from the same far bytes; a
+// narrower one its word with the bytes past the row as they were, which must
+// lie in the plane. The far words may read up to 15 bytes past the block.
+// `copy`: a is 0 and b all ones (the restore's replace), the bytes as they are.
+// The words come by reference: a 32-byte word passed by value to a function
+// not compiled for AVX is an ABI clang refuses.
+template <typename Word, bool copy>
+[[gnu::always_inline]] inline void RowsFromFar(uint8_t* __restrict row, const uint8_t* __restrict from,
+                                               uint32_t width, uint32_t rows, uint32_t stride, const Word& as,
+                                               const Word& bs) {
+    constexpr uint32_t size = sizeof(Word);
+    auto made = [&](const uint8_t* at) __attribute__((always_inline)) {
+        if constexpr (copy)
+            return Load<Word>(at);
+        else
+            return as ^ (Load<Word>(at) & bs);
+    };
+    if (width < size) {
+        const Word inside = Where<Word>(Load<Word>(laneNumbers) < static_cast<uint8_t>(width));
+        for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
+            const Word old = Load<Word>(row);
+            Store(row, old ^ ((old ^ made(from)) & inside));
+        }
+    } else if (width <= 2 * size) {
+#pragma GCC unroll 2
+        for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
+            const Word head = made(from), tail = made(from + width - size);
+            Store(row, head);
+            Store(row + width - size, tail);
+        }
+    } else {
+        for (uint32_t r = 0; r < rows; ++r, from += width, row += stride) {
+            for (uint32_t c = 0; c + size < width; c += size) Store(row + c, made(from + c));
+            Store(row + width - size, made(from + width - size));
+        }
+    }
+}
+
+// The words' lanes filled here, in the function compiled for them: filled
+// in a helper compiled without AVX2, a 32-byte word is built a byte at a time.
+void RowsToFar16(uint8_t* to, const uint8_t* from, uint32_t room, uint32_t width, uint32_t rows, uint32_t stride) {
+    RowsToFar<Bytes16>(to, from, room, width, rows, stride);
+}
+
+void RowsFromFar16(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t rows, uint32_t stride, uint8_t a,
+                   uint8_t b) {
+    if (a == 0 && b == 0xFF) return RowsFromFar<Bytes16, true>(row, from, width, rows, stride, Bytes16{}, Bytes16{});
+    RowsFromFar<Bytes16, false>(row, from, width, rows, stride, Bytes16{} | a, Bytes16{} | b);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void RowsToFar32(uint8_t* to, const uint8_t* from, uint32_t room, uint32_t width,
+                                         uint32_t rows, uint32_t stride) {
+    RowsToFar<Bytes32>(to, from, room, width, rows, stride);
+}
+
+// A row of 16 to 31 bytes goes as two 16-byte words: one 32-byte word kept
+// in part was slower than the two.
+[[gnu::target("avx2")]] void RowsFromFar32(uint8_t* row, const uint8_t* from, uint32_t width, uint32_t rows,
+                                           uint32_t stride, uint8_t a, uint8_t b) {
+    if (width < 32) return RowsFromFar16(row, from, width, rows, stride, a, b);
+    if (a == 0 && b == 0xFF) return RowsFromFar<Bytes32, true>(row, from, width, rows, stride, Bytes32{}, Bytes32{});
+    RowsFromFar<Bytes32, false>(row, from, width, rows, stride, Bytes32{} | a, Bytes32{} | b);
+}
+#else
+constexpr auto RowsToFar32 = RowsToFar16;
+constexpr auto RowsFromFar32 = RowsFromFar16;
+#endif
+
+}  // namespace
+
 void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to) {
     if (width == 0 || rows == 0) return;
     counters.videoReads += uint32_t{width} * rows;
     const uint8_t* plane = planes[graphics.readMapSelect & 3].data();
-    for (uint16_t r = 0; r < rows; ++r, to += width) CopyRow(to, plane + offset + stride * r, width);
+    (wideWords ? RowsToFar32 : RowsToFar16)(to, plane + offset, planeSize - offset, width, rows, stride);
     const uint16_t last = static_cast<uint16_t>(offset + stride * (rows - 1) + width - 1);
     SetLatchWord(LatchesAt(planes[0].data() + last));
 }
@@ -663,7 +852,8 @@ void Ega::ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stri
 // The latches stay as they are over writes, so each plane's stored byte is
 // a ^ (s & b) with a and b fixed for the block.
 void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from) {
-    if (!plan_.plainSource) {
+    if (width == 0 || rows == 0) return;
+    if (!plan_.plainSource || (width < 16 && offset + uint32_t{stride} * (rows - 1) + 16 > planeSize)) {
         for (uint16_t r = 0; r < rows; ++r)
             for (uint16_t i = 0; i < width; ++i) Write(static_cast<uint16_t>(offset + stride * r + i), *from++);
         return;
@@ -672,17 +862,8 @@ void Ega::WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t str
     const uint32_t a = plan_.d ^ (l & plan_.lOnly), b = plan_.sOnly ^ (l & plan_.both);
     for (int plane = 0; plane < 4; ++plane) {
         if (!Bit(sequencer.mapMask, plane)) continue;
-        const uint8_t ap = PlaneOf(a, plane), bp = PlaneOf(b, plane);
-        const uint8_t* source = from;
-        uint8_t* row = planes[plane].data() + offset;
-        if (ap == 0 && bp == 0xFF) {  // replace: the bytes as they are
-            for (uint16_t r = 0; r < rows; ++r, source += width, row += stride) CopyRow(row, source, width);
-            continue;
-        }
-        for (uint16_t r = 0; r < rows; ++r, source += width, row += stride) {
-            uint8_t* __restrict bytes = row;
-            for (uint16_t i = 0; i < width; ++i) bytes[i] = static_cast<uint8_t>(ap ^ (source[i] & bp));
-        }
+        (wideWords ? RowsFromFar32 : RowsFromFar16)(planes[plane].data() + offset, from, width, rows, stride,
+                                                    PlaneOf(a, plane), PlaneOf(b, plane));
     }
     counters.videoWrites += uint32_t{width} * rows;
 }

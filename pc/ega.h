@@ -135,7 +135,8 @@ public:
     // Reads in read mode 0 of `width` bytes on `rows` rows `stride` apart, row
     // after row, their bytes to `to`; and writes of `from`'s bytes there (no
     // byte twice, the block not past 0xFFFF). Same result, latches and counters
-    // as the single calls.
+    // as the single calls. The 15 bytes after `from`'s block must be readable
+    // (they change nothing).
     void ReadRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, uint8_t* to);
     void WriteRows(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride, const uint8_t* from);
 

@@ -45,7 +45,8 @@ void Machine::BitmapRowByCalls(uint16_t offset, uint16_t segment, uint16_t at, u
 }
 
 // A block that the plane-at-a-time copies may take: no byte twice, no offset
-// past 0xFFFF, the far bytes end to end in conventional memory.
+// past 0xFFFF, the far bytes end to end in conventional memory (below the
+// video window, so that the 15 bytes after them lie in memory too).
 namespace {
 bool Contiguous(const FarBlock& b) {
     const uint32_t bytes = uint32_t{b.width} * b.rows;

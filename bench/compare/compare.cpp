@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "bench/compare/whole_process.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::string tool = argc > 2 ? argv[2] : EGADRV_TOOL;
     try {
-        const bench::Section sections[] = {bench::WholeProcessSection(runs, tool)};
+        const std::vector<bench::Section> sections = bench::WholeProcessSections(runs, tool);
         bench::PrintTable(sections);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "egadrv_compare: %s\n", e.what());

@@ -1,5 +1,7 @@
 #include "bench/compare/whole_process.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,27 +13,30 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/script/script_file.h"
 #include "tools/egadrv/temp_directory.h"
 
 namespace bench {
 namespace {
 
 // Runs the command with its output going to `output`; seconds of wall time,
-// or a negative number when it failed.
+// or a negative number when it failed. posix_spawn, not fork: a fork copies
+// the page tables of this program, tens of megabytes by the time it runs the
+// scripts, and that cost would fall on both sides of every ratio.
 double Run(const std::vector<std::string>& command, const std::string& output = "/dev/null") {
-    std::fflush(stdout);  // or the child would print it again
+    std::fflush(stdout);
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(output.c_str(), "w", stdout)) _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -61,13 +66,27 @@ struct CairoWay {
 constexpr CairoWay cairoWays[] = {{"cairo program, a shape at a time", nullptr},
                                   {"cairo program, a path a colour", "--batch"}};
 
+// The best time of the script reader's first pass over the file, which
+// `egadrv run` makes before it draws: reading and parsing, no drawing.
+double ReadTime(const std::string& script, int runs) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        script::ScriptFile file(script);
+        file.Each([](const script::Statement&) {});
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
 }  // namespace
 
-Section WholeProcessSection(int runs, const std::string& tool) {
+std::vector<Section> WholeProcessSections(int runs, const std::string& tool) {
     const tool::TempDirectory dir("egadrv-compare");
     constexpr Script scripts[] = {{"lines", "20000", "50"}, {"rects", "5000", "50"}, {"dashed", "20000", "50"},
                                   {"lines", "20000", "1"},  {"rects", "5000", "1"},  {"dashed", "20000", "1"}};
     Section section = {"whole processes; ratio: the cairo program's time over egadrv run's", {}};
+    Section reader = {"the script reader; ratio: its time over egadrv run's", {}};
     for (const Script& s : scripts) {
         const std::string name = std::string(s.kind) + " (" + s.count + ", colour every " + s.colourEvery + ")";
         const std::string script = dir / (std::string(s.kind) + "-" + s.colourEvery + ".calls");
@@ -99,8 +118,11 @@ Section WholeProcessSection(int runs, const std::string& tool) {
                                 theirs[fastest] / ours,
                                 {Goal::atLeast, 3},
                                 Differ(ourPixels, theirPixels)});
+        const double reading = ReadTime(script, runs);
+        reader.rows.push_back(
+            {"read " + name, reading, "egadrv run, the whole process", ours, reading / ours, {Goal::atMost, 0.1}, -1});
     }
-    return section;
+    return {section, reader};
 }
 
 }  // namespace bench

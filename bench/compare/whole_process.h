@@ -4,13 +4,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bench/table.h"
 
 namespace bench {
 
-// `runs` runs of each program on each script, `tool` the egadrv tool to run.
+// `runs` runs of each program on each script, `tool` the egadrv tool to run;
+// then the share of each run that its script reader takes.
 // Throws std::runtime_error when a script cannot be made or a run fails.
-Section WholeProcessSection(int runs, const std::string& tool);
+std::vector<Section> WholeProcessSections(int runs, const std::string& tool);
 
 }  // namespace bench

@@ -8,21 +8,17 @@ namespace egadrv {
 
 namespace {
 
-// The mask and image rows moved s pixels right over two bytes; the mask
+// The mask and image rows moved s pixels right over `width` bytes; the mask
 // uncovers 1s (pixels kept), the image 0s.
-void ShiftArrow(uint8_t rows, uint8_t s) {
-    for (uint8_t r = 0; r < rows; ++r) {
+void ShiftArrow(uint8_t rows, uint8_t s, uint8_t width) {
+    for (uint8_t r = 0, k = 0; r < rows; ++r, k = static_cast<uint8_t>(k + width)) {
         uint8_t m = arrowMaskTable[r];
         uint8_t i = arrowImageTable[r];
-        if (s == 0) {
-            state.arrowMask[r] = m;
-            state.arrowImage[r] = i;
-            continue;
-        }
-        state.arrowMask[2 * r] = static_cast<uint8_t>((m >> s) | (0xFF << (8 - s)));
-        state.arrowMask[2 * r + 1] = static_cast<uint8_t>((m << (8 - s)) | (0xFF >> s));
-        state.arrowImage[2 * r] = static_cast<uint8_t>(i >> s);
-        state.arrowImage[2 * r + 1] = static_cast<uint8_t>(i << (8 - s));
+        state.arrowMask[k] = static_cast<uint8_t>((m >> s) | (0xFF << (8 - s)));
+        state.arrowImage[k] = static_cast<uint8_t>(i >> s);
+        if (width == 1) continue;
+        state.arrowMask[k + 1] = static_cast<uint8_t>((m << (8 - s)) | (0xFF >> s));
+        state.arrowImage[k + 1] = static_cast<uint8_t>(i << (8 - s));
     }
 }
 
@@ -59,7 +55,7 @@ void DrawArrow(uint8_t rows, uint16_t dx, uint16_t dy) {
     state.arrowOffset = PixelAddress(dx, dy);
     state.arrowWidth = s == 0 ? 1 : 2;
     state.arrowRows = rows;
-    ShiftArrow(rows, s);
+    ShiftArrow(rows, s, state.arrowWidth);
     PresetLatchCopy();
     ArrowPass(Pass::save);
     PresetErase();

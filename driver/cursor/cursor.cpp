@@ -11,11 +11,18 @@ namespace {
 // The arms cross on one pixel, which is inverted twice and keeps its value.
 // Their ends are held to the word range rather than wrapped, so a negative size
 // always gives reversed corners (nothing drawn) and a cross near the range's
-// edge keeps both arms.
+// edge keeps both arms. The upright arm goes first, then the level one, in one
+// loop so that the clamps' code is there once.
 void DrawCrosshair(int16_t x, int16_t y, int16_t size) {
     if (size == 0) return;
-    InvertRect(x, Clamp16(int32_t(y) - size), x, Clamp16(int32_t(y) + size));
-    InvertRect(Clamp16(int32_t(x) - size), y, Clamp16(int32_t(x) + size), y);
+    for (uint8_t across = 0; across < 2; ++across) {
+        int16_t centre = across ? x : y;
+        int16_t low = Clamp16(int32_t(centre) - size), high = Clamp16(int32_t(centre) + size);
+        if (across)
+            InvertRect(low, y, high, y);
+        else
+            InvertRect(x, low, x, high);
+    }
 }
 
 // The device point of the arrow's tip, when the whole arrow but the last

@@ -10,7 +10,12 @@
 
 namespace egadrv {
 
-constexpr uint16_t memoryNeed = 0x07BF;
-constexpr uint16_t stackBytes = 2048;  // egadrvStackBytes of driver/realmode/egadrv.ld
+constexpr uint16_t memoryNeed = 0x0740;
+// The stack holds the driver's deepest chain (374 bytes, a filled oval) and a
+// margin for the BIOS, DOS and hardware interrupt handlers that run on it;
+// tests/realmode/binding_test.cpp fails any call that eats into the margin.
+// docs/decisions.md gives the reasons for both figures.
+constexpr uint16_t stackBytes = 768;  // egadrvStackBytes of driver/realmode/egadrv.ld
+constexpr uint16_t stackMarginBytes = 320;
 
 }  // namespace egadrv

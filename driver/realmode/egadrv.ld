@@ -11,7 +11,7 @@
 OUTPUT_FORMAT("elf32-i386")
 ENTRY(egadrvImageStart)
 
-egadrvStackBytes = 2048;
+egadrvStackBytes = 768;
 egadrvStackGuardBytes = 128;
 
 SECTIONS

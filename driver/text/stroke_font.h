@@ -9,8 +9,11 @@
 // leaves the pen.
 //
 // All glyphs lie end to end in one block of words; the glyph index (codes
-// 0..127) and the special-symbol index (codes 0..31) hold the word offset of
+// 0..127) and the special-symbol index (codes 0..26) hold the word offset of
 // each code's first step, found at compile time from the order of the block.
+// Codes 27..31 have no special symbol: they keep their glyph index entry, the
+// blank glyph.
+// The driver keeps the block packed, a byte a step (see PackedGlyphs).
 #pragma once
 
 #include "driver/types.h"
@@ -188,7 +191,7 @@ constexpr uint8_t glyphCount = controlGlyphs + 1 + printableGlyphs + specialGlyp
 
 struct GlyphIndex {
     uint16_t glyph[128];
-    uint16_t special[32];
+    uint16_t special[specialGlyphs];
 
     constexpr GlyphIndex() : glyph(), special() {
         uint16_t start[glyphCount] = {};
@@ -203,8 +206,8 @@ struct GlyphIndex {
             else if (code < firstPrintable) glyph[code] = start[blankGlyph];
             else glyph[code] = start[blankGlyph + 1 + code - firstPrintable];
         }
-        for (uint8_t code = 0; code < 32; ++code)
-            special[code] = code < specialGlyphs ? start[blankGlyph + 1 + printableGlyphs + code] : start[blankGlyph];
+        for (uint8_t code = 0; code < specialGlyphs; ++code)
+            special[code] = start[blankGlyph + 1 + printableGlyphs + code];
     }
 };
 
@@ -218,6 +221,42 @@ static_assert(CountGlyphs() == glyphCount);
 static_assert(glyphData[sizeof(glyphData) / sizeof(glyphData[0]) - 1] == end);
 
 inline constexpr GlyphIndex glyphIndex;
+
+// The block as the driver holds it: byte i is word i's place in a table of the
+// block's distinct words, the end first. Only 189 words are distinct, so the
+// glyphs take 1,063 bytes and the table 378 instead of the block's 2,126, and
+// the glyph index serves both forms.
+constexpr uint16_t blockWords = sizeof(glyphData) / sizeof(glyphData[0]);
+
+constexpr uint16_t CountStepWords() {
+    uint16_t word[blockWords] = {};
+    uint16_t n = 1;
+    for (uint16_t w : glyphData) {
+        uint16_t k = 0;
+        while (k < n && word[k] != w) ++k;
+        if (k == n) word[n++] = w;
+    }
+    return n;
+}
+constexpr uint16_t stepWords = CountStepWords();
+static_assert(stepWords <= 256, "a step's place in the step table must fit a byte");
+
+struct PackedGlyphs {
+    uint16_t step[stepWords];  // step[0] is the end
+    uint8_t block[blockWords];
+
+    constexpr PackedGlyphs() : step(), block() {
+        uint16_t n = 1;
+        for (uint16_t i = 0; i < blockWords; ++i) {
+            uint16_t k = 0;
+            while (k < n && step[k] != glyphData[i]) ++k;
+            if (k == n) step[n++] = glyphData[i];
+            block[i] = static_cast<uint8_t>(k);
+        }
+    }
+};
+
+inline constexpr PackedGlyphs packedGlyphs;
 
 }  // namespace stroke
 }  // namespace egadrv

@@ -16,13 +16,17 @@ constexpr uint8_t highestUnbitmapped = 0x20;  // single codes up to here have no
 // range wraps, and the line clipper keeps whatever that draws on the screen.
 int16_t Times(int16_t v, int16_t s) { return static_cast<int16_t>(Mul16x16(v, s)); }
 
-void StrokeGlyph(const uint16_t* word, int16_t s) {
-    for (; *word != stroke::end; ++word) {
-        int16_t dx = static_cast<int8_t>(Low8(*word));
-        int16_t dy = static_cast<int16_t>((((*word >> 8) & 0x7F) ^ 0x40) - 0x40);  // 7-bit two's complement
+// The next step's byte is read before this step's line is drawn, so that
+// only one read waits after each line, as with a block of words.
+void StrokeGlyph(const uint8_t* step, int16_t s) {
+    uint16_t word;
+    for (uint8_t next = *step; (word = stroke::packedGlyphs.step[next]) != stroke::end;) {
+        next = *++step;
+        int16_t dx = static_cast<int8_t>(Low8(word));
+        int16_t dy = static_cast<int16_t>((((word >> 8) & 0x7F) ^ 0x40) - 0x40);  // 7-bit two's complement
         dx = Times(dx, s);
         dy = Times(dy, s);
-        if (*word & 0x8000)
+        if (word & 0x8000)
             DrawLineRel(dx, dy);
         else
             MoveRel(dx, dy);
@@ -51,9 +55,9 @@ void StrokeCharacters(const CountedString& s, int16_t size) {
             uint16_t first = stroke::glyphIndex.glyph[k];
             if (state.specialSymbolPending) {  // the first character clears it
                 state.specialSymbolPending = 0;
-                if (k < 32) first = stroke::glyphIndex.special[k];
+                if (k < stroke::specialGlyphs) first = stroke::glyphIndex.special[k];
             }
-            StrokeGlyph(&stroke::glyphData[first], factor);
+            StrokeGlyph(&stroke::packedGlyphs.block[first], factor);
             MoveRel(stepX, stepY);
         }
     }

@@ -7,19 +7,16 @@ namespace egadrv {
 
 namespace {
 
-// The outer strokes' offsets from the line's start and end, by slope class and
-// by the logical size s of one device pixel (1 at scale 1, 2 at scale 2).
+// The outer strokes' offsets from the line's start and end at scale 1, by
+// slope class; at scale 2 each is twice as far, the logical size of one device
+// pixel.
 // clang-format off
-constexpr int16_t boldOffsets[8][8] = {
+constexpr int8_t boldOffsets[4][8] = {
     //   stroke 1: start  end      stroke 2: start  end
-    {-1,  0, -1,  0,   1,  0,  1,  0},  // steep, s = 1
+    {-1,  0, -1,  0,   1,  0,  1,  0},  // steep
     { 0, -1,  0, -1,   0,  1,  0,  1},  // shallow
     {-1,  0,  0, -1,   0,  1,  1,  0},  // 45 degrees, dx and dy of opposite signs
     { 0, -1,  1,  0,  -1,  0,  0,  1},  // 45 degrees, dx and dy of the same sign
-    {-2,  0, -2,  0,   2,  0,  2,  0},  // steep, s = 2
-    { 0, -2,  0, -2,   0,  2,  0,  2},  // shallow
-    {-2,  0,  0, -2,   0,  2,  2,  0},  // 45 degrees, opposite signs
-    { 0, -2,  2,  0,  -2,  0,  0,  2},  // 45 degrees, same sign
 };
 // clang-format on
 
@@ -42,7 +39,9 @@ void DrawBoldLineRel(int16_t dx, int16_t dy) {
         DrawLineRel(dx, dy);
         return;
     }
-    const int16_t* o = boldOffsets[SlopeClass(dx, dy) + (state.view.scale == 2 ? 4 : 0)];
+    const int8_t* offsets = boldOffsets[SlopeClass(dx, dy)];
+    int16_t o[8];
+    for (uint8_t k = 0; k < 8; ++k) o[k] = static_cast<int16_t>(offsets[k] * state.view.scale);
     int16_t px = state.view.penX, py = state.view.penY;
     int16_t qx = Add16(px, dx), qy = Add16(py, dy);
     DrawLine(Add16(px, o[0]), Add16(py, o[1]), Add16(qx, o[2]), Add16(qy, o[3]));

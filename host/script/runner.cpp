@@ -1,6 +1,7 @@
 #include "host/script/runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -55,9 +56,23 @@ constexpr std::string_view screenOperations[] = {
     "CaptureScanlines",
 };
 
-bool TouchesScreen(uint8_t slot) {
-    return std::ranges::find(screenOperations, egadrv::operationTable[slot].name) != std::end(screenOperations);
-}
+// Of each slot, what it does to graphics mode and whether it touches the screen,
+// decided once from the names.
+struct GraphicsUse {
+    bool opens = false;
+    bool closes = false;
+    bool touchesScreen = false;
+};
+
+constexpr auto graphicsUses = [] {
+    std::array<GraphicsUse, egadrv::operationCount> uses{};
+    for (const Operation& op : egadrv::operationTable) {
+        const std::string_view name = op.name;
+        uses[op.slot] = {name == "OpenGraphics", name == "CloseGraphics",
+                         std::ranges::find(screenOperations, name) != std::end(screenOperations)};
+    }
+    return uses;
+}();
 
 // Graphics mode as the script's lines leave it, in their order, so that every
 // target warns alike: OpenGraphics counts as turning graphics on whatever its
@@ -68,12 +83,12 @@ public:
     // graphics mode; otherwise where it stands ("before OpenGraphics").
     const char* Outside(const Statement& statement) {
         if (statement.kind != Statement::Kind::call) return nullptr;
-        const std::string_view name = egadrv::operationTable[statement.slot].name;
-        if (name == "OpenGraphics") {
+        const GraphicsUse& use = graphicsUses[statement.slot];
+        if (use.opens) {
             on_ = opened_ = true;
-        } else if (name == "CloseGraphics") {
+        } else if (use.closes) {
             on_ = false;
-        } else if (!on_ && TouchesScreen(statement.slot)) {
+        } else if (!on_ && use.touchesScreen) {
             return opened_ ? "after CloseGraphics" : "before OpenGraphics";
         }
         return nullptr;
@@ -243,21 +258,21 @@ private:
         lastKind_ = op.result;
         lastValue_ = ResultValue(op.result, result);
         lastSlot_ = op.slot;
-        lastOutputs_ = outputs;
-        if (outputs.empty() && op.result == ResultKind::none) return;
+        lastOutputs_.swap(outputs);
+        if (lastOutputs_.empty() && op.result == ResultKind::none) return;
 
         std::string line = op.name;
         size_t index = 0;
         for (const Piece& piece : statement.pieces) {
             if (piece.kind != Piece::Kind::output) continue;
             line += ' ';
-            line += FieldText(FieldOf(op.slot, static_cast<int>(index)), piece.letter, outputs.at(index));
+            line += FieldText(FieldOf(op.slot, static_cast<int>(index)), piece.letter, lastOutputs_.at(index));
             ++index;
         }
         if (index == 0 && op.result != ResultKind::none) line += ' ' + ResultText(op.result, lastValue_);
         if (line.size() > std::string_view(op.name).size()) out_ << line << "\n";
         if (capture_ && FieldOf(op.slot, 0).format == Format::captureRecord)
-            KeepCapture(statement.pieces[1].word, outputs.at(0));
+            KeepCapture(statement.pieces[1].word, lastOutputs_.at(0));
     }
 
     // The rows asked for, as many as the 16 KiB ScratchBuffer holds; none when
@@ -449,11 +464,24 @@ std::string OperationListing() {
     return listing;
 }
 
+// Of each plane byte, its eight bits as eight bytes of 0 or 1, bit 7 first
+// (the leftmost pixel), so that a byte of the four planes makes its eight
+// pixels in four look-ups.
+constexpr auto spreadBits = [] {
+    std::array<uint64_t, 256> spread{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned k = 0; k < 8; ++k) spread[byte] |= uint64_t{byte >> (7 - k) & 1} << (8 * k);
+    return spread;
+}();
+
+// Row y's bytes start at 80 y; byte k of a row holds pixels 8 k to 8 k + 7.
 std::vector<uint8_t> ScreenPixels(const pc::Ega& ega) {
-    std::vector<uint8_t> pixels;
-    pixels.reserve(640 * 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(ega.Pixel(x, y));
+    std::vector<uint8_t> pixels(640 * 200);
+    for (size_t offset = 0; offset < 80 * 200; ++offset) {
+        const uint64_t eight = spreadBits[ega.planes[0][offset]] | spreadBits[ega.planes[1][offset]] << 1 |
+                               spreadBits[ega.planes[2][offset]] << 2 | spreadBits[ega.planes[3][offset]] << 3;
+        for (unsigned k = 0; k < 8; ++k) pixels[8 * offset + k] = static_cast<uint8_t>(eight >> (8 * k));
+    }
     return pixels;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -245,21 +246,75 @@ constexpr const char* LetterForm(char letter) {
     }
 }
 
-// Names measured once, so that looking one up compares lengths first; `last`,
-// the slot found before, is tried first, as a script repeats one operation for
-// many lines.
-const Operation* OperationByName(std::string_view name, uint8_t& last) {
-    static const auto names = [] {
-        std::array<std::string_view, egadrv::operationCount> views;
-        for (const Operation& op : egadrv::operationTable) views[op.slot] = op.name;
-        return views;
-    }();
-    if (names[last] == name) return &egadrv::operationTable[last];
-    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
-        if (names[slot] != name) continue;
-        last = slot;
-        return &egadrv::operationTable[slot];
+// What a script writes for each slot: how many arguments, and whether all of
+// them are words (w, b), which a line of plain integers gives.
+struct ScriptShape {
+    uint8_t arguments = 0;
+    bool wordsOnly = true;
+    uint8_t pieces = 0;  // the signature's letters
+};
+
+constexpr auto scriptShapes = [] {
+    std::array<ScriptShape, egadrv::operationCount> shapes{};
+    for (const Operation& op : egadrv::operationTable) {
+        for (const char* s = op.signature; *s; ++s) {
+            ++shapes[op.slot].pieces;
+            if (!LetterForm(*s)) continue;
+            ++shapes[op.slot].arguments;
+            shapes[op.slot].wordsOnly = shapes[op.slot].wordsOnly && (*s == 'w' || *s == 'b');
+        }
     }
+    return shapes;
+}();
+
+// The operations' names measured once, and their slots in a table hashed on
+// a name's length and its first and last characters: a look-up is one or two
+// comparisons, whichever operation a script calls next.
+constexpr auto operationNames = [] {
+    std::array<std::string_view, egadrv::operationCount> names;
+    for (const Operation& op : egadrv::operationTable) names[op.slot] = op.name;
+    return names;
+}();
+
+constexpr size_t nameBuckets = 128;
+constexpr uint8_t noSlot = 0xFF;
+
+constexpr size_t NameHash(std::string_view name) {
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
+           nameBuckets;
+}
+
+constexpr auto slotsByName = [] {
+    std::array<uint8_t, nameBuckets> slots;
+    slots.fill(noSlot);
+    for (const Operation& op : egadrv::operationTable) {
+        size_t at = NameHash(op.name);
+        while (slots[at] != noSlot) at = (at + 1) % nameBuckets;
+        slots[at] = op.slot;
+    }
+    return slots;
+}();
+
+// Eight bytes at a time: a call of memcmp costs more than the few words of a name.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Inline: a plain call's line may look one up.
+[[gnu::always_inline]] inline const Operation* OperationByName(std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (size_t at = NameHash(name); slotsByName[at] != noSlot; at = (at + 1) % nameBuckets)
+        if (SameName(operationNames[slotsByName[at]], name)) return &egadrv::operationTable[slotsByName[at]];
     return nullptr;
 }
 
@@ -363,9 +418,7 @@ public:
     // `statement` comes with its line, column and empty lists.
     void Call(const Operation& op, const Tokens& tokens, Statement& statement) const {
         statement.slot = op.slot;
-        size_t wanted = 0;
-        for (const char* s = op.signature; *s; ++s)
-            if (LetterForm(*s)) ++wanted;
+        const size_t wanted = scriptShapes[op.slot].arguments;
         if (tokens.size() - 1 != wanted) Count(op.name, tokens, wanted, ScriptArguments(op.slot));
         size_t next = 1;
         int dataColumn = 0;  // the first data argument's
@@ -402,12 +455,7 @@ struct LastCall {
 // too many, whose column its message gives, lie within the first keptTokens.
 constexpr size_t MostArguments() {
     size_t most = 4;
-    for (const Operation& op : egadrv::operationTable) {
-        size_t count = 0;
-        for (const char* s = op.signature; *s; ++s)
-            if (LetterForm(*s)) ++count;
-        most = std::max(most, count);
-    }
+    for (const ScriptShape& shape : scriptShapes) most = std::max<size_t>(most, shape.arguments);
     return most;
 }
 constexpr size_t keptTokens = MostArguments() + 2;
@@ -420,6 +468,15 @@ class ScriptParser {
 public:
     // One Statement, refilled line by line, so that its lists keep their storage.
     void Line(std::string_view line, int number, const StatementSink& each) {
+        // A line PlainCall takes has been read through to its comment, so
+        // that the faults below need no look of their own.
+        if (line.size() <= maxLineBytes && number != std::numeric_limits<int>::max()) {
+            if (const Statement* statement = PlainCall(line, number)) {
+                ++statements_;
+                each(*statement);
+                return;
+            }
+        }
         const std::string_view head = line.substr(0, maxLineBytes + 1);
         if (const size_t nul = head.find('\0'); nul != std::string_view::npos)
             throw ScriptError(number, static_cast<int>(nul) + 1, "a NUL byte: a script is text (\\0 in a string)");
@@ -437,6 +494,82 @@ public:
     }
 
 private:
+    // A line of an operation and plain decimal words, most lines of a long
+    // script, read in one pass over its characters into the statement.
+    // Anything else (hex, strings, lists, directives, any fault, a NUL in
+    // the comment) is left to the tokens, which give every message: null
+    // then, and nothing changed.
+    const Statement* PlainCall(std::string_view line, int number) {
+        size_t at = 0;
+        SkipBlanks(line, at);
+        const size_t start = at;
+        const Operation* op = RecentOperation(line, at);
+        if (!op) {
+            while (at < line.size() && !wordEnds[static_cast<unsigned char>(line[at])]) ++at;
+            if (!EndsPlainWord(line, at)) return nullptr;
+            op = OperationByName(line.substr(start, at - start));
+            if (!op || !scriptShapes[op->slot].wordsOnly) return nullptr;
+            recent_ = {op->slot, recent_[0]};
+        }
+        std::array<uint16_t, keptTokens> words;
+        for (uint8_t k = 0; k < scriptShapes[op->slot].arguments; ++k) {
+            SkipBlanks(line, at);
+            if (!PlainInteger(line, at, words[k])) return nullptr;
+        }
+        SkipBlanks(line, at);
+        if (at < line.size() && (line[at] != '#' || line.find('\0', at) != std::string_view::npos)) return nullptr;
+
+        const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1,
+                                                     std::span(words.data(), scriptShapes[op->slot].arguments));
+        last_ = {operationNames[op->slot], op->result, op->slot};
+        return &statement;
+    }
+
+    // One of the last two plain calls' operations, when the line at `at`
+    // names it, with `at` moved past the name: a script mostly repeats one
+    // operation or alternates two, and a name compared costs less than one
+    // read a character and looked up.
+    const Operation* RecentOperation(std::string_view line, size_t& at) const {
+        for (const uint8_t slot : recent_) {
+            if (slot == noSlot) continue;
+            const std::string_view name = operationNames[slot];
+            if (line.size() - at < name.size() || !SameName(line.substr(at, name.size()), name) ||
+                !EndsPlainWord(line, at + name.size()))
+                continue;
+            at += name.size();
+            return &egadrv::operationTable[slot];
+        }
+        return nullptr;
+    }
+
+    static void SkipBlanks(std::string_view line, size_t& at) {
+        while (at < line.size() && IsBlank(line[at])) ++at;
+    }
+
+    // A word may end the line or be followed by a blank or a comment.
+    static bool EndsPlainWord(std::string_view line, size_t at) {
+        return at == line.size() || IsBlank(line[at]) || line[at] == '#';
+    }
+
+    // Decimal with an optional sign, in the range of a word; what ParseInteger
+    // would read as the same value, or false.
+    static bool PlainInteger(std::string_view line, size_t& at, uint16_t& word) {
+        bool negative = false;
+        if (at < line.size() && (line[at] == '-' || line[at] == '+')) negative = line[at++] == '-';
+        const size_t first = at;
+        int32_t value = 0;
+        for (; at < line.size() && at - first < 6; ++at) {
+            const unsigned digit = static_cast<unsigned char>(line[at]) - unsigned{'0'};
+            if (digit > 9) break;
+            value = value * 10 + static_cast<int32_t>(digit);
+        }
+        if (at == first || !EndsPlainWord(line, at)) return false;
+        if (negative) value = -value;
+        if (value < wordRange.low || value > wordRange.high) return false;
+        word = static_cast<uint16_t>(value);
+        return true;
+    }
+
     void ParseStatement(const Tokens& tokens, const Parser& parser, Statement& statement) {
         const Token& name = tokens[0];
         if (name.kind != Token::Kind::word)
@@ -448,9 +581,9 @@ private:
         statement.pieces.clear();
         statement.numbers.clear();
         statement.text.clear();
-        if (const Operation* op = OperationByName(name.text, lastSlot_)) {
+        if (const Operation* op = OperationByName(name.text)) {
             parser.Call(*op, tokens, statement);
-            last_ = {op->name, op->result, op->slot};
+            last_ = {operationNames[op->slot], op->result, op->slot};
         } else if (name.text == "load") {
             if (statements_ != 0) parser.Fail(name.column, "load must be the first statement");
             parser.Count("load", tokens, 1, "magic");
@@ -551,12 +684,17 @@ private:
     }
 
     LastCall last_;
-    uint8_t lastSlot_ = 0;
+    std::array<uint8_t, 2> recent_ = {noSlot, noSlot};  // the last plain calls' slots, the latest first
+    WordCalls wordCalls_;
     std::vector<Token> tokens_;
     Token spare_;
     Statement statement_;
     size_t statements_ = 0;
 };
+
+void WordCalls::MakePieces(Statement& statement, uint8_t slot) {
+    for (const char* s = egadrv::operationTable[slot].signature; *s; ++s) statement.pieces.push_back(host::PieceOf(*s));
+}
 
 StatementParser::StatementParser() : parser_(std::make_unique<ScriptParser>()) {}
 StatementParser::~StatementParser() = default;

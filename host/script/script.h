@@ -8,9 +8,11 @@
 // in host memory. The language is described in docs/call-scripts.md.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +57,30 @@ constexpr size_t maxLineBytes = size_t{1} << 20;
 
 // Throws ScriptError at the first fault.
 Script ParseScript(std::string_view text, const std::string& file);
+
+// Calls whose arguments are all words (w, b), besides host output, made from
+// their slot, place and words: one statement a slot is kept, its pieces made
+// once, as a script's lines mostly call a few operations over and over.
+class WordCalls {
+public:
+    // Valid until the next call of the same slot.
+    const Statement& Make(uint8_t slot, int line, int column, std::span<const uint16_t> words) {
+        Statement& statement = calls_[slot];
+        if (statement.pieces.empty()) MakePieces(statement, slot);
+        statement.slot = slot;
+        statement.line = line;
+        statement.column = column;
+        size_t next = 0;
+        for (host::Piece& piece : statement.pieces)
+            if (piece.kind == host::Piece::Kind::word) piece.word = words[next++];
+        return statement;
+    }
+
+private:
+    static void MakePieces(Statement& statement, uint8_t slot);
+
+    std::array<Statement, egadrv::operationCount> calls_;
+};
 
 // Takes statements one by one, in one Statement refilled for the next (copy
 // what is kept).

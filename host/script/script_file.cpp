@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -80,7 +83,13 @@ ScriptFile::ScriptFile(const std::string& path) : path_(path) {
     file_ = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (!file_) CannotRead(path, errno);
     struct stat status {};
-    if (!standardInput && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) return;
+    if (!standardInput && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) {
+        // Room for the calls of a script of word calls, whose lines take some
+        // eight bytes or more a kept word: grown, the copy would be made and
+        // its pages touched twice over.
+        kept_.reserve(std::min(keptWordsBound, static_cast<size_t>(status.st_size) / 8 + 64));
+        return;
+    }
     copy_ = std::tmpfile();  // removed by the system when it is closed, or the process ends
     if (!copy_) {
         const int reason = errno;
@@ -94,23 +103,82 @@ ScriptFile::~ScriptFile() {
     if (copy_) std::fclose(copy_);
 }
 
+// A kept call's first word: its slot, the count of its words, and whether
+// its line and column follow (two words each); without them it lies at
+// column 1 of the line after the call before.
+constexpr uint16_t placedCall = 0x8000;
+
+void ScriptFile::Keep(const Statement& statement) {
+    if (!keeping_) return;
+    const size_t at = kept_.size();
+    const bool next = statement.line == keptLine_ + 1 && statement.column == 1;
+    if (statement.kind != Statement::Kind::call || at + 5 + statement.pieces.size() > keptWordsBound) return StopKeeping();
+    kept_.push_back(statement.slot);
+    if (!next) {
+        const auto line = static_cast<uint32_t>(statement.line), column = static_cast<uint32_t>(statement.column);
+        kept_.insert(kept_.end(), {static_cast<uint16_t>(line), static_cast<uint16_t>(line >> 16),
+                                   static_cast<uint16_t>(column), static_cast<uint16_t>(column >> 16)});
+        kept_[at] |= placedCall;
+    }
+    // A call of words and host output alone, made again from its slot, place and words.
+    const size_t words = kept_.size();
+    for (const host::Piece& piece : statement.pieces) {
+        if (piece.kind == host::Piece::Kind::data) return StopKeeping();
+        if (piece.kind == host::Piece::Kind::word) kept_.push_back(piece.word);
+    }
+    kept_[at] |= static_cast<uint16_t>((kept_.size() - words) << 8);
+    keptLine_ = statement.line;
+}
+
+void ScriptFile::StopKeeping() {
+    keeping_ = false;
+    std::vector<uint16_t>().swap(kept_);
+}
+
+void ScriptFile::Replay(const StatementSink& each) const {
+    WordCalls calls;
+    int line = 0, column = 1;
+    for (size_t at = 0; at < kept_.size();) {
+        const uint16_t* call = kept_.data() + at;
+        const auto slot = static_cast<uint8_t>(call[0]);
+        const size_t words = call[0] >> 8 & 0x1F;
+        ++at;
+        if (call[0] & placedCall) {
+            line = static_cast<int>(call[1] | uint32_t{call[2]} << 16);
+            column = static_cast<int>(call[3] | uint32_t{call[4]} << 16);
+            at += 4;
+        } else {
+            ++line;
+            column = 1;
+        }
+        each(calls.Make(slot, line, column, std::span(kept_.data() + at, words)));
+        at += words;
+    }
+}
+
 void ScriptFile::Each(const StatementSink& each) {
     if (started_ && !read_) throw std::logic_error(path_ + ": the script was not read to its end");
+    if (read_ && keeping_) return Replay(each);
     std::FILE* from = read_ && copy_ ? copy_ : file_;
     if (read_ && std::fseek(from, 0, SEEK_SET) != 0) CannotRead(path_, errno);
-    const bool keep = !started_ && copy_;
+    const bool first = !started_;
+    const bool keep = first && copy_;
     started_ = true;
-    LineSplitter lines(each);
-    std::vector<char> chunk(chunkBytes);
+    const StatementSink keepEach = [&](const Statement& statement) {
+        Keep(statement);
+        each(statement);
+    };
+    LineSplitter lines(first ? keepEach : each);
+    const std::unique_ptr<char[]> chunk(new char[chunkBytes]);  // not cleared: fread fills what is read
     for (;;) {
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), from);
+        const size_t got = std::fread(chunk.get(), 1, chunkBytes, from);
         if (got == 0) {
             if (std::ferror(from)) CannotRead(path_, errno);
             break;
         }
-        if (keep && std::fwrite(chunk.data(), 1, got, copy_) != got)
+        if (keep && std::fwrite(chunk.get(), 1, got, copy_) != got)
             throw std::runtime_error(path_ + ": cannot keep a copy of the script: " + std::strerror(errno));
-        lines.Chunk({chunk.data(), got});
+        lines.Chunk({chunk.get(), got});
     }
     lines.End();
     read_ = true;

@@ -1,10 +1,15 @@
 // A script file read as a stream, a line at a time, as often as it is wanted:
-// a check before the run and the run itself each parse it from the start, and
-// neither holds more of it than a line.
+// a check before the run and the run itself each take it from the start. The
+// first pass parses it holding no more of it than a line; a script of word
+// calls alone (most long scripts: an operation and integers a line) it also
+// keeps, a few words a call up to a bound, and a later pass hands those calls
+// on again without reading the file. Anything else, or more, is parsed again.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/script/script.h"
 
@@ -29,7 +34,18 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // The first pass's word calls, a word for the slot (and a few for its
+    // place, unless it lies on the next line) and then its words.
+    static constexpr size_t keptWordsBound = size_t{1} << 19;
+
+    void Keep(const Statement& statement);
+    void StopKeeping();
+    void Replay(const StatementSink& each) const;
+
     std::string path_;
+    std::vector<uint16_t> kept_;
+    bool keeping_ = true;        // every statement so far was kept
+    int keptLine_ = 0;           // the line of the last call kept
     std::FILE* file_ = nullptr;  // the script, or standard input
     std::FILE* copy_ = nullptr;  // what the first pass read, when the script cannot be read again
     bool started_ = false;       // a pass has begun

@@ -109,7 +109,7 @@ typedef struct egadrv_regs {
  * EGADRV_DRIVER_PARAGRAPHS from `load_segment` on, holds nothing the driver
  * reads (its code and data are the library's), but the load routine resizes
  * it through int 21h function 4Ah. */
-#define EGADRV_DRIVER_PARAGRAPHS 0x07BF
+#define EGADRV_DRIVER_PARAGRAPHS 0x0740
 typedef struct egadrv_machine_callbacks {
     size_t size;
     void* user;

@@ -97,7 +97,6 @@ TEST(StrokeFont, the_worked_glyphs_have_their_words_and_the_blanks_share_one_gly
     EXPECT_EQ(Words(stroke::glyphIndex.special[19]), (V{0x8008, 0xF800, 0x8008, 0x8800, 0x8008}));
     const uint16_t blank = stroke::glyphIndex.glyph[0x20];
     for (int code = 22; code <= 32; ++code) EXPECT_EQ(stroke::glyphIndex.glyph[code], blank) << code;
-    for (int code = 27; code < 32; ++code) EXPECT_EQ(stroke::glyphIndex.special[code], blank) << code;
     // Every other entry has a glyph of its own, so a glyph left out cannot hide
     // behind a neighbour.
     std::vector<uint16_t> starts;
@@ -416,6 +415,15 @@ TEST_P(StrokeTextTest, the_escape_selects_a_special_symbol_for_the_next_stroked_
     Clear();
     StrokeC("DrawStrokeTextC", 5, "\x07", 100, 100, 2);
     EXPECT_EQ(Extent(), special);
+    // Codes 27..31 have no special symbol: after the escape each is the blank,
+    // which draws nothing and sets the next character 8 units on.
+    for (int code = 27; code < 32; ++code) {
+        SCOPED_TRACE(code);
+        Escape();
+        Clear();
+        Stroke("DrawStrokeText", Bytes({code, 7}), 100, 100, 2);
+        EXPECT_EQ(Extent(), "116,88 128,100");
+    }
 }
 
 struct HandOffCase {

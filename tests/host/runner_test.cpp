@@ -284,6 +284,13 @@ TEST(ScriptRunner, screen_pixels_are_row_major_values) {
     EXPECT_EQ(pixels[640 + 639], 8);
     EXPECT_EQ(pixels[199 * 640 + 1], 6);
     EXPECT_EQ(pixels[1], 0);
+    // Every bit of every plane where the adapter's model has it.
+    for (int plane = 0; plane < 4; ++plane)
+        for (size_t offset = 0; offset < 16000; ++offset)
+            ega.planes[plane][offset] = static_cast<uint8_t>(offset * (2 * plane + 7) >> plane);
+    pixels = script::ScreenPixels(ega);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(pixels[640 * y + x], ega.Pixel(x, y)) << x << ", " << y;
 }
 
 }  // namespace

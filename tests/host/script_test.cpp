@@ -52,7 +52,15 @@ const BadScript badScripts[] = {
     {"SetColour 12abc", "1:11: expected an integer, got '12abc'"},
     {"SetColour 0x", "1:11: expected an integer, got '0x'"},
     {"SetColour -0x5", "1:11: expected an integer, got '-0x5'"},
+    {"SetColour 1\"x\"", "1:12: expected a blank before '\"'"},
+    {"SetColour 1[2]", "1:12: expected a blank before '['"},
+    {"DrawLine 1 2 3 4]", "1:17: expected a blank before ']'"},
+    {"DrawLine 1 2 3#4", "1:1: DrawLine takes 4 arguments (word word word word), got 3"},
+    {"DrawLine 1 2 3 -", "1:16: expected an integer, got '-'"},
+    {"DrawLine 1 2 3 1234567", "1:16: integer 1234567 out of range for a 16-bit word (-32768..65535)"},
+    {"DrawLine 1 2 3 4\r5", "1:16: expected an integer, got '4\\x0D5'"},
     {"SetOrMode\nload 0xA55A", "2:1: load must be the first statement"},
+    {"SetColour 1\nSetColours 1", "2:1: unknown operation or directive 'SetColours' (did you mean SetColour?)"},
     {"load", "1:1: load takes 1 argument (magic), got 0"},
     {"DrawText \"abc 0 0", "1:10: unterminated string"},
     {"DrawText \"abc\\", "1:10: unterminated string"},
@@ -186,6 +194,28 @@ TEST(ScriptParser, turns_arguments_into_the_words_and_data_the_host_passes) {
 
 // A string the runner prints pastes back into a script as the same bytes:
 // every byte, named escape or not, and none that ends the line.
+// A line of an operation and decimal words is read by a quicker way than
+// the rest; the same calls written with a hex word or a comment take the
+// other, and both make the same statements, in a script whose slots change
+// from line to line.
+TEST(ScriptParser, reads_a_line_of_decimal_words_as_any_other) {
+    const std::pair<const char*, const char*> scripts[] = {
+        {"SetColour 7\nDrawLine 1 -2 +3 65535\nSetColour 8\nDrawLine -32768 0 007 -0",
+         "SetColour 0x7\nDrawLine 0x1 -2 3 0xFFFF\nSetColour 0x8\nDrawLine -32768 0x0 7 0"},
+        {"\t OpenGraphics 1\t\nGetScreenExtent\nSetOrMode\nFillRect 000001 2 3 4",
+         "\t OpenGraphics 0x1\t\nGetScreenExtent # c\nSetOrMode #c\nFillRect 1 2 3 0x4"},
+        {"DrawLine 1 2 3 4#c\nDrawLine 1 2 3 4 # c\nCaptureScanlines 0 3",
+         "DrawLine 1 2 3 0x4#c\nDrawLine 1 2 3 0x4 # c\nCaptureScanlines 0 0x3"},
+        // A name that begins with the one before is another operation.
+        {"DrawLine 1 2 3 4\nDrawLineRel 5 6\nDrawLine 1 2 3 4\nDrawLineRel 5 6",
+         "DrawLine 0x1 2 3 4\nDrawLineRel 0x5 6\nDrawLine 0x1 2 3 4\nDrawLineRel 0x5 6"},
+    };
+    for (const auto& [decimal, other] : scripts) {
+        SCOPED_TRACE(decimal);
+        EXPECT_TRUE(ParseScript(decimal, "t.calls").statements == ParseScript(other, "t.calls").statements);
+    }
+}
+
 TEST(ScriptParser, reads_back_every_byte_a_quoted_string_writes) {
     std::string every;
     for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
@@ -258,20 +288,33 @@ TEST(ScriptFile, says_why_it_cannot_be_read) {
 
 // Read in chunks, a line at a time: every pass gives the statements of the
 // whole text, also of lines that run across chunks, end in CR LF or in
-// nothing.
+// nothing; a script of word calls the later passes take from what the first
+// kept, up to its bound, and any other from the file again.
 TEST(ScriptFile, every_pass_reads_the_statements_of_the_whole_text) {
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        text += "DrawLine " + std::to_string(i) + " 0 9 9\r\n";
-        if (i % 700 == 0) text += "DrawTextC 1 \"" + std::string(50000 + i, 'A') + "\" 0 0 #" + std::string(30000, 'c') + "\n";
+    const auto lines = [](int count, int dataEvery) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += (i % 3 ? "DrawLine " : "SetColour ") + std::to_string(i % 3 ? i % 60000 : i % 16) + (i % 3 ? " 0 9 9" : "") +
+                    (i % 5 ? "\r\n" : " # c\n");
+            if (dataEvery && i % dataEvery == 0)
+                text += "DrawTextC 1 \"" + std::string(50000 + i, 'A') + "\" 0 0 #" + std::string(30000, 'c') + "\n";
+        }
+        return text + "GetScreenExtent";
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"word calls, kept", lines(3000, 0)},
+        {"data among them, read again", lines(3000, 700)},
+        {"word calls past the bound, read again", lines(90000, 0)},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = TempScript("egadrv_script_file.calls", text);
+        const script::Script parsed = ParseScript(text, path);
+        script::ScriptFile file(path);
+        for (int pass = 0; pass < 3; ++pass) EXPECT_TRUE(Statements(file) == parsed.statements) << "pass " << pass;
+        EXPECT_TRUE(script::ReadScript(path).statements == parsed.statements);
+        std::filesystem::remove(path);
     }
-    text += "GetColour";
-    const std::string path = TempScript("egadrv_script_file.calls", text);
-    const script::Script parsed = ParseScript(text, path);
-    script::ScriptFile file(path);
-    for (int pass = 0; pass < 2; ++pass) EXPECT_TRUE(Statements(file) == parsed.statements) << "pass " << pass;
-    EXPECT_TRUE(script::ReadScript(path).statements == parsed.statements);
-    std::filesystem::remove(path);
 }
 
 struct LineCase {
@@ -288,6 +331,8 @@ TEST(ScriptFile, refuses_a_nul_byte_and_a_line_past_the_bound) {
     const std::string past = "2:1048577: line longer than 1048576 bytes";
     const LineCase cases[] = {
         {"NUL in a comment", std::string("GetColour # a\0b", 15), "1:14: a NUL byte: a script is text (\\0 in a string)"},
+        {"NUL after words", std::string("SetColour 12#\0", 14), "1:14: a NUL byte: a script is text (\\0 in a string)"},
+        {"NUL in a word", std::string("SetColour 1\0", 12), "1:12: a NUL byte: a script is text (\\0 in a string)"},
         {"NUL in a string", std::string("DrawText \"a\0\" 0 0", 17), "1:12: a NUL byte: a script is text (\\0 in a string)"},
         {"longest line", "GetColour\n#" + longest + "\nBad", "3:1: unknown operation or directive 'Bad'"},
         {"longest line, CR LF", "GetColour\r\n#" + longest + "\r\nBad", "3:1: unknown operation or directive 'Bad'"},

@@ -80,8 +80,9 @@ TEST(Machine, every_far_read_path_asks_the_guard) {
 }
 
 // A traced machine makes every block byte by byte; the untraced one copies a
-// plane at a time where it can. Blocks run into the video window, past the
-// driver's block, past the save area and past 0xFFFF, under random registers.
+// plane at a time where it can, in 16- and 32-byte words in turn. Blocks run
+// into the video window, past the driver's block, past the save area and past
+// 0xFFFF, under random registers.
 TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
     std::mt19937 random(2718);
     auto byte = [&] { return static_cast<uint8_t>(random()); };
@@ -94,8 +95,10 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
     for (uint32_t i = 0x8F000; i < 0xA0000; ++i) fast->memory.data()[i] = slow->memory.data()[i] = byte();
 
     const uint16_t segments[] = {0x9000, 0x9E00, 0x8FFF, 0x9FFF};
-    for (int trial = 0; trial < 400; ++trial) {
+    const bool avx2 = fast->ega.wideWords;
+    for (int trial = 0; trial < 800; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
+        fast->ega.wideWords = avx2 && trial % 2 == 0;
         for (uint8_t index = 0; index < graphicsRegCount; ++index) {
             const uint8_t value = random() % 2 == 0 ? 0 : byte();
             for (Machine* m : {fast.get(), slow.get()})
@@ -111,6 +114,11 @@ TEST(Machine, video_far_blocks_equal_their_bytes_one_by_one) {
                                       : static_cast<uint16_t>(random() % videoWritableEnd);
         block.width = static_cast<uint16_t>(random() % 90);
         block.rows = static_cast<uint16_t>(random() % 40);
+        if (trial % 9 == 4) {  // narrow, the last row within a word of the planes' end
+            block.width = static_cast<uint16_t>(1 + random() % 20);
+            block.rows = static_cast<uint16_t>(1 + random() % 40);
+            block.offset = static_cast<uint16_t>(0x10000 - 80 * (block.rows - 1) - block.width - random() % 20);
+        }
         block.stride = 80;
         block.segment = segments[random() % 4];
         block.at =

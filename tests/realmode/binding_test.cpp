@@ -2,10 +2,20 @@
 // driver, and the calling-convention checks on return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "driver/frame/memory_need.h"
 #include "driver/frame/operations.h"
 #include "host/host.h"
+#include "host/script/runner.h"
+#include "host/script/script.h"
 #include "tests/fixture.h"
+#include "tests/tools/example_scripts.h"
 
 namespace {
 
@@ -64,7 +74,7 @@ TEST(RealModeBinding, agrees_with_the_native_driver) {
     Session(native, a);
     PaintStack(realmode);
     Session(realmode, b);
-    EXPECT_LT(StackUsed(realmode), stackBytes / 2) << "of " << stackBytes;
+    EXPECT_LE(StackUsed(realmode) + egadrv::stackMarginBytes, stackBytes) << "of " << stackBytes;
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
@@ -99,7 +109,7 @@ TEST(RealModeBinding, every_slot_returns_by_the_convention) {
         std::vector<uint16_t> words(op.words(), 0);
         host::CallResult r = h.Call(slot, words);
         EXPECT_EQ(r.bytesRemoved, op.bytesRemoved());
-        EXPECT_LT(StackUsed(h), stackBytes / 2) << "of " << stackBytes;
+        EXPECT_LE(StackUsed(h) + egadrv::stackMarginBytes, stackBytes) << "of " << stackBytes;
     }
 }
 
@@ -118,7 +128,98 @@ TEST(RealModeBinding, the_deepest_shape_nesting_fits_the_stack_with_room_to_spar
     unsigned used = StackUsed(h);
     RecordProperty("stack_bytes", int(used));
     EXPECT_GT(used, 0u);
-    EXPECT_LT(used, stackBytes / 2) << "of " << stackBytes;
+    EXPECT_LE(used + egadrv::stackMarginBytes, stackBytes) << "of " << stackBytes;
+}
+
+// Deep calls the example scripts leave out: the nestings at a scale above 1,
+// where every row goes through the ScaleTable, the widest lines and arcs, every
+// bitmap orientation, stroke text at a size and both cursors.
+constexpr const char* deepCalls = R"(OpenGraphics 4
+SetClipWindow 0 0 639 199
+AllocateBuffers 4
+ShowBanner
+GetScreenExtent
+SaveState
+DrawWideLine 10 10 600 190 25 2
+DrawWideLine 600 10 10 190 25 1
+DrawThickArc 320 100 320 20 240 100 80 25
+DrawOval 320 100 100 90 1
+SetScale 3
+SetOrigin 5 3
+DrawOval 900 300 180 90 1
+DrawOval 900 300 90 180 1
+DrawOvalRel 10 10 120 60 0
+DrawWideLineRel 300 -200 25 2
+DrawThickArc 900 300 900 100 700 300 200 25
+DrawBoldLineRel 100 50
+DrawDashedLineRel -300 20
+DrawStrokeTextC 20 "Wide@" 100 400 -3
+DrawStrokeTextCRel 20 "Wide@" 10 10 3
+DrawTextC 20 "Scaled" 10 40
+DrawTextCRel 20 "Scaled" 10 40
+DrawTextRel "Scaled" 10 40
+DrawStrokeTextRel "Wide@" 10 10 -3
+MoveRel 7 7
+GetScratchBuffer
+DrawGridOffset 50 7 3
+DrawDots 3 [100 100 30 30 -60 0]
+DrawBitmap [0x10 0x00 0x38 0x00 0x7C 0x00 0x1F 0xF0] 4 2 0 0 15 3 5
+RestoreState
+SetCursorStyle 1 40
+PlaceCursor 1 320 100
+SetCursorStyle 0 0
+PlaceCursor 1 320 100
+DrawBitmap [0x10 0x00 0x38 0x00 0x7C 0x00 0x1F 0xF0] 4 2 0 0 15 3 1
+DrawBitmap [0x10 0x00 0x38 0x00 0x7C 0x00 0x1F 0xF0] 4 2 0 0 15 3 2
+DrawBitmap [0x10 0x00 0x38 0x00 0x7C 0x00 0x1F 0xF0] 4 2 0 0 15 3 3
+DrawBitmap [0x10 0x00 0x38 0x00 0x7C 0x00 0x1F 0xF0] 4 2 0 0 15 3 7
+Reserved18 1 2 3
+CaptureScanlines 0 200
+ReleaseBuffers
+CloseGraphics
+)";
+
+// The stack's room is the deepest chain the driver makes and a margin for the
+// BIOS, DOS and interrupt handlers that run on it (driver/frame/memory_need.h).
+// Every example script and the deep calls above run with the stack painted
+// before each call; each slot's deepest call must leave the margin free, and
+// every slot must have run.
+TEST(RealModeBinding, every_operation_at_its_deepest_leaves_the_stack_margin_free) {
+    if (!host::RealModeBuilt()) GTEST_SKIP() << testing_egadrv::notBuilt;
+    std::vector<std::pair<std::string, script::Script>> scripts;
+    for (const std::filesystem::path& path : testing_egadrv::ExampleScripts())
+        scripts.emplace_back(path.filename().string(), script::ReadScript(path.string()));
+    scripts.emplace_back("the deep calls", script::ParseScript(deepCalls, "deep.calls"));
+    unsigned deepest[egadrv::operationCount] = {};
+    std::string where[egadrv::operationCount];
+    unsigned load = 0;
+    for (const auto& [name, script] : scripts) {
+        SCOPED_TRACE(name);
+        Host h(Target::realmode);
+        PaintStack(h);
+        bool loaded = false;
+        std::ostringstream out, err;
+        int code = script::RunScript(script, h, out, err, nullptr, [&](uint8_t slot) {
+            unsigned used = StackUsed(h);
+            if (!loaded) {  // the load routine ran before the first call
+                load = std::max(load, used);
+                loaded = true;
+            }
+            if (used > deepest[slot]) deepest[slot] = used, where[slot] = name;
+            PaintStack(h);
+        });
+        EXPECT_EQ(code, script::exitOk) << err.str();
+    }
+    unsigned most = load;
+    EXPECT_LE(load + egadrv::stackMarginBytes, stackBytes) << "the load routine and a first call";
+    for (uint8_t slot = 0; slot < egadrv::operationCount; ++slot) {
+        const char* name = egadrv::operationTable[slot].name;
+        EXPECT_GT(deepest[slot], 0u) << name << " never ran";
+        EXPECT_LE(deepest[slot] + egadrv::stackMarginBytes, stackBytes)
+            << name << " takes " << deepest[slot] << " bytes in " << where[slot];
+        most = std::max(most, deepest[slot]);
+    }
+    RecordProperty("stack_bytes", int(most));
 }
 
 TEST(RealModeBinding, a_broken_return_is_a_call_error) {

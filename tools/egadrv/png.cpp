@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,9 +22,8 @@ void WriteIndexed(const std::string& path, std::span<const uint8_t> pixels, int 
                   std::span<const Rgb> palette) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         throw std::runtime_error(path + ": picture size does not match its pixels");
-    for (uint8_t value : pixels)
-        if (value >= palette.size())
-            throw std::runtime_error(path + ": pixel value above " + std::to_string(palette.size() - 1));
+    if (std::ranges::max(pixels) >= palette.size())
+        throw std::runtime_error(path + ": pixel value above " + std::to_string(palette.size() - 1));
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -31,6 +31,9 @@ void WriteIndexed(const std::string& path, std::span<const uint8_t> pixels, int 
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(palette.size());
+    // No filters and a low zlib level: a screen of a few colours in runs
+    // packs nearly as small, in a fraction of the time.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     static_assert(sizeof(Rgb) == 3);
     std::vector<uint8_t> file(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = file.size();

@@ -168,7 +168,9 @@ bool ParseOptions(const std::vector<Argument>& arguments, RunOptions& options) {
         std::cerr << "usage: egadrv " << runCommand.name << " " << runCommand.synopsis << "\n";
         return false;
     }
-    if (options.driverFile.empty()) options.driverFile = DataPath(Data::driver);
+    // The native target runs the driver compiled in: no file to look for.
+    if (options.driverFile.empty() && (options.dosbox || options.target != host::Target::native))
+        options.driverFile = DataPath(Data::driver);
     return DistinctOutputs(options) && FitsTarget(arguments, options);
 }
 
