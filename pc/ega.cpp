@@ -580,6 +580,36 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
     return true;
 }
 
+// A plan under which a mask byte of 0 changes its byte (the bytes past the
+// row are cut), or a Map Mask that leaves a plane out. Each enabled plane is
+// one load, AND, XOR and store of a word; the latches are the last byte's four
+// planes before any store.
+bool Ega::NarrowPixelRow(uint16_t offset, uint32_t width, uint64_t masks) {
+    if (!plan_.wordRows) return false;
+    counters.videoReads += width;
+    uint8_t* const row = RowAt(offset);
+    const RowPlan& plan = plan_.row;
+    const RowWord w = RowWordOf(plan, masks);
+    const uint8_t planes = sequencer.mapMask;
+    uint64_t keep = w.keep, invert = w.invert;
+    // Bytes past the row keep their value: by a mask of 0 where the plan
+    // leaves a byte so, else by the word's mask.
+    if (!plan.zeroMaskKeeps) {
+        const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+        keep |= ~inside;
+        invert &= inside;
+    }
+    if (planes != 0x0F) {
+        SetLatchWord(LatchesAt(row + width - 1));
+        SomePlanesWords(row, planes, keep, invert);
+    } else {
+        PlaneWords(row, planes, {keep, invert}, rowWords_);
+        LatchRowLane(width - 1);
+    }
+    counters.videoWrites += width;
+    return true;
+}
+
 bool Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
     if (!plan_.wordRows || offset > planeSize - width) return false;

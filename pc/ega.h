@@ -148,8 +148,8 @@ public:
     // `flip`, in words of the row, when the plan treats every plane alike and
     // takes the CPU byte as it is and the words lie in the planes: up to eight
     // bytes one word a plane, inline, a wider row its first and last word and
-    // those between. Returns whether it made them; if not, nothing has
-    // happened.
+    // those between. The caller keeps offset + 8 within the planes. Returns
+    // whether it made them; if not, nothing has happened.
     [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     // The mask writes of a bitmap row: `width` bytes from `bits` on, pixel 0
     // the high bit of the first, shifted right by `shift` (0..7) across the
@@ -233,11 +233,11 @@ private:
         uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
         bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
     };
-    // A row's words under the row plan and the Map Mask, the planes' bytes
-    // from `at` on (`at` in planes[0]): `width` (1..8) mask writes, byte j's
-    // mask at bits 8j of `masks`, and the latches they leave; the caller
-    // counts the reads and writes.
-    inline void NarrowWords(uint8_t* at, uint32_t width, uint64_t masks);
+    // PixelRow of up to eight bytes under a plan other than the usual one:
+    // `width` (1..8) mask writes at offset, byte j's mask at bits 8j of
+    // `masks`, when the plan takes word rows. Out of line: PixelRow makes the
+    // usual plan's words itself, and a row loop keeps its registers for them.
+    [[gnu::noinline]] bool NarrowPixelRow(uint16_t offset, uint32_t width, uint64_t masks);
     // A row word's keep and invert from its mask bytes.
     struct RowWord {
         uint64_t keep, invert;
@@ -449,33 +449,6 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
 }
 
-// The mask bytes of `width` (1..8) bytes from `row` on, byte j at bits 8j,
-// the bytes past `width` 0. Each enabled plane is one load, AND, XOR and store
-// of a word; the latches are the last byte's four planes before any store.
-[[gnu::always_inline]] inline void Ega::NarrowWords(uint8_t* row, uint32_t width, uint64_t masks) {
-    const RowPlan& plan = plan_.row;
-    const RowWord w = RowWordOf(plan, masks);
-    if (plainRows_) [[likely]] {
-        PlaneWords(row, 0x0F, w, rowWords_);
-        return LatchRowLane(width - 1);
-    }
-    const uint8_t planes = sequencer.mapMask;
-    uint64_t keep = w.keep, invert = w.invert;
-    // Bytes past the row keep their value: by a mask of 0 where the plan
-    // leaves a byte so, else by the word's mask.
-    if (!plan.zeroMaskKeeps) {
-        const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
-        keep |= ~inside;
-        invert &= inside;
-    }
-    if (planes != 0x0F) [[unlikely]] {
-        SetLatchWord(LatchesAt(row + width - 1));
-        return SomePlanesWords(row, planes, keep, invert);
-    }
-    PlaneWords(row, planes, {keep, invert}, rowWords_);
-    LatchRowLane(width - 1);
-}
-
 // The four planes lie end to end, so that one address and a plane's constant
 // distance reach each word. Every plane's word is loaded before any is
 // stored: the planes lie 64 KiB apart, and a load that follows a store to the
@@ -511,19 +484,22 @@ struct PixelMasks {
 };
 inline constexpr PixelMasks pixelMasks{};
 
+// The usual plan, every plane under OR or XOR, is one test: a mask byte of 0
+// keeps its byte, so the bytes past the row need no cut, and its lOnly is all
+// ones and its d 0, so a word's keep and invert are two ANDs.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
     if (width > 8) return WidePixelRow(offset, from, to, flip);
-    // The usual plan first: it implies word rows.
-    if ((!plainRows_ && !plan_.wordRows) || offset > planeSize - 8) [[unlikely]]
-        return false;
     const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
     const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);
+    if (!plainRows_) [[unlikely]]
+        return NarrowPixelRow(offset, width, masks);
     // The reads counted before the words are stored and the writes after, as
     // two adds: once adjacent, the compiler makes them a vector add, which
     // costs more.
     counters.videoReads += width;
-    NarrowWords(RowAt(offset), width, masks);
+    PlaneWords(RowAt(offset), 0x0F, {~(masks & plan_.row.both), masks & plan_.row.sOnly}, rowWords_);
+    LatchRowLane(width - 1);
     counters.videoWrites += width;
     return true;
 }
