@@ -49,9 +49,8 @@ SpanEntry ReadSpan(uint16_t i);
 class SpanReader {
   public:
     explicit SpanReader(SpanRange rows);
-    [[gnu::always_inline]] SpanEntry Read(uint16_t i) const { return ReadAt(static_cast<uint16_t>((i - first_) << 2)); }
-    // The entry `at` bytes past the first's, for a loop that steps its bytes.
-    [[gnu::always_inline]] SpanEntry ReadAt(uint16_t at) const {
+    [[gnu::always_inline]] SpanEntry Read(uint16_t i) const {
+        const uint16_t at = static_cast<uint16_t>((i - first_) << 2);
         return {static_cast<int16_t>(words_.Read(at)), static_cast<int16_t>(words_.Read(static_cast<uint16_t>(at + 2)))};
     }
 

@@ -102,12 +102,11 @@ void DiagonalFill(Point p1, Point p2, int16_t ox, int16_t oy, int16_t a) {
 template <bool cut, bool inside = false>
 void FillRowsOneToOne(const RowClipper clip, SpanRange rows) {
     const SpanReader table(rows);
-    const uint16_t bytes = static_cast<uint16_t>((rows.end - rows.first) << 2);
-    int16_t y = clip.DeviceRow<true>(static_cast<int16_t>(rows.first));
-    for (uint16_t at = 0; at < bytes; at = static_cast<uint16_t>(at + 4), ++y) {
-        SpanEntry s = table.ReadAt(at);
+    for (uint16_t i = rows.first; i < rows.end; ++i) {
+        SpanEntry s = table.Read(i);
         if (inside ? s.minimum > s.maximum : !clip.ClipColumns(s.minimum, s.maximum)) continue;
         const int16_t from = clip.DeviceX<true>(s.minimum), to = clip.DeviceX<true>(s.maximum);
+        const int16_t y = clip.DeviceRow<true>(static_cast<int16_t>(i));
         if constexpr (cut)
             RasterRowCut(from, to, y);
         else
