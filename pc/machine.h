@@ -283,7 +283,7 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
 }
 
 // The guard lets through no byte whose row word would pass the planes' end.
-static_assert(videoWritableEnd + 8 <= Ega::planeSize);
+static_assert(videoWritableEnd + 16 <= Ega::planeSize);
 
 inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
     const uint32_t to = x2 - (x1 & ~7u), after = to >> 3;  // x2 from the first byte's pixel 0; bytes after it
