@@ -581,8 +581,13 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
 // row are cut), or a Map Mask that leaves a plane out. Each enabled plane is
 // one load, AND, XOR and store of a word; the latches are the last byte's four
 // planes before any store.
-bool Ega::NarrowPixelRow(uint16_t offset, uint32_t width, uint64_t masks) {
+bool Ega::OtherPixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
+    const uint32_t width = (to >> 3) + 1;
+    if (width > 8) return WidePixelRow(offset, from, to, flip);
     if (!plan_.wordRows) return false;
+    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+    const uint64_t masks =
+        (Load<uint64_t>(pixelMasks.from[from]) & Load<uint64_t>(pixelMasks.to[to])) ^ (Broadcast(flip) & inside);
     counters.videoReads += width;
     uint8_t* const row = RowAt(offset);
     const RowPlan& plan = plan_.row;
@@ -592,7 +597,6 @@ bool Ega::NarrowPixelRow(uint16_t offset, uint32_t width, uint64_t masks) {
     // Bytes past the row keep their value: by a mask of 0 where the plan
     // leaves a byte so, else by the word's mask.
     if (!plan.zeroMaskKeeps) {
-        const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
         keep |= ~inside;
         invert &= inside;
     }
@@ -611,7 +615,8 @@ bool Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip
     const uint32_t width = (to >> 3) + 1;
     if (!plan_.wordRows || offset > planeSize - width) return false;
     const uint64_t flips = Broadcast(flip);
-    WideRow(offset, width, Load<uint64_t>(pixelMasks.from[from]) ^ flips, Load<uint64_t>(pixelMasks.to[56 + (to & 7)]) ^ flips,
+    WideRow(offset, width, Load<uint64_t>(pixelMasks.from[from]) ^ flips,
+            Load<uint64_t>(pixelMasks.to[56 + (to & 7)]) ^ flips,
             static_cast<uint8_t>(0xFF ^ flip));
     return true;
 }

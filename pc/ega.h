@@ -237,11 +237,11 @@ private:
         uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
         bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
     };
-    // PixelRow of up to eight bytes under a plan other than the usual one:
-    // `width` (1..8) mask writes at offset, byte j's mask at bits 8j of
-    // `masks`, when the plan takes word rows. Out of line: PixelRow makes the
-    // usual plan's words itself, and a row loop keeps its registers for them.
-    [[gnu::noinline]] bool NarrowPixelRow(uint16_t offset, uint32_t width, uint64_t masks);
+    // PixelRow of up to 16 bytes under a plan other than the usual one: up to
+    // eight one 8-byte word a plane, more as a wide row. Out of line: PixelRow
+    // makes the usual plan's words itself, and a row loop keeps its registers
+    // for them.
+    [[gnu::noinline]] bool OtherPixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     // A row word's keep and invert from its mask bytes.
     struct RowWord {
         uint64_t keep, invert;
@@ -503,18 +503,15 @@ alignas(32) inline constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  
 // word a plane, where a row of nine was the wide row's four words and a call.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
-    if (width > 16 || (width > 8 && !plainRows_)) return WidePixelRow(offset, from, to, flip);
+    if (width > 16) return WidePixelRow(offset, from, to, flip);
+    if (!plainRows_) [[unlikely]]
+        return OtherPixelRow(offset, from, to, flip);
     Bytes16 fromMasks, toMasks, lanes;
     std::memcpy(&fromMasks, pixelMasks.from[from], 16);
     std::memcpy(&toMasks, pixelMasks.to[to], 16);
     std::memcpy(&lanes, laneNumbers, 16);
     const Bytes16 inside = reinterpret_cast<Bytes16>(lanes < static_cast<uint8_t>(width));
     const Bytes16 masks = (fromMasks & toMasks) ^ ((Bytes16{} + flip) & inside);
-    if (!plainRows_) [[unlikely]] {
-        uint64_t low;
-        std::memcpy(&low, &masks, 8);
-        return NarrowPixelRow(offset, width, low);
-    }
     // The reads counted before the words are stored and the writes after, as
     // two adds: once adjacent, the compiler makes them a vector add, which
     // costs more.
