@@ -254,9 +254,9 @@ private:
     // PlaneWords under a Map Mask that leaves a plane out, out of line: the
     // rows' usual case, every plane, then keeps nothing in memory.
     [[gnu::noinline]] static void SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert);
-    // (old & keep) ^ invert on the 16-byte word at `at` (in planes[0]) of
+    // (old & ~clear) ^ invert on the 16-byte word at `at` (in planes[0]) of
     // every plane, the old words to rowWords_: the usual plan's row.
-    [[gnu::always_inline]] inline void PlaneRow(uint8_t* at, Bytes16 keep, Bytes16 invert);
+    [[gnu::always_inline]] inline void PlaneRow(uint8_t* at, Bytes16 clear, Bytes16 invert);
     // The planes' bytes at offset, in planes[0].
     uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
     // What a mask write of `mask` at the byte just read does to each plane's
@@ -498,7 +498,7 @@ alignas(32) inline constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  
 
 // The usual plan, every plane under OR or XOR, is one test: a mask byte of 0
 // keeps its byte, so the bytes past the row need no cut, and its lOnly is all
-// ones and its d 0, so a word's keep and invert are two ANDs. Its rows of up
+// ones and its d 0, so a word's bits to clear and to invert are two ANDs. Its rows of up
 // to 16 bytes, nearly all that discs, thick arcs and wide lines make, are one
 // word a plane, where a row of nine was the wide row's four words and a call.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
@@ -519,13 +519,13 @@ alignas(32) inline constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  
     using Words = uint64_t __attribute__((vector_size(16)));
     const Bytes16 both = reinterpret_cast<Bytes16>(Words{plan_.row.both, plan_.row.both});
     const Bytes16 sOnly = reinterpret_cast<Bytes16>(Words{plan_.row.sOnly, plan_.row.sOnly});
-    PlaneRow(RowAt(offset), ~(masks & both), masks & sOnly);
+    PlaneRow(RowAt(offset), masks & both, masks & sOnly);
     LatchRowLane(width - 1);
     counters.videoWrites += width;
     return true;
 }
 
-[[gnu::always_inline]] inline void Ega::PlaneRow(uint8_t* at, Bytes16 keep, Bytes16 invert) {
+[[gnu::always_inline]] inline void Ega::PlaneRow(uint8_t* at, Bytes16 clear, Bytes16 invert) {
     Bytes16 words[4];
     EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(&words[p], at + p * planeSize, 16); });
 #if defined(__SSE2__)
@@ -533,7 +533,7 @@ alignas(32) inline constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  
 #endif
     EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(rowWords_[p], &words[p], 16); });
     EachPlane([&](uint32_t p) __attribute__((always_inline)) {
-        const Bytes16 word = (words[p] & keep) ^ invert;
+        const Bytes16 word = (words[p] & ~clear) ^ invert;
         std::memcpy(at + p * planeSize, &word, 16);
     });
 }
