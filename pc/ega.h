@@ -354,6 +354,11 @@ private:
     // the bytes past the row need no cut. Set at every change of the plan or
     // the Map Mask.
     bool plainRows_ = false;
+    // The rows' 16-byte old words made the adapter 32 bytes larger; 32 more
+    // keep the machine's fields after it (the guard's ranges, the trace
+    // pointer every call tests) where they lay in their cache lines: half a
+    // line further on, lines and circles were 1 to 4 % slower.
+    [[maybe_unused]] uint8_t lineFill_[32] = {};
 };
 
 [[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {
