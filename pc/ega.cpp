@@ -102,7 +102,6 @@ inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t inver
     }
 }
 
-
 // One row of a saved area between a plane and far memory (distinct buffers).
 // The rows are short (a pop-up's are some 20 bytes), where a library call per
 // row costs more than the copy: up to 32 bytes the row is two moves of a fixed
@@ -290,7 +289,7 @@ void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& p
 // in their words, so that one set of masks serves them all. A row is then the
 // aligned words from the one holding its first byte to the one holding its
 // last, and the bytes of those two beside the span are kept.
-
+//
 // All ones in the lanes where a comparison holds.
 template <typename Word, typename Comparison>
 [[gnu::always_inline]] inline Word Where(Comparison holds) {

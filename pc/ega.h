@@ -475,7 +475,8 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(&words[p], at + p * planeSize, 8); });
     asm("" : "+r"(words[0]), "+r"(words[1]), "+r"(words[2]), "+r"(words[3]));
     // A word at a time: a block copy would load what these stores just made.
-    if (old != nullptr) EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(old[p], &words[p], 8); });
+    if (old != nullptr)
+        EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(old[p], &words[p], 8); });
     EachPlane([&](uint32_t p) __attribute__((always_inline)) {
         const uint64_t word = (words[p] & w.keep) ^ w.invert;
         std::memcpy(at + p * planeSize, &word, 8);
@@ -503,9 +504,10 @@ alignas(32) inline constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  
 
 // The usual plan, every plane under OR or XOR, is one test: a mask byte of 0
 // keeps its byte, so the bytes past the row need no cut, and its lOnly is all
-// ones and its d 0, so a word's bits to clear and to invert are two ANDs. Its rows of up
-// to 16 bytes, nearly all that discs, thick arcs and wide lines make, are one
-// word a plane, where a row of nine was the wide row's four words and a call.
+// ones and its d 0, so a word's bits to clear and to invert are two ANDs. Its
+// rows of up to 16 bytes, nearly all that discs, thick arcs and wide lines
+// make, are one word a plane, where a row of nine was the wide row's four
+// words and a call.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
     if (width > 16) return WidePixelRow(offset, from, to, flip);
