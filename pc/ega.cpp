@@ -102,9 +102,6 @@ inline void ApplyRun(uint8_t* bytes, uint32_t count, uint8_t keep, uint8_t inver
     }
 }
 
-// Sixteen bytes as one value: SSE2 on x86-64, a pair of words elsewhere.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-
 // One row of a saved area between a plane and far memory (distinct buffers).
 // The rows are short (a pop-up's are some 20 bytes), where a library call per
 // row costs more than the copy: up to 32 bytes the row is two moves of a fixed
@@ -292,9 +289,7 @@ void TransformNarrowPlanes(std::array<std::array<uint8_t, Ega::planeSize>, 4>& p
 // in their words, so that one set of masks serves them all. A row is then the
 // aligned words from the one holding its first byte to the one holding its
 // last, and the bytes of those two beside the span are kept.
-constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
-
+//
 // All ones in the lanes where a comparison holds.
 template <typename Word, typename Comparison>
 [[gnu::always_inline]] inline Word Where(Comparison holds) {
@@ -496,7 +491,7 @@ uint8_t Ega::CompareRead() const { return ColourCompare(Latches(), graphics.colo
 uint32_t Ega::RowLatches() const {
     uint32_t word = 0;
     for (uint32_t p = 0; p < 4; ++p)
-        word |= uint32_t{static_cast<uint8_t>(rowWords_[p] >> (8 * latched_.lane))} << (8 * p);
+        word |= uint32_t{rowWords_[p][latched_.lane]} << (8 * p);
     return word;
 }
 
@@ -518,8 +513,9 @@ void Ega::WideRow(uint16_t offset, uint32_t width, uint64_t head, uint64_t tail,
     const uint8_t enabled = sequencer.mapMask;
     uint64_t last[4];
     EachPlane([&](uint32_t p) {
-        rowWords_[p] = Load<uint64_t>(row + p * planeSize + tailAt);
-        last[p] = (rowWords_[p] & t.keep) ^ t.invert;
+        const uint64_t old = Load<uint64_t>(row + p * planeSize + tailAt);
+        Store(rowWords_[p], old);
+        last[p] = (old & t.keep) ^ t.invert;
     });
     PlaneWords(row, enabled, RowWordOf(plan_.row, head));
     for (uint32_t c = 8; c < tailAt; c += 8) PlaneWords(row + c, enabled, r);
@@ -664,11 +660,46 @@ bool Ega::BitmapRow(uint16_t offset, const uint8_t* bits, uint32_t width, uint32
     return true;
 }
 
+// A plan under which a mask byte of 0 changes its byte (the bytes past the
+// row are cut), or a Map Mask that leaves a plane out. Each enabled plane is
+// one load, AND, XOR and store of a word; the latches are the last byte's four
+// planes before any store.
+bool Ega::OtherPixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
+    const uint32_t width = (to >> 3) + 1;
+    if (width > 8) return WidePixelRow(offset, from, to, flip);
+    if (!plan_.wordRows) return false;
+    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
+    const uint64_t masks =
+        (Load<uint64_t>(pixelMasks.from[from]) & Load<uint64_t>(pixelMasks.to[to])) ^ (Broadcast(flip) & inside);
+    counters.videoReads += width;
+    uint8_t* const row = RowAt(offset);
+    const RowPlan& plan = plan_.row;
+    const RowWord w = RowWordOf(plan, masks);
+    const uint8_t planes = sequencer.mapMask;
+    uint64_t keep = w.keep, invert = w.invert;
+    // Bytes past the row keep their value: by a mask of 0 where the plan
+    // leaves a byte so, else by the word's mask.
+    if (!plan.zeroMaskKeeps) {
+        keep |= ~inside;
+        invert &= inside;
+    }
+    if (planes != 0x0F) {
+        SetLatchWord(LatchesAt(row + width - 1));
+        SomePlanesWords(row, planes, keep, invert);
+    } else {
+        PlaneWords(row, planes, {keep, invert}, rowWords_);
+        LatchRowLane(width - 1);
+    }
+    counters.videoWrites += width;
+    return true;
+}
+
 bool Ega::WidePixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
     if (!plan_.wordRows || offset > planeSize - width) return false;
     const uint64_t flips = Broadcast(flip);
-    WideRow(offset, width, pixelMasks.from[from] ^ flips, pixelMasks.to[56 + (to & 7)] ^ flips,
+    WideRow(offset, width, Load<uint64_t>(pixelMasks.from[from]) ^ flips,
+            Load<uint64_t>(pixelMasks.to[56 + (to & 7)]) ^ flips,
             static_cast<uint8_t>(0xFF ^ flip));
     return true;
 }

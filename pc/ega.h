@@ -110,6 +110,9 @@ struct EgaCounters {
 // Whether this processor has AVX2, for Ega::wideWords.
 bool WideWordsAvailable();
 
+// Sixteen bytes as one value: SSE2 on x86-64, a pair of words elsewhere.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
 class Ega {
 public:
     static constexpr uint32_t planeSize = 0x10000;
@@ -147,10 +150,11 @@ public:
     // The mask writes of pixels from..to (from < 8, from <= to < 640) counted
     // from the high bit of the byte at offset, each byte's pixel bits XOR
     // `flip`, in words of the row, when the plan treats every plane alike and
-    // takes the CPU byte as it is and the words lie in the planes: up to eight
-    // bytes one word a plane, inline, a wider row its first and last word and
-    // those between. Returns whether it made them; if not, nothing has
-    // happened.
+    // takes the CPU byte as it is and the words lie in the planes: under the
+    // usual plan up to 16 bytes one 16-byte word a plane, inline, under the
+    // others up to eight one 8-byte word; a wider row its first and last word
+    // and those between. The caller keeps offset + 16 within the planes.
+    // Returns whether it made them; if not, nothing has happened.
     [[gnu::always_inline]] inline bool PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     // The mask writes of a bitmap row: `width` bytes from `bits` on, pixel 0
     // the high bit of the first, shifted right by `shift` (0..7) across the
@@ -214,7 +218,7 @@ public:
     GraphicsController graphics;
 
 private:
-    static constexpr uint32_t latchedInWord = 8;
+    static constexpr uint32_t latchedInWord = 16;
     struct Latched {
         uint32_t word = 0;
         uint32_t lane = latchedInWord;
@@ -234,11 +238,11 @@ private:
         uint64_t d = 0, sOnly = 0, lOnly = 0, both = 0;  // plane 0's terms in every byte of a word
         bool zeroMaskKeeps = false;                      // a mask byte of 0 keeps the byte (OR, XOR)
     };
-    // A row's words under the row plan and the Map Mask, the planes' bytes
-    // from `at` on (`at` in planes[0]): `width` (1..8) mask writes, byte j's
-    // mask at bits 8j of `masks`, and the latches they leave; the caller
-    // counts the reads and writes.
-    inline void NarrowWords(uint8_t* at, uint32_t width, uint64_t masks);
+    // PixelRow of up to 16 bytes under a plan other than the usual one: up to
+    // eight one 8-byte word a plane, more as a wide row. Out of line: PixelRow
+    // makes the usual plan's words itself, and a row loop keeps its registers
+    // for them.
+    [[gnu::noinline]] bool OtherPixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip);
     // A row word's keep and invert from its mask bytes.
     struct RowWord {
         uint64_t keep, invert;
@@ -247,10 +251,13 @@ private:
     // the Map Mask `planes` enables; with every plane enabled, the old words
     // to `old` when given.
     [[gnu::always_inline]] static inline void PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w,
-                                                         uint64_t* old = nullptr);
+                                                         uint8_t (*old)[16] = nullptr);
     // PlaneWords under a Map Mask that leaves a plane out, out of line: the
     // rows' usual case, every plane, then keeps nothing in memory.
     [[gnu::noinline]] static void SomePlanesWords(uint8_t* at, uint8_t planes, uint64_t keep, uint64_t invert);
+    // (old & ~clear) ^ invert on the 16-byte word at `at` (in planes[0]) of
+    // every plane, the old words to rowWords_: the usual plan's row.
+    [[gnu::always_inline]] inline void PlaneRow(uint8_t* at, Bytes16 clear, Bytes16 invert);
     // The planes' bytes at offset, in planes[0].
     uint8_t* RowAt(uint16_t offset) { return reinterpret_cast<uint8_t*>(planes.data()) + offset; }
     // What a mask write of `mask` at the byte just read does to each plane's
@@ -297,7 +304,9 @@ private:
         std::memcpy(static_cast<void*>(&latched_), &latched, 8);
     }
     uint32_t RowLatches() const;
-    uint64_t rowWords_[4] = {};
+    // A row's old words, plane by plane: 16 bytes from the usual plan's row,
+    // eight from the others'.
+    uint8_t rowWords_[4][16] = {};
     static RowWord RowWordOf(const RowPlan& plan, uint64_t masks) {
         return {plan.lOnly ^ (masks & plan.both), plan.d ^ (masks & plan.sOnly)};
     }
@@ -346,6 +355,11 @@ private:
     // the bytes past the row need no cut. Set at every change of the plan or
     // the Map Mask.
     bool plainRows_ = false;
+    // The rows' 16-byte old words made the adapter 32 bytes larger; 32 more
+    // keep the machine's fields after it (the guard's ranges, the trace
+    // pointer every call tests) where they lay in their cache lines: half a
+    // line further on, lines and circles were 1 to 4 % slower.
+    [[maybe_unused]] uint8_t lineFill_[32] = {};
 };
 
 [[gnu::always_inline]] inline void Ega::Out(uint16_t port, uint8_t value) {
@@ -450,83 +464,86 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
     if (enabled & 8) planes[3][offset] = static_cast<uint8_t>(stored >> 24);
 }
 
-// The mask bytes of `width` (1..8) bytes from `row` on, byte j at bits 8j,
-// the bytes past `width` 0. Each enabled plane is one load, AND, XOR and store
-// of a word; the latches are the last byte's four planes before any store.
-[[gnu::always_inline]] inline void Ega::NarrowWords(uint8_t* row, uint32_t width, uint64_t masks) {
-    const RowPlan& plan = plan_.row;
-    const RowWord w = RowWordOf(plan, masks);
-    if (plainRows_) [[likely]] {
-        PlaneWords(row, 0x0F, w, rowWords_);
-        return LatchRowLane(width - 1);
-    }
-    const uint8_t planes = sequencer.mapMask;
-    uint64_t keep = w.keep, invert = w.invert;
-    // Bytes past the row keep their value: by a mask of 0 where the plan
-    // leaves a byte so, else by the word's mask.
-    if (!plan.zeroMaskKeeps) {
-        const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
-        keep |= ~inside;
-        invert &= inside;
-    }
-    if (planes != 0x0F) [[unlikely]] {
-        SetLatchWord(LatchesAt(row + width - 1));
-        return SomePlanesWords(row, planes, keep, invert);
-    }
-    PlaneWords(row, planes, {keep, invert}, rowWords_);
-    LatchRowLane(width - 1);
-}
-
 // The four planes lie end to end, so that one address and a plane's constant
 // distance reach each word. Every plane's word is loaded before any is
 // stored: the planes lie 64 KiB apart, and a load that follows a store to the
 // same address modulo 4 KiB waits for it. The empty asm holds the loads there;
 // the compiler would move each back down to its store.
-[[gnu::always_inline]] inline void Ega::PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w, uint64_t* old) {
+[[gnu::always_inline]] inline void Ega::PlaneWords(uint8_t* at, uint8_t planes, const RowWord& w, uint8_t (*old)[16]) {
     if (planes != 0x0F) [[unlikely]]
         return SomePlanesWords(at, planes, w.keep, w.invert);
     uint64_t words[4];
     EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(&words[p], at + p * planeSize, 8); });
     asm("" : "+r"(words[0]), "+r"(words[1]), "+r"(words[2]), "+r"(words[3]));
     // A word at a time: a block copy would load what these stores just made.
-    if (old != nullptr) EachPlane([&](uint32_t p) __attribute__((always_inline)) { old[p] = words[p]; });
+    if (old != nullptr)
+        EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(old[p], &words[p], 8); });
     EachPlane([&](uint32_t p) __attribute__((always_inline)) {
         const uint64_t word = (words[p] & w.keep) ^ w.invert;
         std::memcpy(at + p * planeSize, &word, 8);
     });
 }
 
-// The mask bytes of a word's pixels from..to, byte j at bits 8j, as the two
-// tables' entries ANDed: from the pixel on (from < 8), and up to it (to < 64).
+// The mask bytes of a 16-byte word's pixels from..to, byte j at byte j, as
+// the two tables' entries ANDed: from the pixel on (from < 8), and up to it
+// (to < 128). An 8-byte word's are the first eight.
 struct PixelMasks {
-    std::array<uint64_t, 8> from{};
-    std::array<uint64_t, 64> to{};
+    uint8_t from[8][16]{};
+    uint8_t to[128][16]{};
     constexpr PixelMasks() {
-        for (int p = 0; p < 8; ++p) from[p] = ~uint64_t{0} ^ (0xFF ^ (0xFF >> p));
-        for (int p = 0; p < 64; ++p) {
-            const int byte = p >> 3;
-            const uint64_t whole = byte == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * byte);
-            to[p] = whole | uint64_t{static_cast<uint8_t>(0xFF << (7 - (p & 7)))} << (8 * byte);
-        }
+        for (int p = 0; p < 8; ++p)
+            for (int j = 0; j < 16; ++j) from[p][j] = j == 0 ? static_cast<uint8_t>(0xFF >> p) : 0xFF;
+        for (int p = 0; p < 128; ++p)
+            for (int j = 0; j < 16; ++j)
+                to[p][j] = j < p / 8 ? 0xFF : j == p / 8 ? static_cast<uint8_t>(0xFF << (7 - p % 8)) : 0;
     }
 };
 inline constexpr PixelMasks pixelMasks{};
+// Lane k holds k: a word's lanes compared with a count.
+alignas(32) inline constexpr uint8_t laneNumbers[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
+// The usual plan, every plane under OR or XOR, is one test: a mask byte of 0
+// keeps its byte, so the bytes past the row need no cut, and its lOnly is all
+// ones and its d 0, so a word's bits to clear and to invert are two ANDs. Its
+// rows of up to 16 bytes, nearly all that discs, thick arcs and wide lines
+// make, are one word a plane, where a row of nine was the wide row's four
+// words and a call.
 [[gnu::always_inline]] inline bool Ega::PixelRow(uint16_t offset, uint32_t from, uint32_t to, uint8_t flip) {
     const uint32_t width = (to >> 3) + 1;
-    if (width > 8) return WidePixelRow(offset, from, to, flip);
-    // The usual plan first: it implies word rows.
-    if ((!plainRows_ && !plan_.wordRows) || offset > planeSize - 8) [[unlikely]]
-        return false;
-    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * width);
-    const uint64_t masks = (pixelMasks.from[from] & pixelMasks.to[to]) ^ (flip * uint64_t{0x0101010101010101} & inside);
+    if (width > 16) return WidePixelRow(offset, from, to, flip);
+    if (!plainRows_) [[unlikely]]
+        return OtherPixelRow(offset, from, to, flip);
+    Bytes16 fromMasks, toMasks, lanes;
+    std::memcpy(&fromMasks, pixelMasks.from[from], 16);
+    std::memcpy(&toMasks, pixelMasks.to[to], 16);
+    std::memcpy(&lanes, laneNumbers, 16);
+    const Bytes16 inside = reinterpret_cast<Bytes16>(lanes < static_cast<uint8_t>(width));
+    const Bytes16 masks = (fromMasks & toMasks) ^ ((Bytes16{} + flip) & inside);
     // The reads counted before the words are stored and the writes after, as
     // two adds: once adjacent, the compiler makes them a vector add, which
     // costs more.
     counters.videoReads += width;
-    NarrowWords(RowAt(offset), width, masks);
+    using Words = uint64_t __attribute__((vector_size(16)));
+    const Bytes16 both = reinterpret_cast<Bytes16>(Words{plan_.row.both, plan_.row.both});
+    const Bytes16 sOnly = reinterpret_cast<Bytes16>(Words{plan_.row.sOnly, plan_.row.sOnly});
+    PlaneRow(RowAt(offset), masks & both, masks & sOnly);
+    LatchRowLane(width - 1);
     counters.videoWrites += width;
     return true;
+}
+
+[[gnu::always_inline]] inline void Ega::PlaneRow(uint8_t* at, Bytes16 clear, Bytes16 invert) {
+    Bytes16 words[4];
+    EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(&words[p], at + p * planeSize, 16); });
+#if defined(__SSE2__)
+    asm("" : "+x"(words[0]), "+x"(words[1]), "+x"(words[2]), "+x"(words[3]));  // as in PlaneWords
+#endif
+    EachPlane([&](uint32_t p) __attribute__((always_inline)) { std::memcpy(rowWords_[p], &words[p], 16); });
+    EachPlane([&](uint32_t p) __attribute__((always_inline)) {
+        const Bytes16 word = (words[p] & ~clear) ^ invert;
+        std::memcpy(at + p * planeSize, &word, 16);
+    });
 }
 
 // A mask write at the byte just read makes each new bit a function of the same

@@ -16,6 +16,10 @@ void Machine::MaskRunByCalls(uint16_t offset, uint8_t mask, uint16_t count) {
     }
 }
 
+void Machine::PixelRowsAsSpan(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
+    VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);
+}
+
 void Machine::MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride) {
     for (uint16_t r = 0; r < rows; ++r, offset = static_cast<uint16_t>(offset + stride)) {
         uint16_t o = offset;

@@ -167,6 +167,9 @@ class Machine {
     // OutIndexed as its two port outputs, out of line: the loops that write
     // registers inline then keep no registers for the trace.
     [[gnu::noinline, gnu::cold]] void OutPair(uint16_t indexPort, uint8_t index, uint8_t value);
+    // VideoPixelRows as VideoMaskRows of their MaskSpan, out of line: the
+    // row loops that make one row inline then keep their registers.
+    [[gnu::noinline]] void PixelRowsAsSpan(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip);
     // A span's mask writes and runs one by one, for the trace and the guard.
     void MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // A bitmap row's far reads and mask writes one by one.
@@ -280,12 +283,15 @@ inline void Machine::VideoMaskRows(uint16_t offset, const MaskSpan& span, uint16
     MaskRowsByCalls(offset, span, rows, stride);
 }
 
+// The guard lets through no byte whose row word would pass the planes' end.
+static_assert(videoWritableEnd + 16 <= Ega::planeSize);
+
 inline void Machine::VideoPixelRows(uint16_t offset, uint16_t x1, uint16_t x2, uint16_t rows, uint8_t flip) {
     const uint32_t to = x2 - (x1 & ~7u), after = to >> 3;  // x2 from the first byte's pixel 0; bytes after it
     if (rows == 1 && Untraced(offset, offset + after) && ega.PixelRow(offset, x1 & 7u, to, flip))
         [[likely]]
         return;
-    VideoMaskRows(offset, MaskSpan::OfPixels(x1, x2, flip), rows, 80);
+    PixelRowsAsSpan(offset, x1, x2, rows, flip);
 }
 
 // Whether `bytes` far bytes from segment:offset (at `linear`) lie side by side

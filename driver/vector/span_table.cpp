@@ -93,20 +93,20 @@ void Touch(int16_t from, int16_t to) {
 }
 
 // The table while one edge records into it: its words through one door
-// block and its rows in locals, which the state would be read for again after
-// every far write.
+// block and its size in locals, which the state would be read for again
+// after every far write. A walk carries its entry's byte offset, as an
+// unsigned word that rows above the table wrap far past the table's end.
 struct EdgeTable {
     door::FarWords words;
-    uint16_t rows;
+    uint16_t bytes;
 
-    // The points from..to of entry i's row recorded, as recording each of
-    // them would leave the entry: rows outside the table (i negative, or past
-    // its last entry) are passed over. Each bound is written only where it
-    // moves.
-    void Widen(int16_t from, int16_t to, int32_t i) {
-        if (static_cast<uint32_t>(i) >= rows) return;
-        const uint16_t at = static_cast<uint16_t>(i << 2), atMaximum = static_cast<uint16_t>(at + 2);
-        if (from < static_cast<int16_t>(words.Read(at))) words.Write(at, static_cast<uint16_t>(from));
+    // The points from..to of the entry at byte `at` recorded, as recording
+    // each of them would leave the entry: rows outside the table are passed
+    // over. Each bound is written only where it moves.
+    void Widen(int16_t from, int16_t to, uint32_t at) {
+        if (at >= bytes) return;
+        const uint16_t atMinimum = static_cast<uint16_t>(at), atMaximum = static_cast<uint16_t>(at + 2);
+        if (from < static_cast<int16_t>(words.Read(atMinimum))) words.Write(atMinimum, static_cast<uint16_t>(from));
         if (to > static_cast<int16_t>(words.Read(atMaximum))) words.Write(atMaximum, static_cast<uint16_t>(to));
     }
 };
@@ -117,7 +117,8 @@ struct EdgeTable {
 // stepped so far (a decision value of 0 does not step), so run s ends at offset
 // (2s + 1) * major / (2 * minor), rounded down: one division for the edge, and
 // from run to run the quotient and remainder of 2 * major / (2 * minor) added.
-void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16_t major, uint16_t minor, int16_t step) {
+void WalkShallowEdge(EdgeTable& table, uint32_t at, int16_t xa, int16_t xb, uint16_t major, uint16_t minor,
+                     uint32_t step) {
     int16_t from = xa;
     if (minor != 0) {
         const uint16_t whole = major / minor, part = major % minor;
@@ -127,9 +128,9 @@ void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16
         uint32_t remainder = (whole & 1) != 0 ? static_cast<uint32_t>(part) + minor : part;
         const uint32_t twice = 2 * static_cast<uint32_t>(minor);
         for (uint16_t s = minor; s != 0; --s) {
-            table.Widen(from, to, i);
+            table.Widen(from, to, at);
             from = Add16(to, 1);
-            i += step;
+            at += step;
             remainder += 2 * static_cast<uint32_t>(part);
             // Selected, not branched on: whether a run is one longer follows
             // no pattern a predictor learns.
@@ -138,19 +139,19 @@ void WalkShallowEdge(EdgeTable& table, int32_t i, int16_t xa, int16_t xb, uint16
             to = Add16(to, static_cast<int16_t>(whole + !shorter));
         }
     }
-    table.Widen(from, xb, i);
+    table.Widen(from, xb, at);
 }
 
 // A y-major edge from (xa, ya) down to row ya + dy, x moving by step towards
 // dx columns away, a point a row.
-void WalkSteepEdge(EdgeTable& table, int32_t i, int16_t xa, uint16_t dx, uint16_t dy, int16_t step) {
+void WalkSteepEdge(EdgeTable& table, uint32_t at, int16_t xa, uint16_t dx, uint16_t dy, int16_t step) {
     const int32_t straight = 2 * static_cast<int32_t>(dx), back = 2 * (static_cast<int32_t>(dx) - dy);
     int32_t e = straight - dy;
     int16_t x = xa;
     for (uint16_t k = 0;; ++k) {
-        table.Widen(x, x, i);
+        table.Widen(x, x, at);
         if (k == dy) break;
-        ++i;
+        at += 4;
         // Under a mask made of the decision, as unpredictable as the runs'.
         const int16_t across = static_cast<int16_t>(-(e > 0));
         x = Add16(x, static_cast<int16_t>(step & across));
@@ -173,15 +174,14 @@ void WalkSpanEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
         Swap(ya, yb);
     }
     Touch(ya <= yb ? ya : yb, ya <= yb ? yb : ya);
-    // Entry i's row as the walk counts it: rows above the table come out
-    // negative, rows below it at the table's rows or more.
-    const int32_t i = static_cast<int32_t>(ya) - state.view.clipTop;
-    const uint16_t rows = SpanRows();
-    EdgeTable table = {{state.scratchHalfA.segment, EntryOffset(0), static_cast<uint16_t>(rows << 2)}, rows};
+    // The entry of row ya: rows above the table wrap past its end.
+    const uint32_t at = static_cast<uint32_t>(static_cast<int32_t>(ya) - state.view.clipTop) << 2;
+    const uint16_t bytes = static_cast<uint16_t>(SpanRows() << 2);
+    EdgeTable table = {{state.scratchHalfA.segment, EntryOffset(0), bytes}, bytes};
     if (xMajor)
-        WalkShallowEdge(table, i, xa, xb, dx, dy, ya <= yb ? 1 : -1);
+        WalkShallowEdge(table, at, xa, xb, dx, dy, ya <= yb ? 4 : static_cast<uint32_t>(-4));
     else
-        WalkSteepEdge(table, i, xa, dx, dy, xa <= xb ? 1 : -1);
+        WalkSteepEdge(table, at, xa, dx, dy, xa <= xb ? 1 : -1);
 }
 
 }  // namespace egadrv

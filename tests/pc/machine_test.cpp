@@ -440,8 +440,8 @@ TEST(Machine, pixel_rows_follow_the_registers_written_between_them) {
 // A row of pixels leaves the latches of its last byte as it was before the
 // row, and they are picked out only when asked for: whatever reads them next
 // must find what the mask writes one by one leave. Under XOR a plain write
-// stores them, and so does a saved area's row put back. Rows of one word and
-// of more, under every plane and two.
+// stores them, and so does a saved area's row put back. Rows of one word
+// (ending in each of its 16 lanes) and of more, under every plane and two.
 TEST(Machine, latches_a_pixel_row_leaves_reach_what_reads_them_next) {
     struct Next {
         const char* what;
@@ -466,7 +466,7 @@ TEST(Machine, latches_a_pixel_row_leaves_reach_what_reads_them_next) {
     for (const Next& next : nexts) {
         for (const uint8_t mapMask : {uint8_t{0x0F}, uint8_t{0x06}}) {
             for (uint16_t x1 = 0; x1 < 16; x1 += 5) {
-                for (uint16_t x2 = x1; x2 < (x1 & ~7u) + 96; x2 += 3) {
+                for (uint16_t x2 = x1; x2 < (x1 & ~7u) + 144; x2 += 3) {
                     SCOPED_TRACE(testing::Message()
                                  << next.what << ", map mask " << int{mapMask} << ", pixels " << x1 << ".." << x2);
                     const uint16_t offset = static_cast<uint16_t>(800 + 80 * x2 + x1 / 8);
