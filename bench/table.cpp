@@ -31,8 +31,11 @@ void PrintTable(std::span<const Section> sections) {
         std::printf("%s\n", section.title.c_str());
         for (const Row& r : section.rows) {
             const char* verdict = r.goal.kind == Goal::none ? "" : r.goal.Met(r.ratio) ? "PASS" : "MISS";
-            std::printf("  %-32s %11s  %-40s %11s %7.2f %7s %5s", r.figure.c_str(), Time(r.ours).c_str(),
-                        r.reference.c_str(), Time(r.theirs).c_str(), r.ratio, GoalText(r.goal).c_str(), verdict);
+            // A share below 1 takes a third place, or 0.104 would read as 0.10 and MISS.
+            const int places = r.ratio < 1 ? 3 : 2;
+            std::printf("  %-32s %11s  %-40s %11s %7.*f %7s %5s", r.figure.c_str(), Time(r.ours).c_str(),
+                        r.reference.c_str(), Time(r.theirs).c_str(), places, r.ratio, GoalText(r.goal).c_str(),
+                        verdict);
             if (r.differ >= 0) std::printf(" %7ld", r.differ);
             std::printf("\n");
         }

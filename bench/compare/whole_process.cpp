@@ -119,8 +119,13 @@ std::vector<Section> WholeProcessSections(int runs, const std::string& tool) {
                                 {Goal::atLeast, 3},
                                 Differ(ourPixels, theirPixels)});
         const double reading = ReadTime(script, runs);
-        reader.rows.push_back(
-            {"read " + name, reading, "egadrv run, the whole process", ours, reading / ours, {Goal::atMost, 0.1}, -1});
+        reader.rows.push_back({"read " + std::string(s.kind) + ", colour every " + s.colourEvery,
+                               reading,
+                               "egadrv run, the whole process",
+                               ours,
+                               reading / ours,
+                               {Goal::atMost, 0.1},
+                               -1});
     }
     return {section, reader};
 }
