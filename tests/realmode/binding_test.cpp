@@ -193,7 +193,9 @@ TEST(RealModeBinding, every_operation_at_its_deepest_leaves_the_stack_margin_fre
     unsigned deepest[egadrv::operationCount] = {};
     std::string where[egadrv::operationCount];
     unsigned load = 0;
-    for (const auto& [name, script] : scripts) {
+    for (const auto& entry : scripts) {
+        const std::string& name = entry.first;  // not a structured binding: clang 14 lambdas cannot capture one
+        const auto& script = entry.second;
         SCOPED_TRACE(name);
         Host h(Target::realmode);
         PaintStack(h);
