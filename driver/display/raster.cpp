@@ -77,62 +77,74 @@ template <typename Major, typename Minor, typename Pen, typename Put>
 // are from ^ at; each byte goes out as one mask write.
 template <typename Put>
 [[gnu::always_inline]] inline void RunsWalk(uint16_t o, uint8_t x7, int16_t da, int16_t db, int16_t row,
-                                            uint8_t drawn, Put put) {
-    // A byte goes out with the pixels the pen draws in it, if any.
-    const auto bytePut = [&](uint16_t at, uint8_t bits) __attribute__((always_inline)) {
-        bits = static_cast<uint8_t>(bits & drawn);
-        if (bits != 0) put(at, bits);
-    };
+                                            uint8_t drawn, bool dashed, Put put) {
     // In 32 bits, as the compiler adds anyway, an add sets the flags its test needs.
     const int32_t straight = 2 * db, back = 2 * da;
     const int32_t q = db != 0 ? da / db : back;
     const int32_t onward = q * straight - back;
-    int32_t n = (q >> 1) + 1;
-    int32_t e = straight - da + (q >> 1) * straight;
-    // Pixels still to draw. A line with runs longer than eight pixels, which
-    // could pass the window's end, counts them in `rest` and holds `left` at 0
-    // instead, so that each of its runs takes the branch that cuts a run into
-    // bytes; a run of eight at most from byte o ends inside the window.
-    int32_t left = da + 1, rest = left;
+    const int32_t n = (q >> 1) + 1;
+    const int32_t e = straight - da + (q >> 1) * straight;
+    // Pixels still to draw, in `left`. A line with runs longer than eight
+    // pixels, which could pass the window's end, counts them in `rest`
+    // instead and holds `left` at 0, so that each of its runs takes the branch
+    // that cuts a run into bytes; a run of eight at most from byte o ends
+    // inside the window. Its `rest` is 0 once none is left, so that the test
+    // for it needs no register for q.
     const bool longRuns = q > 7;
-    if (longRuns) left = 0;
-    uint32_t at = 0xFFFFu >> x7;
-    for (;;) {
-        left -= n;
-        uint32_t from = at;
-        if (left <= 0) [[unlikely]] {
-            if (longRuns) {
-                rest -= n;
-                left = rest < 0 ? rest : 0;
+    const int32_t left = longRuns ? 0 : da + 1;
+    const int32_t rest = longRuns ? da + 1 : 0;
+    const uint32_t at = 0xFFFFu >> x7;
+    // Solid and dashed lines walk their runs in loops of their own: a solid
+    // line's needs neither the dash's mask nor a test of a run's first byte.
+    const auto runs = [&]<bool dash>(uint32_t at, int32_t n, int32_t e, int32_t left, int32_t rest)
+                          __attribute__((always_inline)) {
+        // A byte goes out with the pixels the pen draws in it, if any; a solid
+        // run draws in the byte it starts in.
+        const auto bytePut = [&](uint16_t to, uint8_t bits, bool first) __attribute__((always_inline)) {
+            if (dash) bits = static_cast<uint8_t>(bits & drawn);
+            if ((first && !dash) || bits != 0) put(to, bits);
+        };
+        for (;;) {
+            left -= n;
+            uint32_t from = at;
+            if (left <= 0) [[unlikely]] {
+                if (rest != 0) {
+                    rest -= n;
+                    left = rest < 0 ? rest : 0;
+                }
+                // The last run stops at the line's end; past it, none is left.
+                n += left;
+                if (n <= 0) return;
+                // A long run's whole bytes; at stays at the walk's bit of the next.
+                while (n > 8) {
+                    bytePut(o, static_cast<uint8_t>(from >> 8), true);
+                    ++o;
+                    from = 0xFFFF;
+                    n -= 8;
+                }
             }
-            // The last run stops at the line's end; past it, none is left.
-            n += left;
-            if (n <= 0) return;
-            // A long run's whole bytes; at stays at the walk's bit of the next.
-            while (n > 8) {
-                bytePut(o, static_cast<uint8_t>(from >> 8));
+            at >>= n;
+            const uint32_t bits = from ^ at;
+            bytePut(o, static_cast<uint8_t>(bits >> 8), true);
+            // Past byte o: on to o + 1.
+            if (at < 0x100) [[unlikely]] {
                 ++o;
-                from = 0xFFFF;
-                n -= 8;
+                bytePut(o, static_cast<uint8_t>(bits), false);
+                at = at << 8 | 0xFF;
+            }
+            o = static_cast<uint16_t>(o + row);
+            e += onward;
+            n = q;
+            if (e <= 0) [[unlikely]] {
+                e += straight;
+                ++n;
             }
         }
-        at >>= n;
-        const uint32_t bits = from ^ at;
-        bytePut(o, static_cast<uint8_t>(bits >> 8));
-        // Past byte o: on to o + 1.
-        if (at < 0x100) [[unlikely]] {
-            ++o;
-            bytePut(o, static_cast<uint8_t>(bits));
-            at = at << 8 | 0xFF;
-        }
-        o = static_cast<uint16_t>(o + row);
-        e += onward;
-        n = q;
-        if (e <= 0) [[unlikely]] {
-            e += straight;
-            ++n;
-        }
-    }
+    };
+    if (dashed)
+        runs.template operator()<true>(at, n, e, left, rest);
+    else
+        runs.template operator()<false>(at, n, e, left, rest);
 }
 
 // A line along the columns, rightwards: a row (down or up) every pixel and a
@@ -225,12 +237,14 @@ void DiagonalWalk(int16_t x, int16_t y, int16_t steps, int16_t row) {
         Swap(y1, y2);
     }
     const uint8_t x7 = static_cast<uint8_t>(x1 & 7);
-    const uint8_t drawn = dashed ? dashBytes.of[x7 & 3] : 0xFF;
+    // The dash's pixels of every byte; a solid line's walk has no use for them.
+    const uint8_t drawn = dashBytes.of[x7 & 3];
     // A row up or down is the same stride with either sign.
     const int16_t row = y2 < y1 ? Neg16(bytesPerRow) : static_cast<int16_t>(bytesPerRow);
     LineWalk(x1, y1, x2, y2, [&]<typename Writes>(Writes & writes) __attribute__((always_inline)) {
-        RunsWalk(PixelAddress(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1)), x7, Sub16(x2, x1),
-                 Abs16(Sub16(y2, y1)), row, drawn, WriteThrough<Writes>{writes});
+        const uint16_t o = PixelAddress(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1));
+        const int16_t da = Sub16(x2, x1), db = Abs16(Sub16(y2, y1));
+        RunsWalk(o, x7, da, db, row, drawn, dashed, WriteThrough<Writes>{writes});
     });
 }
 
