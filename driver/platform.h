@@ -36,7 +36,7 @@ template <typename T, typename U>
 concept Returns = sameType<T, U>;
 
 template <typename B>
-concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Regs& regs, const char* text,
+concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Regs& regs, const char* text, const uint8_t* bits,
                         typename B::MaskWrites& writes, typename B::FarWords& words) {
     // Port output, and a register write: the index to the index port, then
     // the value to the data port after it.
@@ -61,6 +61,11 @@ concept Door = requires(uint16_t word, uint8_t byte, bool flag, uint16_t& at, Re
     // `shift` (0..7) across the video bytes from offset on, pixel 0 the high
     // bit; a shifted row makes one write more, of the last byte's low bits.
     B::BitmapRow(word, word, word, word, byte);
+    // The mask writes of a glyph's column: `rows` (at least 1) near bytes
+    // from `bits` on, one a row, each 80 bytes above the last from offset on,
+    // shifted right by `shift` (0..7) across the row's byte and, when `shift`
+    // is not 0, the next.
+    B::GlyphRows(word, bits, word, byte);
     // A stretch of mask writes that a drawing loop makes with no port output
     // between them: declared on the loop's stack, it ends before the next
     // port output.
@@ -128,6 +133,9 @@ using FarWords = Binding::FarWords;
 [[gnu::always_inline]] inline void BitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width,
                                              uint8_t shift) {
     Binding::BitmapRow(offset, segment, at, width, shift);
+}
+[[gnu::always_inline]] inline void GlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
+    Binding::GlyphRows(offset, bits, rows, shift);
 }
 template <typename Walk>
 [[gnu::always_inline]] inline void PixelWalk(uint16_t first, uint16_t last, const Walk& walk) {

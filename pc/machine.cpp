@@ -48,6 +48,45 @@ void Machine::BitmapRowByCalls(uint16_t offset, uint16_t segment, uint16_t at, u
     }
 }
 
+void Machine::GlyphRowsByCalls(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
+    for (uint16_t k = 0; k < rows; ++k, offset = static_cast<uint16_t>(offset - 80)) {
+        VideoMaskWrite(offset, static_cast<uint8_t>(bits[k] >> shift));
+        if (shift != 0) VideoMaskWrite(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(bits[k] << (8 - shift)));
+    }
+}
+
+// No byte is written twice, so each write is its entry on the byte's own old
+// planes, and the latches are the last byte's old planes.
+void Machine::VideoGlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
+    const uint32_t rise = 80u * rows - 80u;
+    if (rows == 0 || offset < rise || !Untraced(offset - rise, offset + (shift != 0u))) [[unlikely]]
+        return GlyphRowsByCalls(offset, bits, rows, shift);
+    const Ega::MaskEntry* const entries = ega.MaskEntries();
+    const uint32_t made = ega.RegisterChanges();
+    auto& planes = ega.planes;
+    uint32_t latches = 0;
+    auto write = [&](uint32_t at, uint8_t mask) {
+        const Ega::MaskEntry* e = &entries[mask];
+        if (e->made != made) [[unlikely]]
+            e = &ega.MakeMaskEntry(mask);
+        latches = planes[0][at] | planes[1][at] << 8 | planes[2][at] << 16 | uint32_t{planes[3][at]} << 24;
+        const uint32_t bytes = (latches & e->keep) ^ e->invert;
+        planes[0][at] = static_cast<uint8_t>(bytes);
+        planes[1][at] = static_cast<uint8_t>(bytes >> 8);
+        planes[2][at] = static_cast<uint8_t>(bytes >> 16);
+        planes[3][at] = static_cast<uint8_t>(bytes >> 24);
+    };
+    uint32_t at = offset;
+    for (uint16_t k = 0; k < rows; ++k, at -= 80) {
+        write(at, static_cast<uint8_t>(bits[k] >> shift));
+        if (shift != 0) write(at + 1, static_cast<uint8_t>(bits[k] << (8 - shift)));
+    }
+    const uint32_t writes = uint32_t{rows} << (shift != 0);
+    ega.SetLatchWord(latches);
+    ega.counters.videoReads += writes;
+    ega.counters.videoWrites += writes;
+}
+
 // A block that the plane-at-a-time copies may take: no byte twice, no offset
 // past 0xFFFF, the far bytes end to end in conventional memory (below the
 // video window, so that the 15 bytes after them lie in memory too).

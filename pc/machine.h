@@ -77,6 +77,12 @@ class Machine {
     // far bytes lie in conventional memory within their segment, so that no
     // read reaches the adapter, else the single calls.
     inline void VideoBitmapRow(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift);
+    // The mask writes of a glyph's column: `rows` bytes from `bits` on, one a
+    // row, each 80 bytes above the last from `offset` on, shifted right by
+    // `shift` (0..7) across the row's byte and, when `shift` is not 0, the
+    // next. The guard is asked once for the whole box; a traced machine, or a
+    // box it would refuse any byte of, takes the single calls.
+    void VideoGlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift);
     uint8_t ReadByte(uint32_t linear) const { return memory.ReadByte(linear); }
     uint16_t ReadWord(uint32_t linear) const { return memory.ReadWord(linear); }
     // The driver's reads and writes through far addresses: those in the video
@@ -174,6 +180,8 @@ class Machine {
     void MaskRowsByCalls(uint16_t offset, const MaskSpan& span, uint16_t rows, uint16_t stride);
     // A bitmap row's far reads and mask writes one by one.
     void BitmapRowByCalls(uint16_t offset, uint16_t segment, uint16_t at, uint16_t width, uint8_t shift);
+    // A glyph's column as its mask writes one by one.
+    void GlyphRowsByCalls(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift);
     // The block's bytes as single calls, for the trace and the guard.
     void FarBlockByBytes(const FarBlock& block, bool toFar);
 };

@@ -366,30 +366,16 @@ void FillDeviceRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
 }
 
 void WriteGlyph(const uint8_t* glyph, bool overbar, uint16_t x, int16_t y) {
+    static constexpr uint8_t bar = 0xFF;
     PresetDraw();
     if (glyph == nullptr) return;
-    uint8_t s = x & 7;
-    uint16_t o = PixelAddress(x, static_cast<uint16_t>(y));
-    door::MaskWrites writes;
-    for (uint8_t k = 0; k < 8; ++k, o = static_cast<uint16_t>(o - bytesPerRow)) {
-        if (s == 0) {
-            writes.Write(o, glyph[k]);
-        } else {
-            writes.Write(o, static_cast<uint8_t>(glyph[k] >> s));
-            writes.Write(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(glyph[k] << (8 - s)));
-        }
-    }
+    const uint8_t s = x & 7;
+    door::GlyphRows(PixelAddress(x, static_cast<uint16_t>(y)), glyph, 8, s);
     if (!overbar) return;
     // The bar sits a blank row above the glyph; above row 0 it is not drawn at all.
     int16_t barRow = Sub16(y, s == 0 ? 10 : 9);
     if (barRow < 0) return;
-    uint16_t bar = PixelAddress(x, static_cast<uint16_t>(barRow));
-    if (s == 0) {
-        writes.Write(bar, 0xFF);
-    } else {
-        writes.Write(bar, static_cast<uint8_t>(0xFF >> s));
-        writes.Write(static_cast<uint16_t>(bar + 1), static_cast<uint8_t>(0xFF << (8 - s)));
-    }
+    door::GlyphRows(PixelAddress(x, static_cast<uint16_t>(barRow)), &bar, 1, s);
 }
 
 // Each row's far bytes follow the last's.

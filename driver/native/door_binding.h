@@ -35,6 +35,9 @@ struct Binding {
                                                  uint8_t shift) {
         native::machine->VideoBitmapRow(offset, segment, at, width, shift);
     }
+    static void GlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
+        native::machine->VideoGlyphRows(offset, bits, rows, shift);
+    }
     // Every member inline, the destructor too, or the stretch would live in
     // memory instead of registers.
     struct MaskWrites : pc::Machine::MaskWrites {

@@ -78,6 +78,28 @@ struct Binding : SingleCalls<Binding> {
             : "c"(uint16_t{shift})
             : "cc", "memory");
     }
+    // Each row's byte comes into AH over an AL of 0, and AX shifted right by
+    // the shift (CL) leaves the row's byte's mask in AH and the next's in AL.
+    static void GlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
+        asm volatile(
+            "1:\n\t"
+            "lodsb\n\t"
+            "movb %%al, %%ah\n\t"
+            "movb $0, %%al\n\t"
+            "shrw %%cl, %%ax\n\t"
+            "cmpb $0, %%gs:(%[to])\n\t"
+            "movb %%ah, %%gs:(%[to])\n\t"
+            "jcxz 2f\n\t"
+            "cmpb $0, %%gs:1(%[to])\n\t"
+            "movb %%al, %%gs:1(%[to])\n"
+            "2:\n\t"
+            "subw $80, %[to]\n\t"
+            "decw %[n]\n\t"
+            "jnz 1b"
+            : "+S"(bits), [to] "+b"(offset), [n] "+D"(rows)
+            : "c"(uint16_t{shift})
+            : "ax", "cc", "memory");
+    }
     static uint8_t FarReadByte(uint16_t segment, uint16_t offset);
     static uint16_t FarReadWord(uint16_t segment, uint16_t offset);
     static void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value);

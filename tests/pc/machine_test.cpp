@@ -619,6 +619,80 @@ TEST(Machine, bitmap_rows_equal_their_far_reads_and_mask_writes) {
     EXPECT_FALSE(fast->guard.records.empty());
 }
 
+// A glyph's column in one call (VideoGlyphRows) equals its mask writes one by
+// one: planes, latches and counters after every column, trace and guard
+// records after each batch. Every shift and 1..8 rows, with random bytes, the
+// column's base on a middle row, its top on row 0, its top above row 0 (the
+// offsets wrap), its right byte on the guard's last byte and past it; under
+// the registers the driver presets, others the entries do not share, and
+// traced.
+TEST(Machine, glyph_rows_equal_their_mask_writes) {
+    struct Case {
+        const char* what;
+        uint8_t mapMask, function, mode, enableSetReset, setReset, bitMask;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"OR, every plane", 0x0F, 0x10, 0, 0, 0, 0xFF, false},
+        {"XOR, two planes", 0x05, 0x18, 0, 0, 0, 0xFF, false},
+        {"AND, one plane", 0x08, 0x08, 0, 0, 0, 0xFF, false},
+        {"replace, three planes", 0x0E, 0x00, 0, 0, 0, 0xFF, false},
+        {"write mode 1", 0x0F, 0x10, 1, 0, 0, 0xFF, false},
+        {"write mode 2 under a bit mask", 0x0F, 0x00, 2, 0, 0, 0x5A, false},
+        {"a rotate", 0x0F, 0x13, 0, 0, 0, 0xFF, false},
+        {"set/reset of two colours", 0x0F, 0x10, 0, 0x0F, 0x05, 0xFF, false},
+        {"traced", 0x0F, 0x10, 0, 0, 0, 0xFF, true},
+    };
+    // Where a column of `rows` rows has its base byte.
+    struct Place {
+        const char* what;
+        uint16_t (*offset)(uint16_t rows);
+    };
+    const Place places[] = {
+        {"in the middle", [](uint16_t) -> uint16_t { return 100 * 80 + 37; }},
+        {"its top on row 0", [](uint16_t rows) { return static_cast<uint16_t>(80 * (rows - 1) + 5); }},
+        {"its top above row 0", [](uint16_t rows) { return static_cast<uint16_t>(80 * (rows - 1) - 75); }},
+        {"on the guard's last byte", [](uint16_t) { return static_cast<uint16_t>(videoWritableEnd - 2); }},
+        {"past the guard's end", [](uint16_t) { return static_cast<uint16_t>(videoWritableEnd - 1); }},
+    };
+    std::mt19937 random(3141);
+    auto fast = std::make_unique<Machine>(), slow = std::make_unique<Machine>();
+    for (int plane = 0; plane < 4; ++plane)
+        for (uint32_t i = 0; i < Ega::planeSize; ++i)
+            fast->ega.planes[plane][i] = slow->ega.planes[plane][i] = static_cast<uint8_t>(random());
+    std::vector<BusEvent> fastTrace, slowTrace;
+    for (const Case& c : cases) {
+        for (Machine* m : {fast.get(), slow.get()}) {
+            SetRegisters(*m, c.mapMask, c.function, c.mode, c.enableSetReset, c.setReset, c.bitMask);
+            m->trace = c.traced ? (m == fast.get() ? &fastTrace : &slowTrace) : nullptr;
+        }
+        for (const Place& place : places) {
+            for (uint8_t shift = 0; shift < 8; ++shift) {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << place.what << ", shift " << int{shift});
+                for (uint16_t rows = 1; rows <= 8; ++rows) {
+                    uint8_t bits[8];
+                    for (uint8_t& b : bits) b = static_cast<uint8_t>(random());
+                    const uint16_t offset = place.offset(rows);
+                    fast->VideoGlyphRows(offset, bits, rows, shift);
+                    uint16_t o = offset;
+                    for (uint16_t k = 0; k < rows; ++k, o = static_cast<uint16_t>(o - 80)) {
+                        slow->VideoMaskWrite(o, static_cast<uint8_t>(bits[k] >> shift));
+                        if (shift != 0)
+                            slow->VideoMaskWrite(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(bits[k] << (8 - shift)));
+                    }
+                    ASSERT_EQ(fast->ega.Latches(), slow->ega.Latches()) << rows << " rows";
+                    ASSERT_EQ(fast->ega.counters.videoReads, slow->ega.counters.videoReads) << rows << " rows";
+                    ASSERT_EQ(fast->ega.counters.videoWrites, slow->ega.counters.videoWrites) << rows << " rows";
+                }
+                ExpectMachinesAlike(*fast, *slow, fastTrace, slowTrace);
+                if (testing::Test::HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_FALSE(fast->guard.records.empty());
+    EXPECT_FALSE(fastTrace.empty());
+}
+
 // The saved areas' case: the registers as the mode set leaves them (writes
 // replace the planes), one plane or all enabled, rows of every width a save
 // can have, so that each way of copying a row meets the byte loop.
