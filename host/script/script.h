@@ -97,6 +97,10 @@ public:
     // Line `number` without its line end: hands on its statement, if it has
     // one. Throws ScriptError.
     void Line(std::string_view line, int number, const StatementSink& each);
+    // While a statement is handed on: its words, when it is a call read by
+    // the plain path (an operation and decimal words), else null. A caller
+    // that keeps calls takes them from here rather than from the pieces.
+    std::span<const uint16_t> PlainWords() const;
 
 private:
     std::unique_ptr<ScriptParser> parser_;
