@@ -468,12 +468,14 @@ constexpr size_t keptTokens = MostArguments() + 2;
 class ScriptParser {
 public:
     // One Statement, refilled line by line, so that its lists keep their storage.
-    void Line(std::string_view line, int number, const StatementSink& each) {
+    // `plainWords` is set before a statement is handed on (StatementParser::PlainWords).
+    void Line(std::string_view line, int number, const StatementSink& each, std::span<const uint16_t>& plainWords) {
         // A line PlainCall takes has been read through to its comment, so
         // that the faults below need no look of their own.
         if (line.size() <= maxLineBytes && number != std::numeric_limits<int>::max()) {
             if (const Statement* statement = PlainCall(line, number)) {
                 ++statements_;
+                plainWords = std::span(words_.data(), scriptShapes[statement->slot].arguments);
                 each(*statement);
                 return;
             }
@@ -491,13 +493,9 @@ public:
         ParseStatement({std::span<const Token>(tokens_).first(std::min(count, keptTokens)), count}, Parser(number),
                        statement_);
         ++statements_;
-        plainWords_ = {};
+        plainWords = {};
         each(statement_);
     }
-
-    // The words of the plain call being handed on, in the order of its word
-    // pieces; null while another statement is.
-    std::span<const uint16_t> PlainWords() const { return plainWords_; }
 
 private:
     // A line of an operation and plain decimal words, most lines of a long
@@ -527,7 +525,6 @@ private:
 
         const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1, words);
         last_ = {operationNames[op->slot], op->result, op->slot};
-        plainWords_ = words;
         return &statement;
     }
 
@@ -715,7 +712,6 @@ private:
     }
 
     std::array<uint16_t, keptTokens> words_;  // a plain call's
-    std::span<const uint16_t> plainWords_;
     LastCall last_;
     std::array<uint8_t, 2> recent_ = {noSlot, noSlot};  // the last plain calls' slots, the latest first
     WordCalls wordCalls_;
@@ -733,10 +729,8 @@ StatementParser::StatementParser() : parser_(std::make_unique<ScriptParser>()) {
 StatementParser::~StatementParser() = default;
 
 void StatementParser::Line(std::string_view line, int number, const StatementSink& each) {
-    parser_->Line(line, number, each);
+    parser_->Line(line, number, each, plainWords_);
 }
-
-std::span<const uint16_t> StatementParser::PlainWords() const { return parser_->PlainWords(); }
 
 Script ParseScript(std::string_view text, const std::string& file) {
     Script script;
