@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -467,12 +468,14 @@ constexpr size_t keptTokens = MostArguments() + 2;
 class ScriptParser {
 public:
     // One Statement, refilled line by line, so that its lists keep their storage.
-    void Line(std::string_view line, int number, const StatementSink& each) {
+    // `plainWords` is set before a statement is handed on (StatementParser::PlainWords).
+    void Line(std::string_view line, int number, const StatementSink& each, std::span<const uint16_t>& plainWords) {
         // A line PlainCall takes has been read through to its comment, so
         // that the faults below need no look of their own.
         if (line.size() <= maxLineBytes && number != std::numeric_limits<int>::max()) {
             if (const Statement* statement = PlainCall(line, number)) {
                 ++statements_;
+                plainWords = std::span(words_.data(), scriptShapes[statement->slot].arguments);
                 each(*statement);
                 return;
             }
@@ -490,6 +493,7 @@ public:
         ParseStatement({std::span<const Token>(tokens_).first(std::min(count, keptTokens)), count}, Parser(number),
                        statement_);
         ++statements_;
+        plainWords = {};
         each(statement_);
     }
 
@@ -511,16 +515,15 @@ private:
             if (!op || !scriptShapes[op->slot].wordsOnly) return nullptr;
             recent_ = {op->slot, recent_[0]};
         }
-        std::array<uint16_t, keptTokens> words;
-        for (uint8_t k = 0; k < scriptShapes[op->slot].arguments; ++k) {
+        const std::span words(words_.data(), scriptShapes[op->slot].arguments);
+        for (uint16_t& word : words) {
             SkipBlanks(line, at);
-            if (!PlainInteger(line, at, words[k])) return nullptr;
+            if (!PlainInteger(line, at, word)) return nullptr;
         }
         SkipBlanks(line, at);
         if (at < line.size() && (line[at] != '#' || line.find('\0', at) != std::string_view::npos)) return nullptr;
 
-        const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1,
-                                                     std::span(words.data(), scriptShapes[op->slot].arguments));
+        const Statement& statement = wordCalls_.Make(op->slot, number, static_cast<int>(start) + 1, words);
         last_ = {operationNames[op->slot], op->result, op->slot};
         return &statement;
     }
@@ -558,15 +561,40 @@ private:
         if (at < line.size() && (line[at] == '-' || line[at] == '+')) negative = line[at++] == '-';
         const size_t first = at;
         int32_t value = 0;
-        for (; at < line.size() && at - first < 6; ++at) {
-            const unsigned digit = static_cast<unsigned char>(line[at]) - unsigned{'0'};
-            if (digit > 9) break;
-            value = value * 10 + static_cast<int32_t>(digit);
+        if (line.size() - at < 8 || !FewDigits(line.data() + at, at, value)) {
+            for (; at < line.size() && at - first < 6; ++at) {
+                const unsigned digit = static_cast<unsigned char>(line[at]) - unsigned{'0'};
+                if (digit > 9) break;
+                value = value * 10 + static_cast<int32_t>(digit);
+            }
         }
         if (at == first || !EndsPlainWord(line, at)) return false;
         if (negative) value = -value;
         if (value < wordRange.low || value > wordRange.high) return false;
         word = static_cast<uint16_t>(value);
+        return true;
+    }
+
+    // Up to five digits among the eight bytes at `text`, read at once: a
+    // script's numbers have few digits and no fixed count, and a loop a digit
+    // costs a mispredicted branch at its end. False when they start with no
+    // digit or have six or more (the loop reads those).
+    static bool FewDigits(const char* text, size_t& at, int32_t& value) {
+        uint64_t x;
+        std::memcpy(&x, text, 8);
+        constexpr uint64_t ones = 0x0101010101010101;
+        const uint64_t digits = x - ones * '0';
+        // A byte's top bit set where it is not '0' to '9': at or above 0x80,
+        // above '9' (0x46 added carries it past 0x7F), below '0' (borrowed).
+        const uint64_t others = (x | (x + ones * 0x46) | digits) & ones * 0x80;
+        const int count = others ? std::countr_zero(others) / 8 : 8;
+        if (count == 0 || count > 5) return false;
+        uint64_t d = digits << (8 - count) * 8;  // the digits at the top, zeros before them
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FF;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFF;
+        d = d * 10000 + (d >> 32);
+        value = static_cast<int32_t>(d & 0xFFFFFFFF);
+        at += static_cast<size_t>(count);
         return true;
     }
 
@@ -683,6 +711,7 @@ private:
                                       " (" + labels + ")");
     }
 
+    std::array<uint16_t, keptTokens> words_;  // a plain call's
     LastCall last_;
     std::array<uint8_t, 2> recent_ = {noSlot, noSlot};  // the last plain calls' slots, the latest first
     WordCalls wordCalls_;
@@ -700,7 +729,7 @@ StatementParser::StatementParser() : parser_(std::make_unique<ScriptParser>()) {
 StatementParser::~StatementParser() = default;
 
 void StatementParser::Line(std::string_view line, int number, const StatementSink& each) {
-    parser_->Line(line, number, each);
+    parser_->Line(line, number, each, plainWords_);
 }
 
 Script ParseScript(std::string_view text, const std::string& file) {

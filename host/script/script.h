@@ -97,9 +97,14 @@ public:
     // Line `number` without its line end: hands on its statement, if it has
     // one. Throws ScriptError.
     void Line(std::string_view line, int number, const StatementSink& each);
+    // While a statement is handed on: its words, when it is a call read by
+    // the plain path (an operation and decimal words), else null. A caller
+    // that keeps calls takes them from here rather than from the pieces.
+    std::span<const uint16_t> PlainWords() const { return plainWords_; }
 
 private:
     std::unique_ptr<ScriptParser> parser_;
+    std::span<const uint16_t> plainWords_;
 };
 
 // Reads and parses a script file, "-" standard input (host/script/script_file.h

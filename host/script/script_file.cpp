@@ -28,7 +28,7 @@ constexpr size_t chunkBytes = 0x10000;
 // The lines of a stream of chunks, each handed to the parser as it ends.
 class LineSplitter {
 public:
-    explicit LineSplitter(const StatementSink& each) : each_(each) {}
+    LineSplitter(StatementParser& parser, const StatementSink& each) : each_(each), parser_(parser) {}
 
     void Chunk(std::string_view bytes) {
         for (;;) {
@@ -71,7 +71,7 @@ private:
     }
 
     const StatementSink& each_;
-    StatementParser parser_;
+    StatementParser& parser_;
     std::string line_;  // a line begun in an earlier chunk
     int number_ = 1;
 };
@@ -86,8 +86,9 @@ ScriptFile::ScriptFile(const std::string& path) : path_(path) {
     if (!standardInput && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) {
         // Room for the calls of a script of word calls, whose lines take some
         // eight bytes or more a kept word: grown, the copy would be made and
-        // its pages touched twice over.
-        kept_.reserve(std::min(keptWordsBound, static_cast<size_t>(status.st_size) / 8 + 64));
+        // its pages touched twice over. Made whole, so that a call is written
+        // in place with one look at the room.
+        kept_.resize(std::min(keptWordsBound, static_cast<size_t>(status.st_size) / 8 + 64));
         return;
     }
     copy_ = std::tmpfile();  // removed by the system when it is closed, or the process ends
@@ -108,37 +109,48 @@ ScriptFile::~ScriptFile() {
 // column 1 of the line after the call before.
 constexpr uint16_t placedCall = 0x8000;
 
-void ScriptFile::Keep(const Statement& statement) {
+void ScriptFile::Keep(const Statement& statement, std::span<const uint16_t> plainWords) {
     if (!keeping_) return;
-    const size_t at = kept_.size();
+    if (statement.kind != Statement::Kind::call || keptSize_ + 5 + statement.pieces.size() > keptWordsBound)
+        return StopKeeping();
+    if (keptSize_ + 5 + statement.pieces.size() > kept_.size())
+        kept_.resize(std::min(keptWordsBound, 2 * kept_.size() + 64));
+    uint16_t* const call = kept_.data() + keptSize_;
+    uint16_t* at = call + 1;
     const bool next = statement.line == keptLine_ + 1 && statement.column == 1;
-    if (statement.kind != Statement::Kind::call || at + 5 + statement.pieces.size() > keptWordsBound) return StopKeeping();
-    kept_.push_back(statement.slot);
     if (!next) {
         const auto line = static_cast<uint32_t>(statement.line), column = static_cast<uint32_t>(statement.column);
-        kept_.insert(kept_.end(), {static_cast<uint16_t>(line), static_cast<uint16_t>(line >> 16),
-                                   static_cast<uint16_t>(column), static_cast<uint16_t>(column >> 16)});
-        kept_[at] |= placedCall;
+        *at++ = static_cast<uint16_t>(line);
+        *at++ = static_cast<uint16_t>(line >> 16);
+        *at++ = static_cast<uint16_t>(column);
+        *at++ = static_cast<uint16_t>(column >> 16);
     }
-    // A call of words and host output alone, made again from its slot, place and words.
-    const size_t words = kept_.size();
-    for (const host::Piece& piece : statement.pieces) {
-        if (piece.kind == host::Piece::Kind::data) return StopKeeping();
-        if (piece.kind == host::Piece::Kind::word) kept_.push_back(piece.word);
+    // A call of words and host output alone, made again from its slot, place
+    // and words; those the plain path read are its word pieces' as they stand.
+    uint16_t* const words = at;
+    if (plainWords.data()) {
+        for (const uint16_t word : plainWords) *at++ = word;  // a few: a loop, not a call of memcpy
+    } else {
+        for (const host::Piece& piece : statement.pieces) {
+            if (piece.kind == host::Piece::Kind::data) return StopKeeping();
+            if (piece.kind == host::Piece::Kind::word) *at++ = piece.word;
+        }
     }
-    kept_[at] |= static_cast<uint16_t>((kept_.size() - words) << 8);
+    *call = static_cast<uint16_t>(statement.slot | (at - words) << 8 | (next ? 0 : placedCall));
+    keptSize_ = static_cast<size_t>(at - kept_.data());
     keptLine_ = statement.line;
 }
 
 void ScriptFile::StopKeeping() {
     keeping_ = false;
+    keptSize_ = 0;
     std::vector<uint16_t>().swap(kept_);
 }
 
 void ScriptFile::Replay(const StatementSink& each) const {
     WordCalls calls;
     int line = 0, column = 1;
-    for (size_t at = 0; at < kept_.size();) {
+    for (size_t at = 0; at < keptSize_;) {
         const uint16_t* call = kept_.data() + at;
         const auto slot = static_cast<uint8_t>(call[0]);
         const size_t words = call[0] >> 8 & 0x1F;
@@ -164,11 +176,12 @@ void ScriptFile::Each(const StatementSink& each) {
     const bool first = !started_;
     const bool keep = first && copy_;
     started_ = true;
+    StatementParser parser;
     const StatementSink keepEach = [&](const Statement& statement) {
-        Keep(statement);
+        Keep(statement, parser.PlainWords());
         each(statement);
     };
-    LineSplitter lines(first ? keepEach : each);
+    LineSplitter lines(parser, first ? keepEach : each);
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);  // not cleared: fread fills what is read
     for (;;) {
         const size_t got = std::fread(chunk.get(), 1, chunkBytes, from);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ private:
     // place, unless it lies on the next line) and then its words.
     static constexpr size_t keptWordsBound = size_t{1} << 19;
 
-    void Keep(const Statement& statement);
+    void Keep(const Statement& statement, std::span<const uint16_t> plainWords);
     void StopKeeping();
     void Replay(const StatementSink& each) const;
 
     std::string path_;
-    std::vector<uint16_t> kept_;
+    std::vector<uint16_t> kept_;  // room made ahead, its first keptSize_ written
+    size_t keptSize_ = 0;
     bool keeping_ = true;        // every statement so far was kept
     int keptLine_ = 0;           // the line of the last call kept
     std::FILE* file_ = nullptr;  // the script, or standard input

@@ -206,6 +206,9 @@ TEST(ScriptParser, reads_a_line_of_decimal_words_as_any_other) {
          "\t OpenGraphics 0x1\t\nGetScreenExtent # c\nSetOrMode #c\nFillRect 1 2 3 0x4"},
         {"DrawLine 1 2 3 4#c\nDrawLine 1 2 3 4 # c\nCaptureScanlines 0 3",
          "DrawLine 1 2 3 0x4#c\nDrawLine 1 2 3 0x4 # c\nCaptureScanlines 0 0x3"},
+        // Words of one to six digits, ended by a blank, a comment or the line.
+        {"DrawLine 5 65535 000042 12\nDrawLine 0 99\t1000 1#c\nDrawLine 12345 -6789 +0 00000 # c",
+         "DrawLine 0x5 0xFFFF 42 12\nDrawLine 0x0 99 1000 1\nDrawLine 0x3039 -6789 0 0x0"},
         // A name that begins with the one before is another operation.
         {"DrawLine 1 2 3 4\nDrawLineRel 5 6\nDrawLine 1 2 3 4\nDrawLineRel 5 6",
          "DrawLine 0x1 2 3 4\nDrawLineRel 0x5 6\nDrawLine 0x1 2 3 4\nDrawLineRel 0x5 6"},
