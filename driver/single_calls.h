@@ -27,6 +27,14 @@ struct SingleCalls {
             offset = static_cast<uint16_t>(offset + 80);
         } while (--rows != 0);
     }
+    // Each row's byte shifted across the row's byte and, when shifted, the next.
+    static void GlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
+        for (; rows != 0; --rows, ++bits, offset = static_cast<uint16_t>(offset - 80)) {
+            B::MaskWrite(offset, static_cast<uint8_t>(*bits >> shift));
+            if (shift != 0)
+                B::MaskWrite(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(*bits << (8 - shift)));
+        }
+    }
     struct MaskWrites {
         [[gnu::always_inline]] void Write(uint16_t offset, uint8_t mask) { B::MaskWrite(offset, mask); }
     };

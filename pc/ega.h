@@ -213,6 +213,18 @@ public:
         const uint64_t latched = word | uint64_t{latchedInWord} << 32;
         std::memcpy(static_cast<void*>(&latched_), &latched, 8);
     }
+    // The four planes' bytes at offset as one word, byte k plane k, and
+    // stored back from one; no counter, latch or Map Mask is involved.
+    [[gnu::always_inline]] uint32_t PlaneBytes(uint32_t offset) const {
+        return planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 |
+               uint32_t{planes[3][offset]} << 24;
+    }
+    [[gnu::always_inline]] void SetPlaneBytes(uint32_t offset, uint32_t bytes) {
+        planes[0][offset] = static_cast<uint8_t>(bytes);
+        planes[1][offset] = static_cast<uint8_t>(bytes >> 8);
+        planes[2][offset] = static_cast<uint8_t>(bytes >> 16);
+        planes[3][offset] = static_cast<uint8_t>(bytes >> 24);
+    }
 
     Sequencer sequencer;
     GraphicsController graphics;
@@ -435,8 +447,7 @@ inline void Ega::WriteGraphics(uint8_t index, uint8_t value) {
 // forwarded from it; four byte stores would stall that load.
 [[gnu::always_inline]] inline uint32_t Ega::LoadLatches(uint16_t offset) {
     ++counters.videoReads;
-    const uint32_t l = planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 |
-                       uint32_t{planes[3][offset]} << 24;
+    const uint32_t l = PlaneBytes(offset);
     SetLatchWord(l);
     return l;
 }

@@ -63,18 +63,13 @@ void Machine::VideoGlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows
         return GlyphRowsByCalls(offset, bits, rows, shift);
     const Ega::MaskEntry* const entries = ega.MaskEntries();
     const uint32_t made = ega.RegisterChanges();
-    auto& planes = ega.planes;
     uint32_t latches = 0;
     auto write = [&](uint32_t at, uint8_t mask) {
         const Ega::MaskEntry* e = &entries[mask];
         if (e->made != made) [[unlikely]]
             e = &ega.MakeMaskEntry(mask);
-        latches = planes[0][at] | planes[1][at] << 8 | planes[2][at] << 16 | uint32_t{planes[3][at]} << 24;
-        const uint32_t bytes = (latches & e->keep) ^ e->invert;
-        planes[0][at] = static_cast<uint8_t>(bytes);
-        planes[1][at] = static_cast<uint8_t>(bytes >> 8);
-        planes[2][at] = static_cast<uint8_t>(bytes >> 16);
-        planes[3][at] = static_cast<uint8_t>(bytes >> 24);
+        latches = ega.PlaneBytes(at);
+        ega.SetPlaneBytes(at, (latches & e->keep) ^ e->invert);
     };
     uint32_t at = offset;
     for (uint16_t k = 0; k < rows; ++k, at -= 80) {

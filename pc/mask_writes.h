@@ -95,17 +95,12 @@ class Machine::MaskWrites {
 }
 
 [[gnu::always_inline]] inline uint32_t Machine::MaskWrites::Load(uint32_t offset) const {
-    const auto& planes = machine_.ega.planes;
-    return planes[0][offset] | planes[1][offset] << 8 | planes[2][offset] << 16 | uint32_t{planes[3][offset]} << 24;
+    return machine_.ega.PlaneBytes(offset);
 }
 
 [[gnu::always_inline]] inline void Machine::MaskWrites::Store() {
     if (at_ == nothingHeld) return;
-    auto& planes = machine_.ega.planes;
-    planes[0][at_] = static_cast<uint8_t>(bytes_);
-    planes[1][at_] = static_cast<uint8_t>(bytes_ >> 8);
-    planes[2][at_] = static_cast<uint8_t>(bytes_ >> 16);
-    planes[3][at_] = static_cast<uint8_t>(bytes_ >> 24);
+    machine_.ega.SetPlaneBytes(at_, bytes_);
 }
 
 // A write to the held byte is a look-up, an AND and an XOR. A refused offset is

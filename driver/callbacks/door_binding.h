@@ -62,12 +62,6 @@ struct Binding : SingleCalls<Binding> {
         }
         if (shift != 0) MaskWrite(offset, static_cast<uint8_t>((pair << 8 & 0xFFFF) >> shift));
     }
-    static void GlyphRows(uint16_t offset, const uint8_t* bits, uint16_t rows, uint8_t shift) {
-        for (; rows != 0; --rows, ++bits, offset = static_cast<uint16_t>(offset - 80)) {
-            MaskWrite(offset, static_cast<uint8_t>(*bits >> shift));
-            if (shift != 0) MaskWrite(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(*bits << (8 - shift)));
-        }
-    }
     static uint8_t FarReadByte(uint16_t segment, uint16_t offset) { return T().farRead(T().user, segment, offset); }
     static void FarWriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
         T().farWrite(T().user, segment, offset, value);
